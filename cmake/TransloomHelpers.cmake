@@ -1,0 +1,45 @@
+# Small wrappers so every target gets the same warnings, text-conversion rules and layout.
+
+include(GoogleTest)
+
+function(tl_set_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+                           -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual)
+    if(TL_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    # Every conversion between bytes and text must name its encoding.
+    target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
+                               QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER)
+endfunction()
+
+# tl_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# The library's own folder is its public include root; consumers include "<unit>.h".
+function(tl_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    tl_set_warnings(${name})
+endfunction()
+
+# tl_add_test(<name> SOURCES ... LIBS ... [GUI] [LABELS ...])
+# One GoogleTest executable; its cases are registered with CTest one by one.
+function(tl_add_test name)
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    if(ARG_GUI)
+        target_link_libraries(${name} PRIVATE tl_test_main_gui)
+        list(APPEND ARG_LABELS gui)
+    else()
+        target_link_libraries(${name} PRIVATE tl_test_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    tl_set_warnings(${name})
+    set(env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox"
+            "TL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+            "TL_BUILD_DIR=${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}"
+                         DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Transloom needs that are not installed yet.
+#   scripts/deps.sh run    what building and running the program needs
+#   scripts/deps.sh test   that, plus what the tests, fuzzers and benchmarks need
+set -euo pipefail
+
+run_pkgs=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libqt6svg6
+    libhunspell-dev libarchive-dev zlib1g-dev
+    python3 perl
+)
+test_pkgs=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    hunspell-en-us hunspell-de-de
+    clang libclang-rt-14-dev
+    poppler-utils libc-bin
+)
+
+pkgs=("${run_pkgs[@]}")
+if [ "${1:-run}" = test ]; then
+    pkgs+=("${test_pkgs[@]}")
+fi
+
+missing=()
+for p in "${pkgs[@]}"; do
+    if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace tl {
+
+class THtmlEntities;
+
+// The one component that knows the supported character sets: catalogue queries, table-driven
+// decoding and encoding, encoding declarations in pages and whole-file conversion. Each owner
+// holds its own instance; the two conversion maps are cached per direction.
+class tCharsets
+{
+public:
+    tCharsets();
+    ~tCharsets();
+    tCharsets(const tCharsets &) = delete;
+    tCharsets &operator=(const tCharsets &) = delete;
+
+    // Catalogue queries; unknown arguments give an empty result or -1.
+    QString GetInfo(const QString &id) const;
+    QString GetWebId(const QString &id) const;
+    QString GetGroup(const QString &id) const;
+    QString GetIdFromInfo(const QString &info) const;
+    QString GetIdFromWebId(const QString &webId) const;
+    int GetFontCharsetForGroup(const QString &group) const;
+    QString GetIdFromFontCharset(int fontCharset) const;
+    QStringList GetLangList() const;
+    QStringList GetCsetList(const QString &langGroup) const;
+
+    // Unmappable characters become "?" and are counted in the failure count.
+    QString DecodeCharset(const QByteArray &src, const QString &charsetID, int &iFailCount);
+    // Throws TResourceNotFound for an id without a code-page table (other than utf_8).
+    QByteArray EncodeCharset(const QString &strUnicode, const QString &charsetID,
+                             int &iFailCount);
+    QByteArray Remap(const QByteArray &str, const QString &id, const QString &newid,
+                     int &iFailedChars);
+    QByteArray RemapEx(const QByteArray &str, const QString &id, const QString &newid,
+                       int &iFailedChars, bool bIsHtml, bool bOutputLegacyEntities);
+
+    // Declarations. `start` counts from 1 (0: none found); `length` in characters.
+    QString LocateDocEncodingId(const QString &doc, int &start, int &length) const;
+    QString GetIdFromDocEncodingTag(const QString &doc) const;
+    bool SetDocEncodingTag(QString &doc, const QString &id) const;
+    // Throws TFileError or TResourceNotFound; returns the number of characters replaced by "?".
+    int ConvertFile(const QString &srcFile, const QString &tgtFile, const QString &srcId,
+                    const QString &tgtId, bool readId, bool legacyEntities);
+
+private:
+    QStringList tsAlphabets;
+    std::unique_ptr<THtmlEntities> vHtmlEntities;
+    std::vector<char16_t> aSrcCharmap; // code → UTF-16 unit; 0 = unmapped
+    std::vector<char16_t> aTgtCharmap; // UTF-16 unit → code; 0 = unmapped
+    QString sSrcCharmap;
+    QString sTgtCharmap;
+};
+
+// Attribute routines of the declaration code (1-based rules as for the string routines).
+QString ExtractAttributeValue(const QString &name, const QString &text, const QString &separator);
+void ReplaceAttributeValue(QString &tag, const QString &name, const QString &value);
+// "xml", "html", "xhtml" or empty.
+QString DetectMarkupKind(const QString &text);
+
+} // namespace tl

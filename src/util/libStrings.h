@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+// Stateless string routines shared by the whole program. Positions in their rules count from 1;
+// "white space" means every character up to and including U+0020.
+namespace tl {
+
+// Number of maximal runs of characters that are not among the 30 word separators.
+int WordCount(QStringView text);
+
+// Field n (from 1; 0 counts as 1) of a separated line, with quotes removed and doubled quotes
+// collapsed. The byte-string overload applies the same rule to raw bytes.
+QString CsvField(QStringView line, int n, QChar sep);
+QByteArray CsvField(QByteArrayView line, int n, char sep);
+
+// The text with every double quote doubled, enclosed in double quotes.
+QString CsvQuote(QStringView text);
+QByteArray CsvQuote(QByteArrayView text);
+
+// The trimmed text between the n-th opening delimiter and the next closing one, or empty.
+QString DelimitedField(QStringView text, int n, QChar open, QChar close);
+QString BracketField(QStringView text, int n); // "[" ... "]"
+QString AngleField(QStringView text, int n);   // "<" ... ">"
+
+struct TOuterWhitespace
+{
+    QString sLeading;
+    QString sTrailing;
+    QString sCore;
+};
+// Leading + core + trailing always gives back the text.
+TOuterWhitespace SplitOuterWhitespace(const QString &text);
+
+QString TrimPunctuation(const QString &text);
+QString TrimBoth(const QString &text);
+void ReplaceChar(QString &text, QChar oldChar, QChar newChar);
+int CountCharsIn(QStringView text, QStringView set);
+
+// `count` letters drawn uniformly from the 51 letters A-Z (without X) and a-z.
+QString RandomLetters(int count);
+
+// Decimal form of number with "0" added on the left up to `width` characters (-5, 4 → "00-5").
+QString ZeroPad(qint64 number, int width);
+
+// A number written with "." as decimal separator, whatever the user's locale; else `def`.
+double StrToFloatDot(const QString &text, double def);
+
+} // namespace tl

@@ -1,0 +1,43 @@
+#include "googletest.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QtGlobal>
+
+namespace tltest {
+
+TTempHome::TTempHome() : sOldHome(qgetenv("HOME"))
+{
+    const QByteArray home = QFile::encodeName(dir.path());
+    qputenv("HOME", home);
+    qputenv("XDG_DATA_HOME", home + "/.local/share");
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+    qputenv("XDG_CACHE_HOME", home + "/.cache");
+    qputenv("XDG_DOCUMENTS_DIR", home + "/Documents");
+    qputenv("XDG_DESKTOP_DIR", home + "/Desktop");
+}
+
+TTempHome::~TTempHome()
+{
+    qputenv("HOME", sOldHome);
+}
+
+QString testDataDir()
+{
+    return QString::fromLocal8Bit(qgetenv("TL_TEST_DATA"));
+}
+
+QString corpusDir()
+{
+    QByteArray env = qgetenv("TL_CORPUS");
+    QString dirPath = env.isEmpty() ? QString::fromUtf8(TL_DEFAULT_CORPUS)
+                                    : QString::fromLocal8Bit(env);
+    return QDir(dirPath).exists() ? QDir(dirPath).absolutePath() : QString();
+}
+
+QString buildDir()
+{
+    return QString::fromLocal8Bit(qgetenv("TL_BUILD_DIR"));
+}
+
+} // namespace tltest
