@@ -131,6 +131,10 @@ QString THtmlEntities::UnEscape(const QString &swText) const
         qsizetype k = digits;
         while (k < end - 1 && k < text.size() && isHexDigit(text.at(k)))
             ++k;
+        // Digits that go on past the limit: replacing only the first of them would turn
+        // "&#x41" at the end of a text into U+0004 followed by "1". Such a reference stays.
+        if (k < text.size() && isHexDigit(text.at(k)))
+            continue;
         const QStringView run = QStringView(text).sliced(digits, k - digits);
 
         char32_t value = 0;

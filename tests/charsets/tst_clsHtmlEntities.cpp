@@ -261,6 +261,10 @@ INSTANTIATE_TEST_SUITE_P(
         TEntityCase{"LastOriginalCharNeverADigit", esAll, QStringLiteral("x &#65"),
                     QStringLiteral("x &#65")},
         TEntityCase{"TooCloseToEnd", esAll, QStringLiteral("&#6"), QStringLiteral("&#6")},
+        // A reference whose digits run into the last character is not cut short.
+        TEntityCase{"HexCutByEndStays", esAll, QStringLiteral("&#x41"), QStringLiteral("&#x41")},
+        TEntityCase{"DecimalCutByEndStays", esAll, QStringLiteral("&#123"),
+                    QStringLiteral("&#123")},
         TEntityCase{"SemicolonAfterDigitsAtEnd", esAll, QStringLiteral("&#65;"),
                     QStringLiteral("A")},
         TEntityCase{"AmpersandAtEndAfterShrinking", esAll, QStringLiteral("&amp;&"),
