@@ -22,8 +22,8 @@ bool hasBreak(const QString &s)
     return s.contains(u'\r') || s.contains(u'\n');
 }
 
-// The INI reading rules trim names and treat lines opening with "[" or ";" specially; a name
-// that would not read back as itself is refused rather than stored differently.
+// The INI reading rules trim names and read lines opening with "[" or ";" as headers and comments;
+// a name that would not read back as itself is refused rather than stored differently.
 bool storableName(const QString &name)
 {
     return !name.isEmpty() && !hasBreak(name) && !name.contains(u'=') && name.trimmed() == name &&
