@@ -235,6 +235,24 @@ protected:
     std::unique_ptr<TGuiLanguage> language;
 };
 
+// Every table row carries a name: it names the test case and is what a failure prints.
+template <class Row>
+requires requires(const Row &row)
+{
+    row.name;
+}
+void PrintTo(const Row &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+constexpr auto rowName = [](const auto &info) { return std::string(info.param.name); };
+
+template <class Row>
+class GuiLanguageTable : public GuiLanguage, public ::testing::WithParamInterface<Row>
+{
+};
+
 // --- Recording the English texts -----------------------------------------------------------------
 
 TEST_F(GuiLanguage, FirstSwitchRecordsEveryTranslatableTextSortedByKey)
@@ -306,14 +324,7 @@ struct TShownRow
     QString expected;
 };
 
-void PrintTo(const TShownRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-class GuiLanguageShown : public GuiLanguage, public ::testing::WithParamInterface<TShownRow>
-{
-};
+using GuiLanguageShown = GuiLanguageTable<TShownRow>;
 
 TEST_P(GuiLanguageShown, AfterSwitching)
 {
@@ -519,7 +530,7 @@ INSTANTIATE_TEST_SUITE_P(
         TShownRow{"UnknownLanguageAfterGermanShowsEnglish", deUnknown, openButton, u"Open"_s},
         TShownRow{"UnknownLanguageAfterGermanMemo", deUnknown, notes,
                   u"First line\nSecond line"_s}),
-    [](const ::testing::TestParamInfo<TShownRow> &row) { return std::string(row.param.name); });
+    rowName);
 
 TEST_F(GuiLanguage, UnknownLanguageLeavesEnglishAsTheCurrentLanguage)
 {
@@ -543,14 +554,7 @@ struct TMemoRow
     QString restored;
 };
 
-void PrintTo(const TMemoRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-class GuiLanguageMemo : public GuiLanguage, public ::testing::WithParamInterface<TMemoRow>
-{
-};
+using GuiLanguageMemo = GuiLanguageTable<TMemoRow>;
 
 TEST_P(GuiLanguageMemo, LinesTranslatedAndRestored)
 {
@@ -582,7 +586,7 @@ INSTANTIATE_TEST_SUITE_P(
                                u"Erste Zeile\n\nZweite Zeile"_s, u"First line\n\nSecond line"_s},
                       TMemoRow{"TrailingEmptyLinesDropped", u"First line\n\n"_s,
                                u"Erste Zeile\n\n"_s, u"First line"_s}),
-    [](const ::testing::TestParamInfo<TMemoRow> &row) { return std::string(row.param.name); });
+    rowName);
 
 // --- Translate -----------------------------------------------------------------------------------
 
@@ -594,14 +598,7 @@ struct TTranslateRow
     QString expected;
 };
 
-void PrintTo(const TTranslateRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-class GuiLanguageTranslate : public GuiLanguage, public ::testing::WithParamInterface<TTranslateRow>
-{
-};
+using GuiLanguageTranslate = GuiLanguageTable<TTranslateRow>;
 
 TEST_P(GuiLanguageTranslate, Text)
 {
@@ -629,7 +626,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTranslateRow{"MissingLineKeepsEnglish", u"fr"_s, u"Not in French"_s, u"Not in French"_s},
         TTranslateRow{"EnglishUnchanged", u"en"_s, u"Open"_s, u"Open"_s},
         TTranslateRow{"EnglishStillBreaksLines", u"en"_s, u"a\\rb"_s, u"a\nb"_s}),
-    [](const ::testing::TestParamInfo<TTranslateRow> &row) { return std::string(row.param.name); });
+    rowName);
 
 TEST(GuiLanguageGlobal, TranslateWithoutRegisteredLanguageOnlyBreaksLines)
 {
@@ -733,14 +730,7 @@ struct TRememberRow
     QString expectedRemembered; // null: nothing remembered
 };
 
-void PrintTo(const TRememberRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-class GuiLanguageRemember : public GuiLanguage, public ::testing::WithParamInterface<TRememberRow>
-{
-};
+using GuiLanguageRemember = GuiLanguageTable<TRememberRow>;
 
 TEST_P(GuiLanguageRemember, Switch)
 {
@@ -784,7 +774,7 @@ INSTANTIATE_TEST_SUITE_P(
                      u"pt-br"_s,
                      u"pt-br"_s},
         TRememberRow{"ByUnknownName", {}, TSwitchBy::Name, u"Klingon"_s, true, u"en"_s, {}}),
-    [](const ::testing::TestParamInfo<TRememberRow> &row) { return std::string(row.param.name); });
+    rowName);
 
 TEST_F(GuiLanguage, EmptyCodeShowsTheRememberedLanguage)
 {
@@ -802,14 +792,7 @@ struct TLocaleRow
     QString expected;
 };
 
-void PrintTo(const TLocaleRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-class SystemLanguageName : public ::testing::TestWithParam<TLocaleRow>
-{
-};
+using SystemLanguageName = ::testing::TestWithParam<TLocaleRow>;
 
 TEST_P(SystemLanguageName, OfLocale)
 {
@@ -835,7 +818,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLocaleRow{"Frisian", "fy_NL", u"Frisian"_s},
                       TLocaleRow{"Serbian", "sr_RS", QString()},
                       TLocaleRow{"CLocale", "C", QString()}),
-    [](const ::testing::TestParamInfo<TLocaleRow> &row) { return std::string(row.param.name); });
+    rowName);
 
 struct TSystemRow
 {
@@ -845,14 +828,7 @@ struct TSystemRow
     const char *expectedCode;
 };
 
-void PrintTo(const TSystemRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-class GuiLanguageSystem : public GuiLanguage, public ::testing::WithParamInterface<TSystemRow>
-{
-};
+using GuiLanguageSystem = GuiLanguageTable<TSystemRow>;
 
 // Qt reads the user's locale once per process, so each locale runs in a fresh child process.
 TEST_P(GuiLanguageSystem, StartsInTheSystemLanguageWithoutRememberingIt)
@@ -887,7 +863,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TSystemRow{"EuropeanPortugueseStaysEnglish", nullptr, "pt_PT.UTF-8", "en"},
                       TSystemRow{"CLocaleStaysEnglish", nullptr, "C", "en"},
                       TSystemRow{"LcAllBeatsLang", "de_DE.UTF-8", "sv_SE.UTF-8", "de"}),
-    [](const ::testing::TestParamInfo<TSystemRow> &row) { return std::string(row.param.name); });
+    rowName);
 
 // --- Language lists, menu and drop-down list -----------------------------------------------------
 
@@ -988,14 +964,7 @@ struct TComboRow
     QString selected;
 };
 
-void PrintTo(const TComboRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-class GuiLanguageCombo : public GuiLanguage, public ::testing::WithParamInterface<TComboRow>
-{
-};
+using GuiLanguageCombo = GuiLanguageTable<TComboRow>;
 
 TEST_P(GuiLanguageCombo, SelectsTheRememberedLanguage)
 {
@@ -1008,14 +977,14 @@ TEST_P(GuiLanguageCombo, SelectsTheRememberedLanguage)
     EXPECT_EQ(cbxLanguage.currentText(), GetParam().selected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prefs, GuiLanguageCombo,
-    ::testing::Values(TComboRow{"NothingRemembered", {}, english},
-                      TComboRow{"French", u"fr"_s, french},
-                      TComboRow{"Brazilian", u"pt-br"_s, brazilian},
-                      TComboRow{"UnknownCode", u"xx"_s, english},
-                      TComboRow{"LanguageWithoutTranslation", u"sv"_s, english}),
-    [](const ::testing::TestParamInfo<TComboRow> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Prefs, GuiLanguageCombo,
+                         ::testing::Values(TComboRow{"NothingRemembered", {}, english},
+                                           TComboRow{"French", u"fr"_s, french},
+                                           TComboRow{"Brazilian", u"pt-br"_s, brazilian},
+                                           TComboRow{"UnknownCode", u"xx"_s, english},
+                                           TComboRow{"LanguageWithoutTranslation", u"sv"_s,
+                                                     english}),
+                         rowName);
 
 // --- Callback ------------------------------------------------------------------------------------
 
