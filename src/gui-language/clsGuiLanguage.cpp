@@ -257,13 +257,20 @@ void setItem(QObject *o, int i, const QString &text)
 
 QString filterOf(const QFileDialog *d)
 {
-    return d->nameFilters().join(filterSeparator);
+    const QVariant own = d->property(TGuiLanguage::filterProperty);
+    return own.isValid() ? own.toString() : d->nameFilters().join(filterSeparator);
 }
 
 void setFilter(QFileDialog *d, const QString &text)
 {
-    if (filterOf(d) != text)
+    if (filterOf(d) == text)
+        return;
+    if (d->property(TGuiLanguage::filterProperty).isValid()) {
+        d->setProperty(TGuiLanguage::filterProperty, text);
+        d->setNameFilters(TGuiLanguage::QtNameFilters(text));
+    } else {
         d->setNameFilters(text.split(filterSeparator));
+    }
 }
 
 void setTitle(QWidget *w, const QString &text)
@@ -832,6 +839,25 @@ void TGuiLanguage::GuiLanguagesToComboBox(QComboBox *combobox) const
     if (i < 0)
         i = int(names.indexOf(LanguageNameFromCode(sOriginalLang)));
     combobox->setCurrentIndex(i);
+}
+
+QStringList TGuiLanguage::QtNameFilters(const QString &filter)
+{
+    QStringList result;
+    const QStringList fields = filter.split(u'|');
+    for (qsizetype i = 0; i < fields.size(); i += 2) {
+        const QString description = fields.at(i).trimmed();
+        QStringList masks;
+        if (i + 1 < fields.size())
+            for (const QString &mask : fields.at(i + 1).split(u';', Qt::SkipEmptyParts))
+                if (const QString m = mask.trimmed(); !m.isEmpty())
+                    masks.append(m == u"*.*" ? u"*"_s : m);
+        if (masks.isEmpty())
+            masks.append(u"*"_s);
+        if (!description.isEmpty() || i + 1 < fields.size())
+            result.append(description + u" ("_s + masks.join(u' ') + u')');
+    }
+    return result;
 }
 
 // --- The user's language -------------------------------------------------------------------------

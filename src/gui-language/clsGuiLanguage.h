@@ -30,6 +30,14 @@ public:
 
     // Dynamic property of the language menu's actions holding their radio group index.
     static constexpr const char *groupIndexProperty = "groupIndex";
+    // Dynamic property of a file dialog holding its filter in the form the translations use,
+    // "description|masks|description|masks". Without it, the dialog's Qt name filters joined by
+    // ";;" are its filter text.
+    static constexpr const char *filterProperty = "filter";
+
+    // Qt name filters of a "description|masks|..." filter: masks are separated by ";", and
+    // "*.*" means every file.
+    static QStringList QtNameFilters(const QString &filter);
 
     // `settings` keeps the remembered language ([Gui] Language); it must outlive this object.
     explicit TGuiLanguage(TStringIni &settings, QObject *parent = nullptr);

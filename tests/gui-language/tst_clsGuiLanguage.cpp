@@ -96,6 +96,7 @@ struct TTestForms
     QPlainTextEdit *xmemLog;
     QTabWidget *tabPages;
     QFileDialog *dlgOpen;
+    QFileDialog *dlgSave;
     QDialog *dlgSettings;
     QPushButton *dlgSettingsClose;
 
@@ -187,6 +188,14 @@ struct TTestForms
         dlgOpen->setWindowTitle(u"Choose a page"_s);
         dlgOpen->setNameFilters({u"Web pages (*.htm *.html)"_s, u"All files (*)"_s});
 
+        // A dialog that keeps its filter in the form the translations are written in.
+        dlgSave = named<QFileDialog>(main.get(), u"dlgSave"_s);
+        dlgSave->setWindowTitle(u"Save"_s);
+        dlgSave->setProperty(TGuiLanguage::filterProperty,
+                             u"Web pages|*.htm;*.html|All files|*.*"_s);
+        dlgSave->setNameFilters(TGuiLanguage::QtNameFilters(
+            dlgSave->property(TGuiLanguage::filterProperty).toString()));
+
         dlgSettings = named<QDialog>(main.get(), u"dlgSettings"_s);
         dlgSettings->setWindowTitle(u"Settings"_s);
         dlgSettings->setLayout(new QVBoxLayout);
@@ -270,6 +279,8 @@ TEST_F(GuiLanguage, FirstSwitchRecordsEveryTranslatableTextSortedByKey)
         {u"frmMain.chkSpell.Caption"_s, u"Enable spell check"_s},
         {u"frmMain.dlgOpen.Filter"_s, u"Web pages (*.htm *.html);;All files (*)"_s},
         {u"frmMain.dlgOpen.Title"_s, u"Choose a page"_s},
+        {u"frmMain.dlgSave.Filter"_s, u"Web pages|*.htm;*.html|All files|*.*"_s},
+        {u"frmMain.dlgSave.Title"_s, u"Save"_s},
         {u"frmMain.gbxOptions.Caption"_s, u"Options"_s},
         {u"frmMain.labBlank.Caption"_s, u"Blank in French"_s},
         {u"frmMain.labCopy.Caption"_s, u" (copy)"_s},
@@ -448,6 +459,14 @@ QString dialogFilters(const TTestForms &f)
 {
     return f.dlgOpen->nameFilters().join(u'|');
 }
+QString saveDialogFilters(const TTestForms &f)
+{
+    return f.dlgSave->nameFilters().join(u'|');
+}
+QString saveDialogOwnFilter(const TTestForms &f)
+{
+    return f.dlgSave->property(TGuiLanguage::filterProperty).toString();
+}
 QString settingsCaption(const TTestForms &f)
 {
     return f.dlgSettings->windowTitle();
@@ -494,6 +513,10 @@ INSTANTIATE_TEST_SUITE_P(
         TShownRow{"GermanFileDialogTitle", de, dialogTitle, u"Seite wählen"_s},
         TShownRow{"GermanFileDialogFilters", de, dialogFilters,
                   u"Webseiten (*.htm *.html)|Alle Dateien (*)"_s},
+        TShownRow{"GermanOwnFilterFormFilters", de, saveDialogFilters,
+                  u"Webseiten (*.htm *.html)|Alle Dateien (*)"_s},
+        TShownRow{"GermanOwnFilterFormKept", de, saveDialogOwnFilter,
+                  u"Webseiten|*.htm;*.html|Alle Dateien|*.*"_s},
         TShownRow{"GermanSecondForm", de, settingsCaption, u"Einstellungen"_s},
         TShownRow{"GermanLegacyCodePageLine", de, settingsClose, u"Schließen"_s},
         TShownRow{"GermanSecondFormHint", de, settingsCloseHint, u"Fenster schließen"_s},
@@ -525,6 +548,10 @@ INSTANTIATE_TEST_SUITE_P(
         TShownRow{"BackToEnglishFileDialogTitle", deFrEn, dialogTitle, u"Choose a page"_s},
         TShownRow{"BackToEnglishFilters", deFrEn, dialogFilters,
                   u"Web pages (*.htm *.html)|All files (*)"_s},
+        TShownRow{"BackToEnglishOwnFilterFormFilters", deFrEn, saveDialogFilters,
+                  u"Web pages (*.htm *.html)|All files (*)"_s},
+        TShownRow{"BackToEnglishOwnFilterFormKept", deFrEn, saveDialogOwnFilter,
+                  u"Web pages|*.htm;*.html|All files|*.*"_s},
         TShownRow{"BackToEnglishSecondForm", deFrEn, settingsClose, u"Close"_s},
         TShownRow{"BrazilianAfterShortFrenchHasItsLastLine", frPt, lastLabel, u"Não em francês"_s},
         TShownRow{"UnknownLanguageAfterGermanShowsEnglish", deUnknown, openButton, u"Open"_s},
@@ -714,6 +741,38 @@ TEST_F(GuiLanguageFile, MissingFileLeavesEnglish)
     EXPECT_EQ(language->currentLangCode(), u"en"_s);
     EXPECT_FALSE(remembered());
 }
+
+// --- File-dialog filters
+// ---------------------------------------------------------------------------
+
+struct TFilterRow
+{
+    const char *name;
+    QString filter;
+    QStringList expected;
+};
+
+using QtNameFilters = ::testing::TestWithParam<TFilterRow>;
+
+TEST_P(QtNameFilters, OfFilter)
+{
+    EXPECT_EQ(TGuiLanguage::QtNameFilters(GetParam().filter), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, QtNameFilters,
+    ::testing::Values(TFilterRow{"TwoTypes",
+                                 u"Web pages|*.htm;*.html|All files|*.*"_s,
+                                 {u"Web pages (*.htm *.html)"_s, u"All files (*)"_s}},
+                      TFilterRow{"SpacesAndTrailingSemicolon",
+                                 u"Hunspell Dictionaries|*.zip; *.oxt; *.xpi;"_s,
+                                 {u"Hunspell Dictionaries (*.zip *.oxt *.xpi)"_s}},
+                      TFilterRow{"DescriptionWithoutMasks",
+                                 u"Comma Separated Values"_s,
+                                 {u"Comma Separated Values (*)"_s}},
+                      TFilterRow{"EmptyMasks", u"Anything|"_s, {u"Anything (*)"_s}},
+                      TFilterRow{"Empty", QString(), {}}),
+    rowName);
 
 // --- Remembering the language --------------------------------------------------------------------
 
