@@ -1,0 +1,319 @@
+#include "libStrings.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace tl {
+
+namespace {
+
+bool isWhite(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+bool isWordSeparator(char16_t c)
+{
+    switch (c) {
+    case u' ':
+    case u'.':
+    case u',':
+    case u'~':
+    case u'!':
+    case u'"':
+    case u'^':
+    case u'*':
+    case u'(':
+    case u')':
+    case u'[':
+    case u']':
+    case u'{':
+    case u'}':
+    case u'_':
+    case u'-':
+    case u'+':
+    case u'=':
+    case u'`':
+    case u'|':
+    case u':':
+    case u'@':
+    case u'?':
+    case u'<':
+    case u'>':
+    case u'\u00A9':
+    case u'/':
+    case u'\r':
+    case u'\n':
+    case u'\t':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The CSV rules are the same for text and for raw bytes; only the character type differs.
+template <typename View> struct TCsvTraits;
+
+template <> struct TCsvTraits<QStringView>
+{
+    using Out = QString;
+    static constexpr char16_t quote = u'"';
+    static QString toOut(QStringView v) { return v.toString(); }
+};
+
+template <> struct TCsvTraits<QByteArrayView>
+{
+    using Out = QByteArray;
+    static constexpr char quote = '"';
+    static QByteArray toOut(QByteArrayView v) { return v.toByteArray(); }
+};
+
+// Index of the first separator at or after `from` that follows an even number of quotes counted
+// from `from`, or -1 when there is none.
+template <typename View, typename Ch> qsizetype csvFieldEnd(View line, qsizetype from, Ch sep)
+{
+    constexpr auto quote = TCsvTraits<View>::quote;
+    bool bInQuotes = false;
+    for (qsizetype i = from; i < line.size(); ++i) {
+        if (line[i] == quote)
+            bInQuotes = !bInQuotes;
+        else if (line[i] == sep && !bInQuotes)
+            return i;
+    }
+    return -1;
+}
+
+// Drops the enclosing quotes: a leading quote when the text begins with an odd run of quotes,
+// a trailing one when it ends with an odd run. A single quote on its own becomes empty, and so
+// do two quotes, which is how CsvQuote writes the empty text (the run rule would otherwise turn
+// a quoted empty field into one quote character).
+template <typename Out> Out stripOuterQuotes(Out s, typename Out::value_type quote)
+{
+    if ((s.size() == 1 && s.at(0) == quote) ||
+        (s.size() == 2 && s.at(0) == quote && s.at(1) == quote))
+        return Out();
+    qsizetype lead = 0;
+    while (lead < s.size() && s.at(lead) == quote)
+        ++lead;
+    if (lead % 2 == 1)
+        s.remove(0, 1);
+    if (s.size() > 1) {
+        qsizetype trail = 0;
+        while (trail < s.size() && s.at(s.size() - 1 - trail) == quote)
+            ++trail;
+        if (trail % 2 == 1)
+            s.chop(1);
+    }
+    return s;
+}
+
+template <typename View, typename Ch>
+typename TCsvTraits<View>::Out csvField(View line, int n, Ch sep)
+{
+    using Out = typename TCsvTraits<View>::Out;
+    constexpr auto quote = TCsvTraits<View>::quote;
+
+    qsizetype start = 0;
+    for (int field = 1; field < n; ++field) {
+        const qsizetype at = csvFieldEnd(line, start, sep);
+        if (at < 0 || at == line.size() - 1)
+            return Out();
+        start = at + 1;
+    }
+    qsizetype stop = csvFieldEnd(line, start, sep);
+    if (stop < 0)
+        stop = line.size();
+
+    const Out raw =
+        stripOuterQuotes(TCsvTraits<View>::toOut(line.sliced(start, stop - start)), quote);
+    // Any run of quotes becomes one quote.
+    Out result;
+    result.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (i > 0 && raw.at(i) == quote && raw.at(i - 1) == quote)
+            continue;
+        result.append(raw.at(i));
+    }
+    return result;
+}
+
+template <typename View> typename TCsvTraits<View>::Out csvQuote(View text)
+{
+    using Out = typename TCsvTraits<View>::Out;
+    constexpr auto quote = TCsvTraits<View>::quote;
+    Out result;
+    result.reserve(text.size() + 2);
+    result.append(quote);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == quote)
+            result.append(quote);
+        result.append(text[i]);
+    }
+    result.append(quote);
+    return result;
+}
+
+QRandomGenerator &randomGenerator()
+{
+    // Seeded from the clock, once per process.
+    static QRandomGenerator generator = [] {
+        const quint64 ms = quint64(QDateTime::currentMSecsSinceEpoch());
+        return QRandomGenerator(quint32(ms ^ (ms >> 32)));
+    }();
+    return generator;
+}
+
+} // namespace
+
+int WordCount(QStringView text)
+{
+    int count = 0;
+    bool bInWord = false;
+    for (QChar c : text) {
+        const bool bSep = isWordSeparator(c.unicode());
+        if (!bSep && !bInWord)
+            ++count;
+        bInWord = !bSep;
+    }
+    return count;
+}
+
+QString CsvField(QStringView line, int n, QChar sep)
+{
+    return csvField(line, n, sep);
+}
+
+QByteArray CsvField(QByteArrayView line, int n, char sep)
+{
+    return csvField(line, n, sep);
+}
+
+QString CsvQuote(QStringView text)
+{
+    return csvQuote(text);
+}
+
+QByteArray CsvQuote(QByteArrayView text)
+{
+    return csvQuote(text);
+}
+
+QString DelimitedField(QStringView text, int n, QChar open, QChar close)
+{
+    if (n < 1)
+        return QString();
+    qsizetype at = -1;
+    for (int i = 0; i < n; ++i) {
+        at = text.indexOf(open, at + 1);
+        if (at < 0)
+            return QString();
+    }
+    if (at == text.size() - 1 || text.at(at + 1) == close)
+        return QString();
+    const qsizetype stop = text.indexOf(close, at + 1);
+    if (stop < 0)
+        return QString();
+    return TrimBoth(text.sliced(at + 1, stop - at - 1).toString());
+}
+
+QString BracketField(QStringView text, int n)
+{
+    return DelimitedField(text, n, u'[', u']');
+}
+
+QString AngleField(QStringView text, int n)
+{
+    return DelimitedField(text, n, u'<', u'>');
+}
+
+TOuterWhitespace SplitOuterWhitespace(const QString &text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && isWhite(text.at(first)))
+        ++first;
+    qsizetype last = text.size();
+    while (last > first && isWhite(text.at(last - 1)))
+        --last;
+    return {text.first(first), text.sliced(last), text.sliced(first, last - first)};
+}
+
+QString TrimPunctuation(const QString &text)
+{
+    static const QString set = QStringLiteral(" !\"()*+,-./:;<=>@[\\]^_{|}~");
+    QString s = text;
+    for (;;) {
+        bool bRemoved = false;
+        if (!s.isEmpty() && set.contains(s.front())) {
+            if (s.size() < 2)
+                return QString();
+            s.remove(0, 1);
+            bRemoved = true;
+        }
+        if (!s.isEmpty() && set.contains(s.back())) {
+            if (s.size() < 2)
+                return QString();
+            s.chop(1);
+            bRemoved = true;
+        }
+        if (!bRemoved)
+            return s;
+    }
+}
+
+QString TrimBoth(const QString &text)
+{
+    return SplitOuterWhitespace(text).sCore;
+}
+
+void ReplaceChar(QString &text, QChar oldChar, QChar newChar)
+{
+    text.replace(oldChar, newChar);
+}
+
+int CountCharsIn(QStringView text, QStringView set)
+{
+    int count = 0;
+    for (QChar c : text) {
+        if (set.contains(c))
+            ++count;
+    }
+    return count;
+}
+
+QString RandomLetters(int count)
+{
+    static const QString letters =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWYZabcdefghijklmnopqrstuvwxyz");
+    QString s;
+    if (count <= 0)
+        return s;
+    s.reserve(count);
+    QRandomGenerator &generator = randomGenerator();
+    for (int i = 0; i < count; ++i)
+        s.append(letters.at(generator.bounded(int(letters.size()))));
+    return s;
+}
+
+QString ZeroPad(qint64 number, int width)
+{
+    QString s = QString::number(number);
+    if (s.size() < width)
+        s.prepend(QString(width - s.size(), u'0'));
+    return s;
+}
+
+double StrToFloatDot(const QString &text, double def)
+{
+    // The C locale reads "." as the decimal separator whatever the user's settings are; group
+    // separators are not part of the format.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(TrimBoth(text), &ok);
+    return ok && std::isfinite(value) ? value : def;
+}
+
+} // namespace tl
