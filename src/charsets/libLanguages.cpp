@@ -1,10 +1,12 @@
 #include "libLanguages.h"
 
+#include "clsCharsets.h"
 #include "libErrors.h"
 #include "libResources.h"
 
 #include <QXmlStreamReader>
 
+#include <memory>
 #include <vector>
 
 namespace tl {
@@ -157,6 +159,40 @@ QString LanguageGroupFromCode(const QString &code)
     // Exactly as given: "EN" names no language.
     const TLanguage *lang = languageNamed(QStringView(code).left(2));
     return lang ? lang->sEncoding : QString();
+}
+
+void ReadResourceLines(QStringList &list, const QByteArray &resource, int codePage)
+{
+    QByteArrayView data(resource);
+    // A byte-order mark would otherwise stick to the first line.
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
+    std::unique_ptr<tCharsets> vCharsets; // made when the first line needs it
+    const QString fallbackId = QStringLiteral("cp") + QString::number(codePage);
+    qsizetype pos = 0;
+    while (pos < data.size()) {
+        qsizetype end = pos;
+        while (end < data.size() && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        const QByteArrayView line = data.sliced(pos, end - pos);
+        QString text = QString::fromUtf8(line);
+        if (text.contains(QChar::ReplacementCharacter)) {
+            if (!vCharsets)
+                vCharsets = std::make_unique<tCharsets>();
+            int iFailCount = 0;
+            try {
+                text = vCharsets->DecodeCharset(line.toByteArray(), fallbackId, iFailCount);
+            } catch (const TError &) {
+                // No table for that code page: keep the UTF-8 reading.
+            }
+        }
+        list.append(text);
+        // CR LF, LF or a lone CR ends a line; the end of the data ends the last one.
+        if (end < data.size() && data[end] == '\r' && end + 1 < data.size() &&
+            data[end + 1] == '\n')
+            ++end;
+        pos = end + 1;
+    }
 }
 
 } // namespace tl

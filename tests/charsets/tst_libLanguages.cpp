@@ -195,6 +195,7 @@ TEST(LanguageCatalogueLifetime, LookupsBeforeLoadingFindNothing)
         ::testing::ExitedWithCode(0), "");
 }
 
+// One lookup: `lookup` applied to `input` gives `expected`.
 struct TLookupRow
 {
     const char *name;
@@ -212,14 +213,32 @@ std::string rowName(const ::testing::TestParamInfo<TLookupRow> &row)
     return row.param.name;
 }
 
-class LanguageNameFromCode : public LanguageCatalogue,
-                             public ::testing::WithParamInterface<TLookupRow>
+using TLookup = QString (*)(const QString &);
+
+template <TLookup lookup>
+class LanguageLookup : public LanguageCatalogue, public ::testing::WithParamInterface<TLookupRow>
 {
+protected:
+    void check() const { EXPECT_EQ(lookup(text(GetParam().input)), text(GetParam().expected)); }
 };
+
+using LanguageNameFromCode = LanguageLookup<tl::LanguageNameFromCode>;
+using LanguageCodeFromName = LanguageLookup<tl::LanguageCodeFromName>;
+using LanguageGroupFromCode = LanguageLookup<tl::LanguageGroupFromCode>;
 
 TEST_P(LanguageNameFromCode, GivesTheDisplayName)
 {
-    EXPECT_EQ(tl::LanguageNameFromCode(text(GetParam().input)), text(GetParam().expected));
+    check();
+}
+
+TEST_P(LanguageCodeFromName, GivesTheCode)
+{
+    check();
+}
+
+TEST_P(LanguageGroupFromCode, GivesTheStoredGroup)
+{
+    check();
 }
 
 const TLookupRow nameRows[] = {
@@ -252,16 +271,6 @@ const TLookupRow nameRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Lookups, LanguageNameFromCode, ::testing::ValuesIn(nameRows), rowName);
 
-class LanguageCodeFromName : public LanguageCatalogue,
-                             public ::testing::WithParamInterface<TLookupRow>
-{
-};
-
-TEST_P(LanguageCodeFromName, GivesTheCode)
-{
-    EXPECT_EQ(tl::LanguageCodeFromName(text(GetParam().input)), text(GetParam().expected));
-}
-
 const TLookupRow codeRows[] = {
     {"Plain", u"English", u"en"},
     {"Region", u"English (United Kingdom)", u"en-gb"},
@@ -285,16 +294,6 @@ const TLookupRow codeRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lookups, LanguageCodeFromName, ::testing::ValuesIn(codeRows), rowName);
-
-class LanguageGroupFromCode : public LanguageCatalogue,
-                              public ::testing::WithParamInterface<TLookupRow>
-{
-};
-
-TEST_P(LanguageGroupFromCode, GivesTheStoredGroup)
-{
-    EXPECT_EQ(tl::LanguageGroupFromCode(text(GetParam().input)), text(GetParam().expected));
-}
 
 const TLookupRow groupRows[] = {
     {"Russian", u"ru", u"cyrillic"},
@@ -345,6 +344,66 @@ TEST_F(LanguageCatalogue, DisplayNamesMapBackToTheirCodes)
             EXPECT_EQ(tl::LanguageCodeFromName(tl::LanguageNameFromCode(code + u'-' + r.sCode)),
                       code + u'-' + r.sCode);
     }
+}
+
+// ---- Text resources ---------------------------------------------------------------------------
+
+struct TLinesRow
+{
+    const char *name;
+    QByteArray bytes;
+    QStringList expected;
+};
+
+void PrintTo(const TLinesRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class ReadResourceLines : public ::testing::TestWithParam<TLinesRow>
+{
+};
+
+TEST_P(ReadResourceLines, SplitsAndDecodesEachLine)
+{
+    QStringList list{QStringLiteral("kept")};
+    tl::ReadResourceLines(list, GetParam().bytes, 1252);
+    EXPECT_EQ(list, QStringList{QStringLiteral("kept")} + GetParam().expected);
+}
+
+const TLinesRow linesRows[] = {
+    {"CrLf",
+     "@@@[languages]\r\naf\r\nnl\r\n",
+     {QStringLiteral("@@@[languages]"), QStringLiteral("af"), QStringLiteral("nl")}},
+    {"Lf", "a\nb", {QStringLiteral("a"), QStringLiteral("b")}},
+    {"LoneCr", "a\rb\r", {QStringLiteral("a"), QStringLiteral("b")}},
+    {"EmptyLinesKept",
+     "a\r\n\r\n\nb\r\n",
+     {QStringLiteral("a"), QString(), QString(), QStringLiteral("b")}},
+    {"CrBeforeCrLf", "a\r\r\nb", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+    {"Empty", "", {}},
+    {"OnlyABreak", "\r\n", {QString()}},
+    {"ByteOrderMarkDropped", "\xEF\xBB\xBFx\r\n", {QStringLiteral("x")}},
+    {"ValidUtf8StaysUtf8", "caf\xC3\xA9", {QStringLiteral("caf\u00E9")}},
+    {"LoneE9IsCp1252", "\xE9", {QStringLiteral("\u00E9")}},
+    {"Cp1252Specials", "\x80 \x93q\x94", {QStringLiteral("\u20AC \u201Cq\u201D")}},
+    {"DecidedPerLine",
+     "\xC3\xA9\r\n\xC3\xA9\xE9\r\n",
+     {QStringLiteral("\u00E9"), QStringLiteral("\u00C3\u00A9\u00E9")}},
+    {"TabsAndBackslashRKept", "a\tb\\rc", {QStringLiteral("a\tb\\rc")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Resources, ReadResourceLines, ::testing::ValuesIn(linesRows),
+                         [](const ::testing::TestParamInfo<TLinesRow> &row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST(ReadResourceLinesCodePage, TheGivenCodePageDecodesInvalidLines)
+{
+    QStringList list;
+    // 0xE9 is "é" in code page 1252 and "й" in code page 1251.
+    tl::ReadResourceLines(list, QByteArray("\xE9"), 1251);
+    EXPECT_EQ(list, QStringList{QStringLiteral("\u0439")});
 }
 
 } // namespace
