@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -1000,7 +1001,10 @@ TEST_F(GuiLanguage, ClickOnAMenuItemSwitchesAndRemembers)
     const auto frenchItem = std::find_if(items.begin(), items.end(),
                                          [](const QAction *a) { return a->text() == french; });
     ASSERT_NE(frenchItem, items.end());
-    (*frenchItem)->trigger();
+    forms.mnuView->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(forms.mnuView));
+    QTest::mouseClick(forms.mnuView, Qt::LeftButton, {},
+                      forms.mnuView->actionGeometry(*frenchItem).center());
 
     EXPECT_EQ(language->currentLangCode(), u"fr"_s);
     EXPECT_EQ(rememberedCode(), u"fr"_s);
