@@ -32,12 +32,14 @@ public:
     QString GetIdFromFontCharset(int fontCharset) const;
     QStringList GetLangList() const;
     QStringList GetCsetList(const QString &langGroup) const;
+    // The ids of a group's charsets, in the order of GetCsetList; every web id of an id.
+    QStringList GetIdList(const QString &langGroup) const;
+    QStringList GetWebIds(const QString &id) const;
 
     // Unmappable characters become "?" and are counted in the failure count.
     QString DecodeCharset(const QByteArray &src, const QString &charsetID, int &iFailCount);
     // Throws TResourceNotFound for an id without a code-page table (other than utf_8).
-    QByteArray EncodeCharset(const QString &strUnicode, const QString &charsetID,
-                             int &iFailCount);
+    QByteArray EncodeCharset(const QString &strUnicode, const QString &charsetID, int &iFailCount);
     QByteArray Remap(const QByteArray &str, const QString &id, const QString &newid,
                      int &iFailedChars);
     QByteArray RemapEx(const QByteArray &str, const QString &id, const QString &newid,
@@ -52,13 +54,22 @@ public:
                     const QString &tgtId, bool readId, bool legacyEntities);
 
 private:
+    void loadSrcMap(const QString &charsetID);
+    void loadTgtMap(const QString &charsetID);
+    QString entityPass(QString text, bool bIsHtml, bool bOutputLegacyEntities) const;
+
     QStringList tsAlphabets;
     std::unique_ptr<THtmlEntities> vHtmlEntities;
     std::vector<char16_t> aSrcCharmap; // code → UTF-16 unit; 0 = unmapped
     std::vector<char16_t> aTgtCharmap; // UTF-16 unit → code; 0 = unmapped
     QString sSrcCharmap;
     QString sTgtCharmap;
+    bool bTgtDoubleByte = false; // some code of the encode table takes two bytes
 };
+
+// True for utf_8 and every id with a code-page table (catalogue ids, 8859_16, ksc5601): the
+// charsets that can be written, and read without falling back to ISO-8859-1.
+bool HasCharsetTable(const QString &id);
 
 // Attribute routines of the declaration code (1-based rules as for the string routines).
 QString ExtractAttributeValue(const QString &name, const QString &text, const QString &separator);

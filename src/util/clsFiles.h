@@ -47,6 +47,10 @@ public:
     static QString FileGetDate(const QString &filename);
 
     QString GetAppVersion(QString &version, QString &build, bool bIncludeBetaRC) const;
+    // The version texts of GetAppVersion for the given numbers and product version text.
+    static QString ComposeAppVersion(int major, int minor, int release, int buildNo,
+                                     const QString &productVersion, QString &version,
+                                     QString &build, bool bIncludeBetaRC);
     QString GetAppCopyright() const;
     static QString GetUniversalName(const QString &fileName);
     static QString ReadRegistryString(const QString &key, const QString &name);

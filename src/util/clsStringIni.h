@@ -54,6 +54,12 @@ protected:
 
     QString sPassword;
     std::vector<TSection> vMemIni;
+
+private:
+    // Duplicates of a section name or of a key: lookups reach the last one.
+    const TSection *findSection(const QString &section) const;
+    TSection *findSection(const QString &section);
+    static qsizetype findEntry(const TSection &sec, const QString &key);
 };
 
 } // namespace tl

@@ -5,7 +5,8 @@
 namespace tl {
 
 // The per-user settings: a TStringIni bound to its file, loaded on creation and written back by
-// SaveNow and on destruction.
+// SaveNow and on destruction. Saving replaces the file in one step: a failed write leaves the
+// previous file as it was.
 class TUserPrefs : public TStringIni
 {
 public:
@@ -14,11 +15,13 @@ public:
                const QString &password = {});
     ~TUserPrefs() override;
 
+    // Throws TFileError when the file cannot be written.
     void SaveNow();
     const QString &path() const { return sPath; }
 
 private:
     QString sPath;
+    bool bLoadFailed = false; // the file exists but could not be read: not overwritten at exit
 };
 
 } // namespace tl

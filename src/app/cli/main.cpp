@@ -1,0 +1,73 @@
+// transloom-cli: dispatches to the sub-commands that the cli* units contribute.
+
+#include "cliCommand.h"
+#include "cliConvert.h"
+
+#include <QCoreApplication>
+
+using namespace tl::cli;
+
+namespace {
+
+QList<TCommand> allCommands()
+{
+    return convertCommands();
+}
+
+QString usage(const QList<TCommand> &commands)
+{
+    QString text = QStringLiteral("Usage: transloom-cli COMMAND [OPTION...] [FILE...]\n"
+                                  "       transloom-cli help [COMMAND]\n"
+                                  "\n"
+                                  "Commands:\n");
+    for (const TCommand &c : commands)
+        text += QStringLiteral("  %1  %2\n").arg(c.sName, -10).arg(c.sSummary);
+    text += QStringLiteral("  %1  %2\n")
+                .arg(QStringLiteral("help"), -10)
+                .arg(QStringLiteral("show this text, or the full help of a command"));
+    text += QStringLiteral("\n\"transloom-cli COMMAND --help\" explains a command and its options."
+                           "\n\n");
+    for (const TCommand &c : commands)
+        text += c.sHelp + u'\n';
+    text += QStringLiteral("Exit status: 0 done, 1 some file or character set failed, 2 wrong "
+                           "command line.\n");
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("transloom-cli"));
+    const QList<TCommand> commands = allCommands();
+    QStringList args = QCoreApplication::arguments().mid(1);
+
+    if (args.isEmpty()) {
+        err() << usage(commands) << Qt::flush;
+        return exitUsage;
+    }
+    const QString name = args.takeFirst();
+    if (name == u"help" || name == u"--help" || name == u"-h") {
+        for (const TCommand &c : commands) {
+            if (!args.isEmpty() && c.sName == args.first()) {
+                out() << c.sHelp << Qt::flush;
+                return exitOk;
+            }
+        }
+        if (!args.isEmpty()) {
+            err() << "transloom-cli: unknown command \"" << args.first() << "\".\n\n"
+                  << usage(commands) << Qt::flush;
+            return exitUsage;
+        }
+        out() << usage(commands) << Qt::flush;
+        return exitOk;
+    }
+    for (const TCommand &c : commands) {
+        if (c.sName == name)
+            return c.run(args);
+    }
+    err() << "transloom-cli: unknown command \"" << name << "\".\n\n"
+          << usage(commands) << Qt::flush;
+    return exitUsage;
+}

@@ -1,0 +1,848 @@
+#include "clsCharsets.h"
+
+#include "clsHtmlEntities.h"
+#include "libErrors.h"
+#include "libResources.h"
+#include "libStrings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace tl {
+
+namespace {
+
+constexpr qsizetype kMapSize = 0x10000;
+constexpr char16_t kFailChar = u'?';
+
+// Where code-page tables live among the embedded data; other resources are never tables.
+constexpr QLatin1StringView kTableFolder(":/tl/codepages/");
+
+enum class TByteMode {
+    Single,      // every byte is a code
+    LeadAbove80, // a byte above 0x80 leads a two-byte code (0x80 itself stands alone)
+    ShiftJis,    // 0x81-0x9F and 0xE0-0xFC lead; 0xA1-0xDF are half-width katakana
+};
+
+bool isUtf8Id(QStringView id)
+{
+    return id.compare(u"utf_8", Qt::CaseInsensitive) == 0;
+}
+
+TByteMode byteModeOf(QStringView id)
+{
+    for (const char16_t *lead : {u"big5", u"hangul", u"gb2312", u"johab", u"ksc5601"}) {
+        if (id.compare(QStringView(lead), Qt::CaseInsensitive) == 0)
+            return TByteMode::LeadAbove80;
+    }
+    if (id.compare(u"shiftjis", Qt::CaseInsensitive) == 0)
+        return TByteMode::ShiftJis;
+    return TByteMode::Single;
+}
+
+// Which bytes open a two-byte code in the given mode.
+std::array<bool, 256> leadBytes(TByteMode mode)
+{
+    std::array<bool, 256> lead{};
+    for (int b = 0; b < 256; ++b) {
+        if (mode == TByteMode::LeadAbove80)
+            lead[b] = b > 0x80;
+        else if (mode == TByteMode::ShiftJis)
+            lead[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    }
+    return lead;
+}
+
+QString tablePath(const QString &id)
+{
+    if (id.isEmpty())
+        return {};
+    const QString path = ResourcePath(id);
+    return path.startsWith(kTableFolder) ? path : QString();
+}
+
+[[noreturn]] void throwNoTable(const QString &id)
+{
+    throw TResourceNotFound(QStringLiteral("Resource %1 not found").arg(id));
+}
+
+QByteArray readTable(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// Calls fn(code, unit) for every record of a table: a 4-byte header, then 8-byte records
+// (zero, code, zero, unit; little-endian), read until fewer than 8 bytes remain.
+template <typename Fn> void forEachRecord(const QByteArray &table, Fn fn)
+{
+    const auto *p = reinterpret_cast<const uchar *>(table.constData());
+    for (qsizetype at = 4; at + 8 <= table.size(); at += 8) {
+        const char16_t code = char16_t(p[at + 2] | (p[at + 3] << 8));
+        const char16_t unit = char16_t(p[at + 6] | (p[at + 7] << 8));
+        fn(code, unit);
+    }
+}
+
+// Codes and units below 0x80 always stand for themselves, except 0, which never converts. Writing
+// that into the maps lets the conversion loops read every code through the map alone.
+void setAsciiIdentity(std::vector<char16_t> &map)
+{
+    map[0] = 0;
+    for (char16_t c = 1; c < 0x80; ++c)
+        map[c] = c;
+}
+
+QStringView lineName(QStringView line)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? QStringView() : line.left(eq);
+}
+
+QStringView lineValue(QStringView line)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? QStringView() : line.mid(eq + 1);
+}
+
+qsizetype indexOfName(const QStringList &lines, QStringView name)
+{
+    if (name.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lineName(lines[i]).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+qsizetype indexOfLine(const QStringList &lines, QStringView text)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (QStringView(lines[i]).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// Name of the first line whose lower-cased text contains `needle` (already lower case).
+QString nameOfLineContaining(const QStringList &lines, const QString &needle)
+{
+    for (const QString &line : lines) {
+        if (line.toLower().contains(needle))
+            return lineName(line).toString();
+    }
+    return {};
+}
+
+// Lower case one UTF-16 unit at a time, so that positions in the copy are positions in the
+// original (full case mapping can change the length, e.g. for U+0130).
+QString lowerSameLength(QStringView text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    for (QChar c : text)
+        *o++ = c.toLower();
+    return out;
+}
+
+// Index of `needle` (lower case, starting with a character that has no case) in text as if the
+// text were lower-cased with lowerSameLength, from index `from`; -1 if absent. Saves copying a
+// whole page to find a few markup tokens.
+qsizetype indexOfLowered(QStringView text, QLatin1StringView needle, qsizetype from = 0)
+{
+    const QChar first(needle.front());
+    const qsizetype last = text.size() - needle.size();
+    for (qsizetype at = text.indexOf(first, from); at >= 0 && at <= last;
+         at = text.indexOf(first, at + 1)) {
+        qsizetype k = 1;
+        while (k < needle.size() && text[at + k].toLower() == QChar(needle[k]))
+            ++k;
+        if (k == needle.size())
+            return at;
+    }
+    return -1;
+}
+
+// A double quote always delimits an attribute value; with `singleQuotes` a single quote does
+// too (the declaration code reads 'value' as XML and HTML do).
+QString extractValue(QStringView name, QStringView text, QStringView separator, bool singleQuotes)
+{
+    QString result;
+    if (name.isEmpty())
+        return result;
+    const qsizetype len = text.size();
+    // Skips white space and controls; false when the walk comes to the last character.
+    auto skipBlanks = [&](qsizetype &p) {
+        while (p < len && text[p] < u'!') {
+            ++p;
+            if (p >= len - 1)
+                return false;
+        }
+        return true;
+    };
+    qsizetype p = 0;
+    for (;;) {
+        const qsizetype found = text.indexOf(name, p);
+        if (found < 0)
+            return result;
+        p = found + name.size();
+        if (!skipBlanks(p))
+            return result;
+        if (!text.mid(p).startsWith(separator))
+            continue;
+        p += separator.size();
+        if (p >= len)
+            return result;
+        if (!skipBlanks(p))
+            return result;
+        const QChar quote = text[p];
+        qsizetype end = p;
+        if (quote == u'"' || (singleQuotes && quote == u'\'')) {
+            ++p;
+            end = p;
+            while (end < len && text[end] != quote && text[end] != u'>')
+                ++end;
+        } else {
+            while (end < len && text[end] != u'>' && text[end] != u'"' && text[end] != u' ')
+                ++end;
+        }
+        result += text.mid(p, end - p);
+        p = end;
+    }
+}
+
+// Where the value of attribute `name` (followed by "=", blanks allowed around it) stands in
+// `tag`: the index of the name, the value's first index and end, and its quote (0 when
+// unquoted). `tag` is lower case.
+struct TAttrValue
+{
+    qsizetype iName = -1;
+    qsizetype iStart = -1;
+    qsizetype iEnd = -1;
+    char16_t cQuote = 0;
+};
+
+TAttrValue findAttribute(QStringView tag, QStringView name)
+{
+    const auto blank = [&](qsizetype i) { return i < tag.size() && tag[i] < u'!'; };
+    for (qsizetype at = tag.indexOf(name); at >= 0; at = tag.indexOf(name, at + 1)) {
+        // An attribute name follows a blank or the previous value's quote ("http-equiv" is
+        // not "equiv").
+        if (at > 0 && !blank(at - 1) && tag[at - 1] != u'"' && tag[at - 1] != u'\'')
+            continue;
+        qsizetype p = at + name.size();
+        while (blank(p))
+            ++p;
+        if (p >= tag.size() || tag[p] != u'=')
+            continue;
+        ++p;
+        while (blank(p))
+            ++p;
+        TAttrValue v;
+        v.iName = at;
+        if (p < tag.size() && (tag[p] == u'"' || tag[p] == u'\'')) {
+            v.cQuote = tag[p].unicode();
+            v.iStart = p + 1;
+            v.iEnd = tag.indexOf(QChar(v.cQuote), v.iStart);
+            if (v.iEnd < 0)
+                v.iEnd = tag.size();
+        } else {
+            v.iStart = p;
+            v.iEnd = p;
+            while (v.iEnd < tag.size() && !blank(v.iEnd) && tag[v.iEnd] != u'>')
+                ++v.iEnd;
+            // The "?" that closes an XML declaration is not part of an unquoted value.
+            if (v.iEnd == tag.size() && v.iEnd > v.iStart && tag.endsWith(u'?'))
+                --v.iEnd;
+        }
+        return v;
+    }
+    return {};
+}
+
+// Sets the value of an attribute of a lower-case declaration span in place, keeping its quotes;
+// an unquoted value gets double quotes. Returns false when the attribute is not there.
+bool setAttribute(QString &span, QStringView name, const QString &value)
+{
+    const TAttrValue v = findAttribute(span, name);
+    if (v.iStart < 0)
+        return false;
+    if (v.cQuote) {
+        const bool closed = v.iEnd < span.size();
+        span = span.left(v.iStart) + value + (closed ? span.mid(v.iEnd) : QString(QChar(v.cQuote)));
+    } else {
+        span = span.left(v.iStart) + u'"' + value + u'"' + span.mid(v.iEnd);
+    }
+    return true;
+}
+
+// An XML declaration without an encoding gets one where the grammar wants it: before
+// "standalone", else before the closing "?".
+void addEncoding(QString &span, const QString &webId)
+{
+    const QString attribute = QStringLiteral("encoding=\"") + webId + u'"';
+    const TAttrValue standalone = findAttribute(span, u"standalone");
+    if (standalone.iName >= 0) {
+        span.insert(standalone.iName, attribute + u' ');
+        return;
+    }
+    qsizetype at = span.size();
+    if (span.endsWith(u'?'))
+        --at;
+    while (at > 0 && span[at - 1] < u'!')
+        --at;
+    span.insert(at, u' ' + attribute);
+}
+
+// Every CR LF, LF and lone CR becomes CR LF, and non-empty content ends with CR LF.
+QByteArray normaliseLineBreaks(const QByteArray &in)
+{
+    if (in.isEmpty())
+        return in;
+    QByteArray out(in.size() * 2 + 2, Qt::Uninitialized);
+    char *o = out.data();
+    const char *p = in.constData();
+    const char *end = p + in.size();
+    while (p < end) {
+        const char *brk = p;
+        while (brk < end && *brk != '\n' && *brk != '\r')
+            ++brk;
+        std::memcpy(o, p, size_t(brk - p));
+        o += brk - p;
+        if (brk == end) {
+            p = end;
+            break;
+        }
+        *o++ = '\r';
+        *o++ = '\n';
+        p = brk + ((*brk == '\r' && brk + 1 < end && brk[1] == '\n') ? 2 : 1);
+    }
+    if (o - out.constData() < 2 || o[-2] != '\r' || o[-1] != '\n') {
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    out.truncate(o - out.constData());
+    return out;
+}
+
+// Un-escaping turns numeric references into characters. One that would not stand for itself
+// as a raw character in a page - a markup character, a control, a noncharacter, anything beyond
+// one UTF-16 unit - keeps its reference: its "&" is swapped for `mark` (a character the text does
+// not hold) while entities are handled, and swapped back afterwards.
+bool keepsReference(char32_t value)
+{
+    return value < 0x20 || value > 0xFFFF || value == u'&' || value == u'<' || value == u'>' ||
+           value == u'"' || value == u'\'' || (value >= 0xD800 && value <= 0xDFFF) ||
+           (value >= 0xFDD0 && value <= 0xFDEF) || value >= 0xFFFE;
+}
+
+bool protectNumericReferences(QString &text, QChar mark)
+{
+    bool any = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = text.indexOf(u"&#"); i >= 0; i = text.indexOf(u"&#", i + 1)) {
+        qsizetype j = i + 2;
+        const bool hex = j < n && text[j] == u'x';
+        if (hex)
+            ++j;
+        char32_t value = 0;
+        qsizetype digits = 0;
+        for (; j < n; ++j, ++digits) {
+            const char16_t c = text[j].unicode();
+            int d = -1;
+            if (c >= u'0' && c <= u'9')
+                d = c - u'0';
+            else if (hex && c >= u'a' && c <= u'f')
+                d = c - u'a' + 10;
+            else if (hex && c >= u'A' && c <= u'F')
+                d = c - u'A' + 10;
+            if (d < 0)
+                break;
+            value = std::min<char32_t>(value * (hex ? 16 : 10) + char32_t(d), 0x110000);
+        }
+        if (digits > 0 && keepsReference(value)) {
+            text[i] = mark;
+            any = true;
+        }
+    }
+    return any;
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and catalogue
+
+bool HasCharsetTable(const QString &id)
+{
+    return isUtf8Id(id) || !tablePath(id).isEmpty();
+}
+
+tCharsets::tCharsets()
+    : vHtmlEntities(std::make_unique<THtmlEntities>(esLatin1 | esExtended)),
+      aSrcCharmap(kMapSize, 0), aTgtCharmap(kMapSize, 0)
+{
+    const QByteArray text = LoadResource(QStringLiteral("alphabets"));
+    tsAlphabets = QString::fromLatin1(text).split(QStringLiteral("\r\n"));
+    // The file ends with a line break; that is not an extra empty line.
+    if (!tsAlphabets.isEmpty() && tsAlphabets.last().isEmpty())
+        tsAlphabets.removeLast();
+}
+
+tCharsets::~tCharsets() = default;
+
+QString tCharsets::GetInfo(const QString &id) const
+{
+    const qsizetype i = indexOfName(tsAlphabets, id);
+    return i < 0 ? QString() : BracketField(lineValue(tsAlphabets[i]), 1);
+}
+
+QString tCharsets::GetWebId(const QString &id) const
+{
+    const qsizetype i = indexOfName(tsAlphabets, id);
+    return i < 0 ? QString() : AngleField(BracketField(lineValue(tsAlphabets[i]), 3), 1);
+}
+
+QString tCharsets::GetGroup(const QString &id) const
+{
+    for (qsizetype i = indexOfName(tsAlphabets, id); i >= 0; --i) {
+        if (tsAlphabets[i].startsWith(u'['))
+            return BracketField(tsAlphabets[i], 1);
+    }
+    return {};
+}
+
+QString tCharsets::GetIdFromInfo(const QString &info) const
+{
+    return nameOfLineContaining(tsAlphabets, u'[' + info.trimmed().toLower() + u']');
+}
+
+QString tCharsets::GetIdFromWebId(const QString &webId) const
+{
+    return nameOfLineContaining(tsAlphabets, u'<' + webId.trimmed().toLower() + u'>');
+}
+
+int tCharsets::GetFontCharsetForGroup(const QString &group) const
+{
+    const qsizetype header = indexOfLine(tsAlphabets, QString(u'[' + group + u']'));
+    if (header < 0)
+        return -1;
+    for (qsizetype i = header + 1; i < tsAlphabets.size() && !tsAlphabets[i].isEmpty(); ++i) {
+        bool ok = false;
+        const int value = BracketField(tsAlphabets[i], 2).toInt(&ok);
+        if (ok && value >= 0)
+            return value;
+    }
+    return -1;
+}
+
+QString tCharsets::GetIdFromFontCharset(int fontCharset) const
+{
+    return nameOfLineContaining(tsAlphabets, u'[' + QString::number(fontCharset) + u']');
+}
+
+QStringList tCharsets::GetLangList() const
+{
+    QStringList groups;
+    const qsizetype i = indexOfName(tsAlphabets, u"Groups");
+    if (i < 0)
+        return groups;
+    const QStringView value = lineValue(tsAlphabets[i]);
+    for (int n = 1;; ++n) {
+        QString group = BracketField(value, n);
+        if (group.isEmpty())
+            break;
+        groups << group;
+    }
+    return groups;
+}
+
+namespace {
+
+// Calls fn(line) for each charset line of a group's section, in catalogue order.
+template <typename Fn>
+void forEachGroupLine(const QStringList &lines, const QString &langGroup, Fn fn)
+{
+    const qsizetype header = indexOfLine(lines, QString(u'[' + langGroup.trimmed() + u']'));
+    if (header < 0)
+        return;
+    for (qsizetype i = header + 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty() || lines[i].startsWith(u'['))
+            break;
+        fn(lines[i]);
+    }
+}
+
+} // namespace
+
+QStringList tCharsets::GetCsetList(const QString &langGroup) const
+{
+    QStringList infos;
+    forEachGroupLine(tsAlphabets, langGroup,
+                     [&](const QString &line) { infos << BracketField(line, 1); });
+    return infos;
+}
+
+QStringList tCharsets::GetIdList(const QString &langGroup) const
+{
+    QStringList ids;
+    forEachGroupLine(tsAlphabets, langGroup,
+                     [&](const QString &line) { ids << lineName(line).toString(); });
+    return ids;
+}
+
+QStringList tCharsets::GetWebIds(const QString &id) const
+{
+    QStringList webIds;
+    const qsizetype i = indexOfName(tsAlphabets, id);
+    if (i < 0)
+        return webIds;
+    const QString field = BracketField(lineValue(tsAlphabets[i]), 3);
+    for (int n = 1;; ++n) {
+        QString webId = AngleField(field, n);
+        if (webId.isEmpty())
+            break;
+        webIds << webId;
+    }
+    return webIds;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversion
+
+void tCharsets::loadSrcMap(const QString &charsetID)
+{
+    if (charsetID == sSrcCharmap && !sSrcCharmap.isEmpty())
+        return;
+    QString path = tablePath(charsetID);
+    if (path.isEmpty())
+        path = tablePath(QStringLiteral("8859_1"));
+    const QByteArray table = readTable(path);
+    std::fill(aSrcCharmap.begin(), aSrcCharmap.end(), char16_t(0));
+    forEachRecord(table, [this](char16_t code, char16_t unit) { aSrcCharmap[code] = unit; });
+    setAsciiIdentity(aSrcCharmap);
+    sSrcCharmap = charsetID;
+}
+
+void tCharsets::loadTgtMap(const QString &charsetID)
+{
+    if (charsetID == sTgtCharmap && !sTgtCharmap.isEmpty())
+        return;
+    const QString path = tablePath(charsetID);
+    if (path.isEmpty())
+        throwNoTable(charsetID);
+    const QByteArray table = readTable(path);
+    if (table.isEmpty())
+        throwNoTable(charsetID);
+    std::fill(aTgtCharmap.begin(), aTgtCharmap.end(), char16_t(0));
+    bTgtDoubleByte = false;
+    // Records are sorted by code, so where several codes give one character the highest wins.
+    forEachRecord(table, [this](char16_t code, char16_t unit) {
+        aTgtCharmap[unit] = code;
+        bTgtDoubleByte = bTgtDoubleByte || code > 0xFF;
+    });
+    setAsciiIdentity(aTgtCharmap);
+    sTgtCharmap = charsetID;
+}
+
+QString tCharsets::DecodeCharset(const QByteArray &src, const QString &charsetID, int &iFailCount)
+{
+    iFailCount = 0;
+    if (isUtf8Id(charsetID))
+        return QString::fromUtf8(src);
+
+    loadSrcMap(charsetID);
+    const TByteMode mode = byteModeOf(charsetID);
+    const char16_t *map = aSrcCharmap.data();
+    const auto *p = reinterpret_cast<const uchar *>(src.constData());
+    const auto *end = p + src.size();
+    QString out(src.size(), Qt::Uninitialized);
+    auto *o = reinterpret_cast<char16_t *>(out.data());
+    qsizetype fails = 0;
+
+    if (mode == TByteMode::Single) {
+        for (; p < end; ++p) {
+            const char16_t u = map[*p];
+            fails += u == 0;
+            *o++ = u ? u : kFailChar;
+        }
+    } else {
+        const std::array<bool, 256> lead = leadBytes(mode);
+        while (p < end) {
+            unsigned code = *p++;
+            if (lead[code]) {
+                if (p == end)
+                    break; // a lead byte at the very end is dropped, not counted
+                code = (code << 8) | *p++;
+            }
+            const char16_t u = map[code];
+            fails += u == 0;
+            *o++ = u ? u : kFailChar;
+        }
+    }
+    out.truncate(o - reinterpret_cast<char16_t *>(out.data()));
+    iFailCount = int(fails);
+    return out;
+}
+
+QByteArray tCharsets::EncodeCharset(const QString &strUnicode, const QString &charsetID,
+                                    int &iFailCount)
+{
+    iFailCount = 0;
+    if (isUtf8Id(charsetID))
+        return strUnicode.toUtf8();
+
+    loadTgtMap(charsetID);
+    const char16_t *map = aTgtCharmap.data();
+    const char16_t *p = reinterpret_cast<const char16_t *>(strUnicode.constData());
+    const char16_t *end = p + strUnicode.size();
+    QByteArray out(strUnicode.size() * (bTgtDoubleByte ? 2 : 1), Qt::Uninitialized);
+    auto *o = reinterpret_cast<uchar *>(out.data());
+    qsizetype fails = 0;
+
+    for (; p < end; ++p) {
+        const char16_t v = map[*p];
+        if (v == 0) {
+            // A character outside the Basic Multilingual Plane is one character: one "?".
+            if (QChar::isHighSurrogate(*p) && p + 1 < end && QChar::isLowSurrogate(p[1]))
+                ++p;
+            *o++ = uchar(kFailChar);
+            ++fails;
+        } else if (v <= 0xFF) {
+            *o++ = uchar(v);
+        } else {
+            *o++ = uchar(v >> 8);
+            *o++ = uchar(v & 0xFF);
+        }
+    }
+    out.truncate(o - reinterpret_cast<uchar *>(out.data()));
+    iFailCount = int(fails);
+    return out;
+}
+
+QByteArray tCharsets::Remap(const QByteArray &str, const QString &id, const QString &newid,
+                            int &iFailedChars)
+{
+    return RemapEx(str, id, newid, iFailedChars, false, false);
+}
+
+QByteArray tCharsets::RemapEx(const QByteArray &str, const QString &id, const QString &newid,
+                              int &iFailedChars, bool bIsHtml, bool bOutputLegacyEntities)
+{
+    int decodeFails = 0;
+    int encodeFails = 0;
+    const QString text =
+        entityPass(DecodeCharset(str, id, decodeFails), bIsHtml, bOutputLegacyEntities);
+    QByteArray out = EncodeCharset(text, newid, encodeFails);
+    iFailedChars = decodeFails + encodeFails;
+    return out;
+}
+
+// Named Latin-1 and extended references become characters so that they survive in a charset
+// that has them; with legacy entities every such character is written as a reference again.
+QString tCharsets::entityPass(QString text, bool bIsHtml, bool bOutputLegacyEntities) const
+{
+    if (!bIsHtml)
+        return text;
+    QChar mark;
+    for (char16_t candidate = 0xFDD0; candidate <= 0xFDEF && mark.isNull(); ++candidate) {
+        if (!text.contains(QChar(candidate)))
+            mark = QChar(candidate);
+    }
+    const bool marked = !mark.isNull() && protectNumericReferences(text, mark);
+    text = vHtmlEntities->UnEscape(text);
+    if (bOutputLegacyEntities)
+        text = vHtmlEntities->Escape(text);
+    if (marked)
+        text.replace(mark, u'&');
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Declarations
+
+QString ExtractAttributeValue(const QString &name, const QString &text, const QString &separator)
+{
+    return extractValue(name, text, separator, false);
+}
+
+void ReplaceAttributeValue(QString &tag, const QString &name, const QString &value)
+{
+    const QString lowerTag = lowerSameLength(tag);
+    const QString lowerName = lowerSameLength(name);
+    const qsizetype at = lowerTag.indexOf(lowerName + QStringLiteral("=\""));
+    if (at < 0) {
+        tag += u' ' + name + QStringLiteral("=\"") + value + u'"';
+        return;
+    }
+    const qsizetype valueStart = at + lowerName.size() + 2;
+    const qsizetype close = lowerTag.indexOf(u'"', valueStart);
+    const QString rest = close < 0 ? QStringLiteral("\"") : tag.mid(close);
+    tag = tag.left(valueStart) + value + rest;
+}
+
+QString DetectMarkupKind(const QString &text)
+{
+    if (indexOfLowered(text, QLatin1StringView("<?xml")) >= 0)
+        return QStringLiteral("xml");
+    if (indexOfLowered(text, QLatin1StringView("<html")) >= 0)
+        return QStringLiteral("html");
+    if (indexOfLowered(text, QLatin1StringView("<xhtml")) >= 0)
+        return QStringLiteral("xhtml");
+    return {};
+}
+
+QString tCharsets::LocateDocEncodingId(const QString &doc, int &start, int &length) const
+{
+    start = 0;
+    length = 0;
+
+    const qsizetype xml = indexOfLowered(doc, QLatin1StringView("<?xml"));
+    if (xml >= 0) {
+        start = int(xml + 1);
+        const qsizetype close = doc.indexOf(u'>', xml);
+        if (close < 0)
+            return {};
+        length = int(close - xml);
+        const QString span = lowerSameLength(QStringView(doc).mid(xml, length));
+        QString encoding = extractValue(u"encoding", span, u"=", true);
+        if (encoding.isEmpty())
+            encoding = QStringLiteral("utf-8");
+        return GetIdFromWebId(encoding);
+    }
+
+    const qsizetype h = indexOfLowered(doc, QLatin1StringView("<head"));
+    if (h < 0)
+        return {};
+    const qsizetype e = indexOfLowered(doc, QLatin1StringView("</head"));
+    if (e <= h)
+        return {};
+    const QString head = lowerSameLength(QStringView(doc).mid(h, e - h));
+
+    QString result;
+    for (qsizetype p = head.indexOf(u"<meta", 4); p >= 0; p = head.indexOf(u"<meta", p + 4)) {
+        const qsizetype g = head.indexOf(u'>', p);
+        if (g < 0)
+            continue;
+        const QStringView tag = QStringView(head).mid(p, g - p);
+        const QString content = extractValue(u"content", tag, u"=", true);
+        if (content.isEmpty())
+            continue;
+        const QString charset = extractValue(u"charset", content, u"=", true);
+        if (charset.isEmpty())
+            continue;
+        start = int(h + p + 2); // the character after "<", counted from 1
+        length = int(g - p);
+        result = GetIdFromWebId(charset);
+    }
+    return result;
+}
+
+QString tCharsets::GetIdFromDocEncodingTag(const QString &doc) const
+{
+    int start = 0;
+    int length = 0;
+    return LocateDocEncodingId(doc, start, length);
+}
+
+bool tCharsets::SetDocEncodingTag(QString &doc, const QString &id) const
+{
+    int start = 0;
+    int length = 0;
+    LocateDocEncodingId(doc, start, length);
+    // "<?xml" without a closing ">" has no declaration to rewrite: the page stays as it is.
+    if (start == 0 || length == 0)
+        return false;
+
+    const QString webId = GetWebId(id);
+    const qsizetype from = start - 1;
+    QString span = lowerSameLength(QStringView(doc).mid(from, length));
+    if (span.startsWith(u"<?xml")) {
+        if (!setAttribute(span, u"encoding", webId))
+            addEncoding(span, webId);
+    } else if (!setAttribute(span, u"content", QStringLiteral("text/html; charset=") + webId)) {
+        ReplaceAttributeValue(span, QStringLiteral("content"),
+                              QStringLiteral("text/html; charset=") + webId);
+    }
+    doc.replace(from, length, span);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole files
+
+int tCharsets::ConvertFile(const QString &srcFile, const QString &tgtFile, const QString &srcId,
+                           const QString &tgtId, bool readId, bool legacyEntities)
+{
+    // Nothing is read or written for a target charset that cannot be written.
+    if (!HasCharsetTable(tgtId))
+        throwNoTable(tgtId);
+
+    QFile in(srcFile);
+    if (!in.open(QIODevice::ReadOnly)) {
+        throw TFileError(
+            QStringLiteral("Cannot read \"%1\": %2").arg(nativePath(srcFile), in.errorString()));
+    }
+    QByteArray raw = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        throw TFileError(
+            QStringLiteral("Cannot read \"%1\": %2").arg(nativePath(srcFile), in.errorString()));
+    }
+    in.close();
+
+    QString fromId;
+    if (raw.startsWith("\xFF\xFE") || raw.startsWith("\xFE\xFF")) {
+        // UTF-16 with a byte-order mark is unambiguous whatever the caller or a declaration
+        // says: it is read as UTF-16 and carried on as UTF-8.
+        QStringDecoder utf16(QStringConverter::Utf16);
+        const QString text = utf16.decode(raw);
+        raw = text.toUtf8();
+        fromId = QStringLiteral("utf_8");
+    } else if (raw.startsWith("\xEF\xBB\xBF")) {
+        raw.remove(0, 3);
+    }
+    const QByteArray content = normaliseLineBreaks(raw);
+    raw.clear();
+
+    // Markup is ASCII, so declarations and the document kind are read from the bytes directly.
+    const QString markup = QString::fromLatin1(content);
+    if (fromId.isEmpty() && readId && QFileInfo(srcFile).suffix().toLower() != u"txt")
+        fromId = GetIdFromDocEncodingTag(markup);
+    if (fromId.isEmpty())
+        fromId = srcId;
+    const QString kind = DetectMarkupKind(markup);
+    const bool bIsHtml = kind == u"html" || kind == u"xhtml";
+
+    // RemapEx with the declaration rewritten on the text between decoding and encoding: the
+    // declaration is ASCII, so this gives the bytes a rewrite of the encoded page would.
+    int decodeFails = 0;
+    int encodeFails = 0;
+    QString text = entityPass(DecodeCharset(content, fromId, decodeFails), bIsHtml, legacyEntities);
+    SetDocEncodingTag(text, tgtId);
+    const QByteArray out = EncodeCharset(text, tgtId, encodeFails);
+    text.clear();
+
+    QSaveFile save(tgtFile);
+    if (!save.open(QIODevice::WriteOnly) || save.write(out) != out.size() || !save.commit()) {
+        throw TFileError(
+            QStringLiteral("Cannot write \"%1\": %2").arg(nativePath(tgtFile), save.errorString()));
+    }
+    return decodeFails + encodeFails;
+}
+
+} // namespace tl
