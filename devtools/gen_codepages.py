@@ -109,6 +109,10 @@ def build_tables():
     for cp in (1250, 1251, 1252, 1253, 1254, 1256, 1258, 437, 737, 874):
         t['CP%d' % cp] = python_single('cp%d' % cp)
     t['KOI8_R'] = python_single('koi8_r')
+    # Outside the catalogue, which reads windows-1255 with the ISO-8859-8 table and
+    # windows-1257 with ISO-8859-13: pages declared in them are decoded with their own tables.
+    for cp in (1255, 1257):
+        t['CP%d' % cp] = python_single('cp%d' % cp)
 
     for tid, enc in (('MAC_ARABIC', 'MacArabic'), ('MAC_CENTEURO', 'MacCentralEurRoman'),
                      ('MAC_CROATIAN', 'MacCroatian'), ('MAC_CYRILLIC', 'MacCyrillic'),
@@ -137,7 +141,7 @@ EXPECTED_COUNTS = {
     '8859_7': 122, '8859_8': 92, '8859_9': 128, '8859_10': 128, '8859_13': 128, '8859_14': 128,
     '8859_15': 128, '8859_16': 128,
     'CP1250': 123, 'CP1251': 127, 'CP1252': 123, 'CP1253': 111, 'CP1254': 121, 'CP1256': 128,
-    'CP1258': 119, 'CP437': 128, 'CP737': 128, 'CP874': 97, 'KOI8_R': 128,
+    'CP1258': 119, 'CP1255': 105, 'CP1257': 116, 'CP437': 128, 'CP737': 128, 'CP874': 97, 'KOI8_R': 128,
     'MAC_ARABIC': 128, 'MAC_CENTEURO': 128, 'MAC_CROATIAN': 128, 'MAC_CYRILLIC': 128,
     'MAC_FARSI': 128, 'MAC_HEBREW': 128, 'MAC_ICELAND': 128, 'MAC_ROMAN': 128,
     'MAC_TURKISH': 128, 'MAC_THAI': 122, 'MAC_GREEK': 128, 'MAC_ROMANIAN': 128,

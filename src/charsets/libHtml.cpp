@@ -1,5 +1,6 @@
 #include "libHtml.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace tl {
@@ -30,6 +31,29 @@ const QString &blockTagList()
         return s;
     }();
     return list;
+}
+
+// The entries of the list one by one, for looking up a tag that is exactly one entry.
+const QSet<QByteArray> &blockTagEntries()
+{
+    static const QSet<QByteArray> entries = [] {
+        QSet<QByteArray> set;
+        const QByteArray list = blockTagList().toLatin1();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list[i] == ' ' || list[i] == '>') {
+                set.insert(list.mid(start, i + 1 - start));
+                start = i + 1;
+            }
+        }
+        return set;
+    }();
+    return entries;
+}
+
+inline char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
 }
 
 } // namespace
@@ -69,6 +93,44 @@ bool IsBlockTag(const QString &text)
     if (space >= 0)
         tag.truncate(space + 1);
     return blockTagList().contains(tag);
+}
+
+QByteArray ExtractTagName(QByteArrayView text)
+{
+    qsizetype p = text.indexOf('<');
+    if (p < 0)
+        return QByteArray();
+    if (text.indexOf("</") == p)
+        ++p;
+    const qsizetype gt = text.indexOf('>', p + 1);
+    if (gt < 0)
+        return QByteArray();
+    const qsizetype space = text.indexOf(' ', p + 1);
+    const qsizetype end = (space >= 0 && space < gt) ? space : gt;
+    return text.sliced(p + 1, end - p - 1).toByteArray();
+}
+
+bool IsBlockTag(QByteArrayView text)
+{
+    if (!text.startsWith('<'))
+        return false;
+    // Lower-cased and cut after the first space, the tag is usually "<", a name and one closing
+    // space or ">": such a text can only occur in the list as a whole entry, so a set lookup
+    // gives the same answer as the substring test. Anything else takes the substring test.
+    QByteArray tag;
+    tag.reserve(std::min<qsizetype>(text.size(), 16));
+    for (const char c : text) {
+        tag += lowerAscii(c);
+        if (c == ' ')
+            break;
+    }
+    const char last = tag.back();
+    const QByteArrayView body = QByteArrayView(tag).sliced(1, tag.size() > 1 ? tag.size() - 2 : 0);
+    const bool plain = tag.size() > 1 && (last == ' ' || last == '>') && !body.contains('<')
+                       && !body.contains('>') && !body.contains(' ');
+    if (plain)
+        return blockTagEntries().contains(tag);
+    return IsBlockTag(QString::fromLatin1(text));
 }
 
 } // namespace tl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace tl {
@@ -12,5 +14,9 @@ QString ExtractTagName(const QString &text);
 
 // Whether the tag that text begins with is a block-level element.
 bool IsBlockTag(const QString &text);
+
+// The same two tests on a tag given as bytes, as the page scanner holds it.
+QByteArray ExtractTagName(QByteArrayView text);
+bool IsBlockTag(QByteArrayView text);
 
 } // namespace tl

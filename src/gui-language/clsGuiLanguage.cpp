@@ -46,11 +46,6 @@ QString sectionHeader(const QString &name)
     return sectionStart + name + u']';
 }
 
-QString withLineFeeds(QString text)
-{
-    text.replace(u"\\r"_s, u"\n"_s);
-    return text;
-}
 
 bool sameCode(const QString &a, const QString &b)
 {
@@ -411,22 +406,22 @@ TGuiLanguage::TGuiLanguage(TStringIni &settings, QObject *parent)
 TGuiLanguage::~TGuiLanguage()
 {
     if (registeredLanguage == this)
-        registeredLanguage = nullptr;
+        SetGuiLanguage(nullptr);
 }
 
 void SetGuiLanguage(TGuiLanguage *language)
 {
     registeredLanguage = language;
+    // Every text shown, the core's messages included, goes through tl::Translate.
+    if (language)
+        SetTranslateHandler([language](const QString &text) { return language->Translate(text); });
+    else
+        SetTranslateHandler(nullptr);
 }
 
 TGuiLanguage *GuiLanguage()
 {
     return registeredLanguage;
-}
-
-QString Translate(const QString &text)
-{
-    return registeredLanguage ? registeredLanguage->Translate(text) : withLineFeeds(text);
 }
 
 // --- Translation ---------------------------------------------------------------------------------
@@ -449,7 +444,7 @@ QString TGuiLanguage::Translate(const QString &text) const
         if (TrimBoth(result).isEmpty())
             result = text;
     }
-    return withLineFeeds(result);
+    return ExpandLineBreaks(result);
 }
 
 // A caption that shows a line break holds a line feed, while its English line in the resource

@@ -1,5 +1,8 @@
 #pragma once
 
+// tl::Translate, which a registered instance answers.
+#include "libTranslate.h"
+
 #include "clsStringIni.h"
 
 #include <QHash>
@@ -116,8 +119,5 @@ private:
 // application registers its one instance; null unregisters.
 void SetGuiLanguage(TGuiLanguage *language);
 TGuiLanguage *GuiLanguage();
-
-// Translate of the registered instance; with none, only backslash-"r" becomes a line feed.
-QString Translate(const QString &text);
 
 } // namespace tl

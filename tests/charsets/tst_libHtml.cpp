@@ -155,3 +155,29 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 } // namespace
+
+namespace {
+
+// The page scanner asks on bytes; the answers must be those of the text routines.
+class TagBytes : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(TagBytes, AgreeWithTextRoutines)
+{
+    const QByteArray tag(GetParam());
+    EXPECT_EQ(tl::IsBlockTag(QByteArrayView(tag)), tl::IsBlockTag(QString::fromLatin1(tag))) << GetParam();
+    EXPECT_EQ(QString::fromLatin1(tl::ExtractTagName(QByteArrayView(tag))),
+              tl::ExtractTagName(QString::fromLatin1(tag)))
+        << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, TagBytes,
+                         ::testing::Values("<p>", "<P class=x>", "</p>", "<pre>", "<prefix>",
+                                           "<b>", "<br/>", "<br", "<b", "<div\r\nclass=x>",
+                                           "<td  >", "<TD>", "</META>", "<meta>", "<h1 >",
+                                           "<a href='x'>", "<p<b>", "<>", "<", "p>",
+                                           "<table>x>", "<body onload=\"a>b\">", "<dir>",
+                                           "<dl>", "<d>", "</>", "<ol start=3>"));
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "cliCommand.h"
 #include "cliConvert.h"
+#include "cliDocument.h"
 
 #include <QCoreApplication>
 
@@ -11,7 +12,7 @@ namespace {
 
 QList<TCommand> allCommands()
 {
-    return convertCommands();
+    return convertCommands() + documentCommands();
 }
 
 QString usage(const QList<TCommand> &commands)

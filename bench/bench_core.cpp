@@ -1,0 +1,118 @@
+// Load + segment + save of whole pages: synthetic pages of growing size (time must grow
+// linearly with size) and every page of the shared corpus.
+
+#include "clsTransDoc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// A page with what real pages hold: headings, paragraphs of several sentences with inline
+// markup and entities, a table with attribute values, a pre block, a comment and a script.
+QByteArray makePage(qsizetype targetBytes)
+{
+    QByteArray page = "<!DOCTYPE html>\r\n<html><head>\r\n<meta http-equiv=\"Content-Type\" "
+                      "content=\"text/html; charset=iso-8859-1\">\r\n<title>Synthetic page"
+                      "</title>\r\n<script>var x = '<p>' + 1;</script>\r\n</head>\r\n<body>\r\n";
+    for (int block = 0; page.size() < targetBytes; ++block) {
+        const QByteArray n = QByteArray::number(block);
+        page += "<h2 id=\"s" + n + "\">Section " + n + " of the caf\xE9 guide</h2>\r\n"
+                "<p>This is the first sentence of paragraph " + n + ". It has <b>bold</b> and "
+                "<a href=\"page" + n + ".htm\" title=\"Link " + n + "\">a link</a> in it, and "
+                "an entity&nbsp;here. Prices rise by 20. 5 items were sold, e.g. teas &amp; "
+                "coffees! Does it work? Yes.</p>\r\n"
+                "<table summary=\"Prices " + n + "\"><tr><td abbr=\"T\">Tea</td><td>2,50 "
+                "&euro;</td></tr></table>\r\n<img src=\"i" + n + ".png\" alt=\"Picture " + n +
+                "\">\r\n<pre>  code line one\r\n  code line two</pre>\r\n<!-- note " + n +
+                " -->\r\n";
+    }
+    return page + "</body></html>\r\n";
+}
+
+void roundTrip(const QString &in, const QString &out)
+{
+    tl::TTransDoc doc;
+    doc.bSilent = true;
+    doc.LoadFromFile(in);
+    if (!doc.SaveToFile(out, QStringLiteral("utf_8"), false))
+        throw std::runtime_error("save failed");
+}
+
+void BM_PageRoundTrip(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QByteArray page = makePage(state.range(0) * 1024);
+    const QString in = dir.filePath(QStringLiteral("page.htm"));
+    const QString out = dir.filePath(QStringLiteral("out.htm"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile f(in);
+        f.open(QIODevice::WriteOnly);
+        f.write(page);
+        f.close();
+        state.ResumeTiming();
+        roundTrip(in, out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * page.size());
+}
+BENCHMARK(BM_PageRoundTrip)->Arg(512)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
+
+QStringList corpusPages()
+{
+    QByteArray dir = qgetenv("TL_CORPUS");
+    if (dir.isEmpty())
+        dir = TL_DEFAULT_CORPUS;
+    QStringList pages;
+    QDirIterator it(QString::fromLocal8Bit(dir), {QStringLiteral("*.htm"), QStringLiteral("*.html")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        pages << it.next();
+    pages.sort();
+    return pages;
+}
+
+void BM_CorpusRoundTrip(benchmark::State &state)
+{
+    const QStringList pages = corpusPages();
+    if (pages.isEmpty()) {
+        state.SkipWithError("the shared corpus is not available");
+        return;
+    }
+    QTemporaryDir dir;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        for (const QString &page : pages) {
+            state.PauseTiming();
+            const QString in = dir.filePath(QFileInfo(page).fileName());
+            QFile::remove(in);
+            QFile::copy(page, in);
+            bytes += QFileInfo(in).size();
+            state.ResumeTiming();
+            roundTrip(in, in);
+        }
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["pages"] = double(pages.size());
+}
+BENCHMARK(BM_CorpusRoundTrip)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Backups and status files go to a throw-away home.
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/share")));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Times Transloom's load + segment + save of every page in a folder against translate-toolkit's
+# html2po followed by po2html on the same pages, alternating the two, and prints the medians and
+# their ratio.   bench/run_core.sh [build-dir] [pages-dir] [rounds]
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$top/build}"
+pages="${2:-$top/../shared/corpus/pages}"
+rounds="${3:-3}"
+command -v html2po >/dev/null || { echo "html2po missing: apt-get install translate-toolkit" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mapfile -t files < <(find "$pages" -name '*.htm' -o -name '*.html' | sort)
+
+toolkit_round() {
+    local start end i=0
+    start=$(date +%s.%N)
+    for f in "${files[@]}"; do
+        i=$((i + 1))
+        html2po --progress=none "$f" "$work/$i.po" >/dev/null 2>&1 || true
+        po2html --progress=none -t "$f" "$work/$i.po" "$work/$i.html" >/dev/null 2>&1 || true
+    done
+    end=$(date +%s.%N)
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
+}
+
+transloom_round() {
+    # The benchmark's own timing of the whole folder, in seconds (real time).
+    TL_CORPUS="$pages" "$build/bench/bench_core" --benchmark_filter=BM_CorpusRoundTrip \
+        --benchmark_min_time=0.001 --benchmark_format=csv 2>/dev/null |
+        awk -F, '/BM_CorpusRoundTrip/ { printf "%.3f\n", $3 / 1000 }'
+}
+
+median() { sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+
+t_ours=(); t_theirs=()
+for r in $(seq "$rounds"); do
+    t_ours+=("$(transloom_round)")
+    t_theirs+=("$(toolkit_round)")
+    echo "round $r: transloom ${t_ours[-1]} s, html2po+po2html ${t_theirs[-1]} s" >&2
+done
+ours=$(printf '%s\n' "${t_ours[@]}" | median)
+theirs=$(printf '%s\n' "${t_theirs[@]}" | median)
+echo "pages: ${#files[@]}"
+echo "transloom (median): $ours s"
+echo "html2po + po2html (median): $theirs s"
+awk -v a="$theirs" -v b="$ours" 'BEGIN { printf "ratio: %.1fx\n", a / b }'

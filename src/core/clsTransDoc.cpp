@@ -1,0 +1,223 @@
+#include "clsTransDoc.h"
+
+#include "clsCharsets.h"
+#include "clsFiles.h"
+#include "clsHtmlEntities.h"
+#include "clsParserCsv.h"
+#include "clsWebText.h"
+#include "libHtml.h"
+#include "libSentences.h"
+#include "libStrings.h"
+
+namespace tl {
+
+namespace {
+
+void countText(const QByteArray &bytes, const QString &enc, int &wordcount, int &charcount)
+{
+    charcount = int(bytes.size());
+    if (bytes.isEmpty()) {
+        wordcount = 0;
+        return;
+    }
+    // Words are counted in the decoded text, so that a byte of a multi-byte character is never
+    // taken for a separator. Counting runs on the GUI thread only; one converter serves it.
+    static tCharsets charsets;
+    int fails = 0;
+    wordcount = WordCount(charsets.DecodeCharset(bytes, enc, fails));
+}
+
+} // namespace
+
+void TSeg::Clear()
+{
+    *this = TSeg();
+}
+
+void TSeg::WordCountSrc(int &wordcount, int &charcount) const
+{
+    countText(sSrcText, sSrcEnc, wordcount, charcount);
+}
+
+void TSeg::WordCountTgt(int &wordcount, int &charcount) const
+{
+    countText(sTgtText, sTgtEnc, wordcount, charcount);
+}
+
+TTransDoc::TTransDoc()
+    : sDefaultEncoding(QStringLiteral("8859_1")), charsets(std::make_unique<tCharsets>()),
+      vHtmlEntities(std::make_unique<THtmlEntities>(esBasic | esLatin1 | esExtended))
+{
+    Clear();
+    sRealtimeFile = Files().sUserDataFolder + QStringLiteral("realtime.htm");
+}
+
+TTransDoc::~TTransDoc() = default;
+
+void TTransDoc::Clear()
+{
+    docCsv.reset();
+    docHtml.reset();
+    sDocFilename.clear();
+    sBackupFileName.clear();
+    dtDocType = dtEmpty;
+    iSrcWordCount = iTgtWordCount = iSrcCharCount = iTgtCharCount = 0;
+    bSrcFromBackup = false;
+    QString version, build;
+    const TFiles &files = Files();
+    sAppName = files.sExeStem + QLatin1Char(' ') + files.GetAppVersion(version, build, true);
+    sBackupFolder = files.sUserDataFolder + QStringLiteral("Backup");
+    oblParsedDoc.clear();
+    oblTUs.clear();
+    sLastError.clear();
+}
+
+bool TTransDoc::SupportsFileType(const QString &filename)
+{
+    const QString name = filename.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot == name.size() - 1)
+        return false;
+    return QStringLiteral(".htm.html.php.php3.php4.php5.asp.aspx.csv.xml.hhc.hhk")
+        .contains(name.mid(dot).toLower());
+}
+
+const TSeg *TTransDoc::unit(int index) const
+{
+    return inRange(index) ? oblTUs[size_t(index)].get() : nullptr;
+}
+
+TSegStatus TTransDoc::ReadSegStatus(int index) const
+{
+    return inRange(index) ? oblTUs[size_t(index)]->ssStatus : statUntranslated;
+}
+
+void TTransDoc::WriteSegStatus(int index, TSegStatus segStatus)
+{
+    if (inRange(index))
+        oblTUs[size_t(index)]->ssStatus = segStatus;
+}
+
+void TTransDoc::WriteTgtText(int index, const QString &text)
+{
+    if (!inRange(index))
+        return;
+    TSeg &seg = *oblTUs[size_t(index)];
+    int wordsBefore, charsBefore, wordsAfter, charsAfter;
+    seg.WordCountTgt(wordsBefore, charsBefore);
+    seg.sTgtText = text.toUtf8();
+    seg.sTgtEnc = QStringLiteral("utf_8");
+    seg.WordCountTgt(wordsAfter, charsAfter);
+    iTgtWordCount += wordsAfter - wordsBefore;
+    iTgtCharCount += charsAfter - charsBefore;
+}
+
+QString TTransDoc::ReadSrcEncoding(int index) const
+{
+    if (oblTUs.empty())
+        return {};
+    return oblTUs[size_t(inRange(index) ? index : 0)]->sSrcEnc;
+}
+
+void TTransDoc::WriteSrcEncoding(int index, const QString &encoding)
+{
+    if (inRange(index))
+        oblTUs[size_t(index)]->sSrcEnc = encoding;
+}
+
+void TTransDoc::WriteSrcEncodingAll(const QString &encoding)
+{
+    for (int i = 0; i < SegCount(); ++i)
+        WriteSrcEncoding(i, encoding);
+}
+
+QString TTransDoc::GetSegIdList(int index) const
+{
+    return inRange(index) ? oblTUs[size_t(index)]->sSegId : QString();
+}
+
+int TTransDoc::GetSegId(const TSeg &seg, int tabCount)
+{
+    const QString field = BracketField(seg.sSegId, tabCount + 1);
+    bool ok = false;
+    const int id = field.toInt(&ok);
+    return ok ? id : -1;
+}
+
+int TTransDoc::GetSegId(int index, int tabCount) const
+{
+    return inRange(index) ? GetSegId(*oblTUs[size_t(index)], tabCount) : -1;
+}
+
+int TTransDoc::FindTu(QString sId, int iSentence) const
+{
+    return FindTuIn(oblTUs, std::move(sId), iSentence);
+}
+
+QString TTransDoc::decodeForDisplay(const QByteArray &bytes, const QString &enc)
+{
+    int fails = 0;
+    const QString text = charsets->DecodeCharset(bytes, enc, fails);
+    return dtDocType == dtHtml ? vHtmlEntities->UnEscape(text) : text;
+}
+
+QString TTransDoc::DisplaySrcText(int index)
+{
+    const TSeg *seg = unit(index);
+    return seg ? decodeForDisplay(seg->sSrcText, seg->sSrcEnc) : QString();
+}
+
+QString TTransDoc::DisplayTgtText(int index)
+{
+    const TSeg *seg = unit(index);
+    return seg ? decodeForDisplay(seg->sTgtText, seg->sTgtEnc) : QString();
+}
+
+bool TTransDoc::EditTgtText(int index, const QString &text)
+{
+    if (!inRange(index) || text == DisplayTgtText(index))
+        return false;
+    WriteTgtText(index, dtDocType == dtHtml ? HtmlEscapeBasic(text) : text);
+    WriteSegStatus(index, statTranslated);
+    return true;
+}
+
+void TTransDoc::DocToTable(ITextTable &table, int numCol, int srcCol, int tgtCol, int infoCol)
+{
+    if (oblTUs.empty()) {
+        table.setRowCount(50);
+        return;
+    }
+    table.setRowCount(SegCount() + 1);
+    for (int k = 0; k < SegCount(); ++k) {
+        const int r = k + 1;
+        if (numCol >= 0)
+            table.setCell(numCol, r, QString::number(r));
+        if (infoCol >= 0)
+            table.setCell(infoCol, r, oblTUs[size_t(k)]->sInfo);
+        if (srcCol >= 0)
+            table.setCell(srcCol, r, DisplaySrcText(k));
+        if (tgtCol >= 0)
+            table.setCell(tgtCol, r, DisplayTgtText(k));
+    }
+}
+
+void TTransDoc::buildUnits()
+{
+    oblTUs.clear();
+    iSrcWordCount = iTgtWordCount = iSrcCharCount = iTgtCharCount = 0;
+    for (const auto &seg : oblParsedDoc) {
+        if (seg->ttType != ttPlainText && seg->ttType != ttTagText)
+            continue;
+        oblTUs.push_back(std::make_unique<TSeg>(*seg));
+        int words, chars;
+        seg->WordCountSrc(words, chars);
+        iSrcWordCount += words;
+        iSrcCharCount += chars;
+        seg->WordCountTgt(words, chars);
+        iTgtWordCount += words;
+        iTgtCharCount += chars;
+    }
+}
+
+} // namespace tl

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace tl {
+
+class tCharsets;
+class THtmlEntities;
+class tWebText;
+class TParserCsv;
+class IHtmlErrorHandler;
+
+enum TDocType { dtEmpty, dtCsv, dtHtml };
+
+enum TSegType { ttEmpty, ttPlainText, ttTagText, ttCode, ttCodeInline, ttScript };
+
+// Stored as its ordinal (0-3) wherever it is written out.
+enum TSegStatus { statUntranslated, statTranslated, statProtected, statPartial };
+
+// One segment: a piece of a page (running text cut into sentences, an attribute value, markup)
+// or a row of a CSV file. Texts are byte strings in the charset named beside them; a segment that
+// covers several pieces holds one TAB-separated part per piece listed in sSegId.
+class TSeg
+{
+public:
+    QString sSegId; // pages: "[12][14]"; CSV: the row number
+    QString sTuId;  // position in the parsed list
+    QByteArray sSrcText;
+    QByteArray sTgtText;
+    QString sInfo; // kind label shown in the grid: "text", "img", "title" ...
+    TSegType ttType = ttEmpty;
+    TSegStatus ssStatus = statUntranslated;
+    QString sSrcEnc;
+    QString sTgtEnc;
+
+    void Assign(const TSeg &seg) { *this = seg; }
+    void Clear();
+    bool IsEmpty() const { return ttType == ttEmpty; }
+    void WordCountSrc(int &wordcount, int &charcount) const;
+    void WordCountTgt(int &wordcount, int &charcount) const;
+};
+
+// Receives the document's translation units for display: row 0 is the header, row r shows unit
+// r - 1. The editor's grid and the command-line front end implement it.
+class ITextTable
+{
+public:
+    virtual ~ITextTable() = default;
+    virtual void setRowCount(int rows) = 0;
+    virtual void setCell(int col, int row, const QString &text) = 0;
+};
+
+// The open file - a web page or a CSV file - as its parsed list of segments and the translation
+// units the translator works on, with loading, saving, backups and status files.
+class TTransDoc
+{
+public:
+    TTransDoc();
+    ~TTransDoc();
+    TTransDoc(const TTransDoc &) = delete;
+    TTransDoc &operator=(const TTransDoc &) = delete;
+
+    QString sDocFilename;
+    TDocType dtDocType = dtEmpty;
+    QString sDefaultEncoding;
+    int iSrcWordCount = 0;
+    int iTgtWordCount = 0;
+    int iSrcCharCount = 0;
+    int iTgtCharCount = 0;
+    QString sAppName;
+    QString sBackupFolder;
+    QString sBackupFileName;
+    bool bSrcFromBackup = false;
+    bool bSilent = false;
+    // The live-view copy; a save to exactly this path is a preview save.
+    QString sRealtimeFile;
+    // Asked whether to go on when a page holds faulty HTML; without one the load fails.
+    IHtmlErrorHandler *vHtmlErrorHandler = nullptr;
+
+    void Clear();
+    static bool SupportsFileType(const QString &filename);
+
+    // Throws TError (message possibly empty, after the translator cancelled) on failure.
+    bool LoadFromFile(const QString &filename);
+    // False when the page could not be written; LastError() tells why.
+    bool SaveToFile(const QString &filename, const QString &encoding, bool bTaggedPreview);
+    bool RecoverOriginalFromBackup();
+    void DocToTable(ITextTable &table, int numCol, int srcCol, int tgtCol, int infoCol);
+    QString LastError() const;
+
+    int SegCount() const { return int(oblTUs.size()); }
+    TSegStatus ReadSegStatus(int index) const;
+    void WriteSegStatus(int index, TSegStatus segStatus);
+    void WriteTgtText(int index, const QString &text);
+    QString ReadSrcEncoding(int index) const;
+    void WriteSrcEncoding(int index, const QString &encoding);
+    void WriteSrcEncodingAll(const QString &encoding);
+    QString GetSegIdList(int index) const;
+    static int GetSegId(const TSeg &seg, int tabCount);
+    int GetSegId(int index, int tabCount) const;
+    int FindTu(QString sId, int iSentence) const;
+
+    // The unit's texts as the grid shows them: decoded, and for pages with entity references
+    // resolved; TABs stay where markup stands.
+    QString DisplaySrcText(int index);
+    QString DisplayTgtText(int index);
+    // Stores a target as the editor does: escapes markup characters for pages, writes it and
+    // marks the unit translated when the text changed. True when it changed.
+    bool EditTgtText(int index, const QString &text);
+
+    const TSeg *unit(int index) const;
+    const std::vector<std::unique_ptr<TSeg>> &parsedDoc() const { return oblParsedDoc; }
+    tWebText *webText() const { return docHtml.get(); }
+    TParserCsv *csv() const { return docCsv.get(); }
+    tCharsets &charsetsObj() { return *charsets; }
+
+private:
+    bool inRange(int index) const { return index >= 0 && index < SegCount(); }
+    QString decodeForDisplay(const QByteArray &bytes, const QString &enc);
+    void loadCsv(const QString &filename);
+    void loadPage(const QString &filename);
+    void buildUnits();
+    void restoreFromStatusFile();
+    QByteArray statusFileContent();
+    bool saveCsv(const QString &filename);
+    bool savePage(const QString &filename, bool bTaggedPreview);
+    QString makeSourceId(const QString &filename) const;
+
+    std::unique_ptr<tCharsets> charsets;
+    std::unique_ptr<THtmlEntities> vHtmlEntities;
+    std::vector<std::unique_ptr<TSeg>> oblParsedDoc;
+    std::vector<std::unique_ptr<TSeg>> oblTUs;
+    std::unique_ptr<TParserCsv> docCsv;
+    std::unique_ptr<tWebText> docHtml;
+    QString sLastError;
+};
+
+} // namespace tl

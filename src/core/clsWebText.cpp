@@ -1,0 +1,576 @@
+#include "clsWebText.h"
+
+#include "clsCharsets.h"
+#include "libBytes.h"
+#include "libHtml.h"
+#include "libPageEncodings.h"
+#include "libTranslate.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tl {
+
+namespace {
+
+// The extraction rules, in the order that decides which one wins: element list, "|", selector
+// followed by ";|", attribute.
+const char *const kTagsToExtract[] = {
+    "img;area;applet;input;|*;|alt",
+    "option;optgroup;|*;|label",
+    "meta;|keywords;|content",
+    "meta;|description;|content",
+    "meta;|content-type;|content",
+    "td;th;|*;|abbr",
+    "table;|*;|summary",
+    "object;|*;|standby",
+    "input;|button;|value",
+    "input;|submit;|value",
+    "input;|reset;|value",
+    "input;|text;|value",
+    "param;|name=\"name\";|value",
+    "*;|title;|title",
+    "translated using|*;|sourceid",
+    "html;|*;|dir",
+    "isindex;|*;|prompt",
+};
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+} // namespace
+
+bool IsUsableSourceId(const QString &id)
+{
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String("..")
+        || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('\\')))
+        return false;
+    for (const QChar c : id) {
+        if (c.unicode() < 32)
+            return false;
+    }
+    return true;
+}
+
+tWebText::tWebText() : sCharsets(std::make_unique<tCharsets>())
+{
+    sWebTextVersion = QStringLiteral("1.0");
+    sDefaultEncoding = QStringLiteral("8859_1");
+    for (const char *line : kTagsToExtract) {
+        const QString rule = QString::fromLatin1(line);
+        tsTagsToExtract << rule;
+        const QStringList parts = rule.split(QLatin1Char('|'));
+        TRule r;
+        r.sElements = parts.value(0);
+        r.sSelector = parts.value(1);
+        r.sSelector.chop(1); // the ";" that closes the selector
+        r.sAttribute = parts.value(2);
+        if (r.sSelector != QLatin1String("*"))
+            r.sTypeName = r.sSelector.section(QLatin1Char('='), 0, 0);
+        r.sAttributeBytes = r.sAttribute.toLatin1();
+        // A "*" selector lets the element alone qualify, provided the attribute occurs.
+        r.sMatchBytes = (r.sSelector == QLatin1String("*") ? r.sAttribute : r.sSelector).toLatin1();
+        aRules << r;
+    }
+    Reset();
+}
+
+tWebText::~tWebText() = default;
+
+void tWebText::Reset()
+{
+    bErr = false;
+    sErr.clear();
+    bAskOnErr = true;
+    sSourceEncoding = sDefaultEncoding;
+    sTextEncoding = sDefaultEncoding;
+    bHasSourceId = false;
+    bHasLanguageId = false;
+    bHasHtmlDir = false;
+    bHasHtml5Charset = false;
+    bContainsScript = false;
+    sSourceId.clear();
+    bShortPhrases = true;
+    tsExtracted.clear();
+    tsType.clear();
+    abPieceTranslated.clear();
+}
+
+void tWebText::LoadFromFile(const QString &filename, bool shortPhrases)
+{
+    sFileName = filename;
+    // Read whole: a 0x1A byte is page content here, not an end-of-file mark.
+    QFile f(filename);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Reset();
+        bErr = true;
+        sErr = Translate(QStringLiteral("Could not open HTML file")) + QLatin1Char(' ')
+               + QFileInfo(filename).fileName();
+        return;
+    }
+    LoadFromBytes(f.readAll(), shortPhrases);
+}
+
+void tWebText::LoadFromBytes(const QByteArray &raw, bool shortPhrases)
+{
+    bErr = false;
+    sErr.clear();
+    bHasSourceId = false;
+    sSourceId.clear();
+    bHasLanguageId = false;
+    bHasDeclaration = false;
+    bHasHtmlDir = false;
+    bHasHtml5Charset = false;
+    bContainsScript = false;
+    bErrorShown = false;
+    tsExtracted.clear();
+    tsType.clear();
+    abPieceTranslated.clear();
+
+    bLFOnly = !raw.contains('\r');
+    sPageBytes = NormaliseLineBreaks(raw);
+    sSource = sPageBytes;
+    if (sPageBytes.size() < 2)
+        return;
+
+    // A page of nothing but white space (a lone line break, say) has no pieces.
+    if (std::all_of(sPageBytes.cbegin(), sPageBytes.cend(), [](char c) { return uchar(c) <= 32; }))
+        return;
+
+    bShortPhrases = shortPhrases || sPageBytes.contains("TransloomOptions=\"[NoCrInsert]\"");
+    iTerminateBelow = bShortPhrases ? 32 : 10;
+    detectEncoding();
+    scan();
+    if (bErr)
+        return;
+
+    for (const QString &type : std::as_const(tsType)) {
+        if (type.contains(QLatin1String("html"))) {
+            bHasHtmlDir = true;
+            break;
+        }
+    }
+    findSourceId();
+}
+
+// The id in the comment that saved pages carry. A page may hold several such comments (one
+// whose id was refused, and the one that replaced it); the first usable id counts.
+void tWebText::findSourceId()
+{
+    if (!sSource.contains("<!--Translated using "))
+        return;
+    for (qsizetype at = sSource.indexOf("[SourceID:"); at >= 0;
+         at = sSource.indexOf("[SourceID:", at + 10)) {
+        const qsizetype from = at + 10;
+        const qsizetype close = sSource.indexOf(']', from);
+        const QString id =
+            close < 0 ? QString() : QString::fromUtf8(sSource.mid(from, close - from));
+        bHasSourceId = true;
+        if (sSourceId.isEmpty())
+            sSourceId = id;
+        if (IsUsableSourceId(id)) {
+            sSourceId = id;
+            return;
+        }
+    }
+}
+
+// Decides the page's charset: a declaration in the specified forms wins; a page without one is
+// read by its byte-order mark, its HTML5 charset meta element, or as UTF-8 when its bytes are
+// valid UTF-8 with non-ASCII content, else in the default charset. Pages declared in an encoding
+// whose catalogue row points at a related table are decoded with a decoder of their own and
+// scanned as UTF-8.
+void tWebText::detectEncoding()
+{
+    const TPageEncoding enc = DetectPageEncoding(*sCharsets, sPageBytes, sDefaultEncoding);
+    sSourceEncoding = enc.sCharsetId;
+    bHasLanguageId = enc.bDeclared;
+    bHasDeclaration = enc.bDeclarationFound;
+    bHasHtml5Charset = enc.bHtml5Charset;
+    sTextEncoding = sSourceEncoding;
+    sSource = sPageBytes;
+    if (NeedsOwnDecoder(enc.sWebId)) {
+        int fails = 0;
+        const bool bom = sPageBytes.startsWith(kBom);
+        const QString text =
+            DecodeWebCharset(bom ? sPageBytes.mid(3) : sPageBytes, enc.sWebId, fails);
+        sSource = text.toUtf8();
+        sTextEncoding = QStringLiteral("utf_8");
+    }
+}
+
+void tWebText::startNewPiece()
+{
+    if (tsExtracted.size() >= 2 && tsType.last().isEmpty())
+        return;
+    tsExtracted.append(QByteArray());
+    tsType.append(QString());
+}
+
+void tWebText::addPiece(const QByteArray &text, const QString &type)
+{
+    appendToPiece(text);
+    setPieceType(type);
+    startNewPiece();
+}
+
+void tWebText::scan()
+{
+    const QByteArray &s = sSource;
+    const qsizetype n = s.size();
+    startNewPiece();
+    xError = 0;
+    iPreCount = 0;
+    qsizetype pos = (n > 2 && s.startsWith(kBom)) ? 3 : 0;
+
+    while (xError != 1 && !bErr) {
+        // White space joins the last piece.
+        while (pos < n && uchar(s[pos]) <= 32)
+            appendToPiece(s[pos++]);
+        if (pos >= n) {
+            xError = 1;
+            break;
+        }
+        const qsizetype c = pos;
+
+        if (StartsWithNoCase(s, c, "<pre")) {
+            ++iPreCount;
+            iTerminateBelow = 32;
+        } else if (StartsWithNoCase(s, c, "</pre")) {
+            --iPreCount;
+            if (iPreCount < 1 && !bShortPhrases)
+                iTerminateBelow = 10;
+        }
+
+        const char *endMarker = nullptr;
+        if (StartsWithNoCase(s, c, "<%"))
+            endMarker = "%>";
+        else if (StartsWithNoCase(s, c, "<!--"))
+            endMarker = "-->";
+        else if (StartsWithNoCase(s, c, "<script"))
+            endMarker = "</script>";
+        else if (StartsWithNoCase(s, c, "<style"))
+            endMarker = "</style>";
+        if (endMarker) {
+            bContainsScript = true;
+            const qsizetype found = IndexOfNoCase(s, endMarker, c);
+            startNewPiece();
+            setPieceType(QStringLiteral("script"));
+            if (found >= 0) {
+                const qsizetype end = found + qsizetype(qstrlen(endMarker));
+                appendToPiece(s.mid(c, end - c));
+                pos = end;
+            } else {
+                // A block without its end marker: its "<" stays in a piece of its own and the
+                // rest of the page is extracted as ordinary text and tags.
+                xError = 5;
+                appendToPiece('<');
+                pos = c + 1;
+            }
+            continue;
+        }
+
+        if (s[c] == '<' && !(c + 1 < n && s[c + 1] == '<')) {
+            pos = scanTag(c);
+            continue;
+        }
+
+        // Running text: up to a "<" or a character below iTerminateBelow.
+        qsizetype end = c + 1;
+        while (end < n && uchar(s[end]) >= iTerminateBelow && s[end] != '<')
+            ++end;
+        scanText(c, end);
+        pos = end;
+    }
+}
+
+void tWebText::scanText(qsizetype start, qsizetype end)
+{
+    // White space that waits in an untyped piece after earlier running text (a TAB, or the line
+    // break between two lines of a pre element) stays a piece of its own: joined to this run it
+    // would be trimmed away with the sentence and glue the lines together.
+    if (tsExtracted.size() >= 2 && tsType.last().isEmpty() && !tsExtracted.last().isEmpty())
+        setPieceType(QStringLiteral("code-inline-ws"));
+    startNewPiece();
+
+    QByteArray text = sSource.mid(start, end - start);
+    QByteArray trailing;
+    while (text.endsWith(' ')) {
+        text.chop(1);
+        trailing += ' ';
+    }
+    text.replace('\r', ' ');
+    text.replace("\n", "");
+    while (text.contains("  "))
+        text.replace("  ", " ");
+    if (text.endsWith(' ')) {
+        text.chop(1);
+        trailing += ' ';
+    }
+
+    // Each pass takes the first "&nbsp;", or failing that the first "&nbsp"; the positions are
+    // remembered so that a run full of entities is not searched again from its start.
+    qsizetype from = 0;
+    qsizetype nextFull = IndexOfNoCase(text, "&nbsp;", 0);
+    qsizetype nextShort = IndexOfNoCase(text, "&nbsp", 0);
+    while (nextShort >= 0) {
+        if (nextFull >= 0 && nextFull < from)
+            nextFull = IndexOfNoCase(text, "&nbsp;", from);
+        if (nextShort < from)
+            nextShort = IndexOfNoCase(text, "&nbsp", from);
+        if (nextShort < 0)
+            break;
+        const qsizetype at = nextFull >= 0 ? nextFull : nextShort;
+        const qsizetype len = nextFull >= 0 ? 6 : 5;
+        QByteArray before = text.mid(from, at - from);
+        if (!before.isEmpty()) {
+            const bool spacesOnly = before.size() <= 10 && before.count(' ') == before.size();
+            if (spacesOnly) {
+                addPiece(before, QStringLiteral("code-inline-0"));
+            } else {
+                // Spaces before the entity stay a piece of their own: kept in the running
+                // text they would be trimmed away with the sentence.
+                QByteArray spaces;
+                while (before.endsWith(' ')) {
+                    before.chop(1);
+                    spaces += ' ';
+                }
+                addPiece(before, QStringLiteral("text-1"));
+                if (!spaces.isEmpty())
+                    addPiece(spaces, QStringLiteral("code-inline-0"));
+            }
+        }
+        qsizetype after = at + len;
+        while (after < text.size() && uchar(text[after]) <= 32)
+            ++after;
+        addPiece(text.mid(at, after - at), QStringLiteral("nbsp-1"));
+        from = after;
+    }
+    text = text.mid(from);
+
+    if (text.isEmpty()) {
+        addPiece(trailing, QStringLiteral("code-inline-2"));
+    } else if (bShortPhrases) {
+        addPiece(trailing, QStringLiteral("code-inline-1"));
+        addPiece(text, QStringLiteral("text-2"));
+    } else {
+        // Inside pre elements as well: white space shows there, and spaces moved in front of
+        // the text would glue its last word to the markup that follows.
+        addPiece(text, QStringLiteral("text-2"));
+        addPiece(trailing, QStringLiteral("code-inline-1nonstrict"));
+    }
+    startNewPiece();
+}
+
+qsizetype tWebText::scanTag(qsizetype lt)
+{
+    const QByteArray &s = sSource;
+    const qsizetype n = s.size();
+    startNewPiece();
+    appendToPiece('<');
+
+    char quote = 0;
+    qsizetype close = -1;
+    for (qsizetype p = lt + 1; p < n; ++p) {
+        const char ch = s[p];
+        if (quote) {
+            if (ch == quote)
+                quote = 0;
+        } else if (ch == '"' || ch == '\'') {
+            quote = ch;
+        } else if (ch == '>') {
+            close = p;
+            break;
+        }
+    }
+    QByteArray tag;
+    qsizetype next;
+    if (close < 0) {
+        xError = 1;
+        tag = s.mid(lt + 1);
+        next = n;
+    } else {
+        tag = s.mid(lt + 1, close - lt);
+        next = close + 1;
+    }
+
+    // A ">" inside quotes together with markup and a line break: most likely a string that was
+    // never closed. Cut the tag at its first ">" and go on after it.
+    qsizetype faultyAt = -1;
+    const qsizetype firstGt = tag.indexOf('>');
+    if (firstGt >= 0 && firstGt < tag.size() - 1 && tag.contains('<') && tag.contains('=')
+        && (tag.contains('\r') || tag.contains('\n'))) {
+        xError = 2;
+        tag.truncate(firstGt);
+        faultyAt = lt + 1 + firstGt;
+        next = faultyAt + 1;
+    }
+
+    extractFromTag(lt, tag);
+
+    if (faultyAt >= 0) {
+        appendToPiece('>');
+        reportError(2, lt, faultyAt);
+    }
+    return next;
+}
+
+void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
+{
+    const QByteArray lc = AsciiLower(tag);
+    const QByteArray withBracket = '<' + tag;
+    static const QString kBlockPrefix = QStringLiteral("code-");
+    static const QString kInlinePrefix = QStringLiteral("code-inline-");
+    const QString &prefix = IsBlockTag(QByteArrayView(withBracket)) ? kBlockPrefix : kInlinePrefix;
+    const QByteArray lowerWithBracket = '<' + lc;
+    const QString name = QString::fromLatin1(ExtractTagName(QByteArrayView(lowerWithBracket)));
+
+    const QString element = name + QLatin1Char(';');
+    const TRule *rule = nullptr;
+    for (const TRule &r : aRules) {
+        const bool elementFits =
+            r.sElements.contains(QLatin1Char('*')) || r.sElements.contains(element);
+        if (elementFits && lc.contains(r.sMatchBytes)) {
+            rule = &r;
+            break;
+        }
+    }
+    if (!rule) {
+        appendToPiece(tag);
+        setPieceType(prefix + QLatin1Char('3'));
+        return;
+    }
+
+    // Find the attribute followed by "=": an earlier word that merely contains the name (in a
+    // URL, say) is blanked out and the search goes on.
+    const QByteArray &attr = rule->sAttributeBytes;
+    qsizetype v = -1;
+    for (qsizetype a = lc.indexOf(attr); a >= 0;) {
+        qsizetype q = a + attr.size();
+        while (q < lc.size() && uchar(lc[q]) <= 32)
+            ++q;
+        if (q < lc.size() && lc[q] == '=') {
+            ++q;
+            while (q < lc.size() && uchar(lc[q]) <= 32)
+                ++q;
+            v = q;
+            break;
+        }
+        // Everything up to and including the character that was not "=" is passed over.
+        a = q + 1 < lc.size() ? lc.indexOf(attr, q + 1) : -1;
+    }
+    if (v < 0) {
+        appendToPiece(tag);
+        setPieceType(prefix + QLatin1Char('4'));
+        return;
+    }
+    if (v >= tag.size() || (v + 1 < tag.size() && (tag[v + 1] == '"' || tag[v + 1] == '\''))) {
+        appendToPiece(tag);
+        setPieceType(prefix + QLatin1Char('5'));
+        return;
+    }
+
+    const bool quoted = tag[v] == '"' || tag[v] == '\'';
+    qsizetype valueStart, valueEnd;
+    if (quoted) {
+        valueStart = v + 1;
+        valueEnd = tag.indexOf(tag[v], valueStart);
+        if (valueEnd < 0)
+            valueEnd = tag.size();
+    } else {
+        valueStart = v;
+        valueEnd = v;
+        while (valueEnd < tag.size() && uchar(tag[valueEnd]) > 32 && tag[valueEnd] != '<'
+               && tag[valueEnd] != '>' && tag[valueEnd] != '"' && tag[valueEnd] != '\'')
+            ++valueEnd;
+    }
+
+    QByteArray value;
+    value.reserve(valueEnd - valueStart);
+    for (qsizetype i = valueStart; i < valueEnd; ++i) {
+        const char ch = tag[i];
+        if (ch == '\n')
+            continue;
+        value += uchar(ch) < 32 ? ' ' : ch;
+    }
+    if (value.contains('>') && value.contains('<')) {
+        // Markup inside an attribute value: the whole tag stays one piece that nobody
+        // translates, so nothing of it can be lost.
+        xError = 9;
+        appendToPiece(tag);
+        setPieceType(prefix + QLatin1Char('3'));
+        reportError(9, lt, lt + 1 + valueEnd);
+        return;
+    }
+
+    appendToPiece(tag.left(valueStart));
+    if (!quoted)
+        appendToPiece('"');
+    setPieceType(prefix + QLatin1Char('6'));
+
+    startNewPiece();
+    appendToPiece(value);
+    setPieceType(QStringLiteral("tag-") + (rule->sTypeName.isEmpty() ? name : rule->sTypeName));
+
+    startNewPiece();
+    if (!quoted)
+        appendToPiece('"');
+    appendToPiece(tag.mid(valueEnd));
+    setPieceType(prefix + QLatin1Char('7'));
+}
+
+bool tWebText::reportError(int error, qsizetype lt, qsizetype stop)
+{
+    if (!bAskOnErr || !vErrorHandler) {
+        bErr = true;
+        sErr = Translate(QStringLiteral("Web page contains HTML errors"));
+        return false;
+    }
+    if (bErrorShown)
+        return true;
+
+    const qsizetype from = std::max<qsizetype>(0, lt - 25);
+    const qsizetype to = std::min(sSource.size(), stop + 101);
+    THtmlErrorReport report;
+    report.iError = error;
+    report.sFileName = sFileName;
+    report.sBefore = decodeBytes(sSource.mid(from, lt - from));
+    report.sFaulty = decodeBytes(sSource.mid(lt, stop - lt));
+    report.sMarker = QStringLiteral("\u00ABERROR") + QString::number(error);
+    report.sAfter = decodeBytes(sSource.mid(stop, to - stop));
+    if (!vErrorHandler->ContinueAfterHtmlError(report)) {
+        bErr = true;
+        sErr.clear();
+        return false;
+    }
+    bErrorShown = true;
+    return true;
+}
+
+QString tWebText::decodeBytes(const QByteArray &bytes)
+{
+    int fails = 0;
+    return sCharsets->DecodeCharset(bytes, sTextEncoding, fails);
+}
+
+void tWebText::SetPieceText(int i, const QString &text)
+{
+    if (i < 0 || i >= tsExtracted.size())
+        return;
+    while (abPieceTranslated.size() < tsExtracted.size())
+        abPieceTranslated.append(false);
+    tsExtracted[i] = text.toUtf8();
+    abPieceTranslated[i] = true;
+}
+
+QString tWebText::PieceText(int i)
+{
+    if (i < 0 || i >= tsExtracted.size())
+        return {};
+    if (PieceIsTranslated(i))
+        return QString::fromUtf8(tsExtracted[i]);
+    return decodeBytes(tsExtracted[i]);
+}
+
+} // namespace tl

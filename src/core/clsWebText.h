@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace tl {
+
+class tCharsets;
+
+// What the translator is shown when a page holds faulty HTML: the excerpt around the faulty tag,
+// split so that the window can colour the faulty stretch and the marker.
+struct THtmlErrorReport
+{
+    int iError = 0;       // 2: unterminated string in a tag; 9: markup inside an attribute value
+    QString sBefore;      // up to the "<" of the faulty tag
+    QString sFaulty;      // from that "<" to where the scanner stopped
+    QString sMarker;      // "«ERROR" + number
+    QString sAfter;       // what follows, up to 100 characters
+    QString sFileName;
+};
+
+// Asked whether to continue extracting a page with faulty HTML (OK) or stop (Cancel).
+class IHtmlErrorHandler
+{
+public:
+    virtual ~IHtmlErrorHandler() = default;
+    virtual bool ContinueAfterHtmlError(const THtmlErrorReport &report) = 0;
+};
+
+// A source id names the backup file inside the backup folder; one that could name a path
+// elsewhere (or nothing) is not used.
+bool IsUsableSourceId(const QString &id);
+
+// Reads one web page and cuts it into typed pieces (running text, translatable attribute values,
+// markup written back unchanged); after the translated texts are put back, writes it as UTF-8.
+// The scanner is a single pass over the page bytes, not a tree parser.
+class tWebText
+{
+public:
+    tWebText();
+    ~tWebText();
+    tWebText(const tWebText &) = delete;
+    tWebText &operator=(const tWebText &) = delete;
+
+    void Reset();
+    void LoadFromFile(const QString &filename, bool shortPhrases);
+    // The same for a page already read into memory.
+    void LoadFromBytes(const QByteArray &raw, bool shortPhrases);
+    void SaveToFile(const QString &filename);
+
+    // Sets piece i to translated text (held as UTF-8 from then on).
+    void SetPieceText(int i, const QString &text);
+    bool PieceIsTranslated(int i) const { return abPieceTranslated.value(i); }
+    // A piece's text as characters: translated text, or the page bytes decoded.
+    QString PieceText(int i);
+    int PieceCount() const { return int(tsExtracted.size()); }
+
+    QString sWebTextVersion;
+    bool bErr = false;
+    QString sErr;
+    bool bContainsScript = false;
+    bool bAskOnErr = true;
+    int iPreCount = 0;
+    QStringList tsTagsToExtract;
+    std::unique_ptr<tCharsets> sCharsets;
+    // Charset id of the page as the catalogue names it (declared, or the default); decides the
+    // group and so the writing direction.
+    QString sSourceEncoding;
+    // Charset id of the bytes in the pieces: sSourceEncoding, or utf_8 when the page was
+    // decoded on reading because the catalogue's table for its declared name is another encoding.
+    QString sTextEncoding;
+    QString sDefaultEncoding;
+    QByteArray sPageBytes; // the page as read, line breaks CR LF: what the backup keeps
+    QStringList tsTgtHtml;
+    QByteArray sSource; // the page text being scanned (sPageBytes, or its UTF-8 form)
+    QList<QByteArray> tsExtracted;
+    QStringList tsType;
+    QString sSourceId;
+    QString sBase;
+    bool bShortPhrases = true;
+    bool bHasSourceId = false;
+    bool bHasLanguageId = false;
+    bool bHasHtmlDir = false;
+    // The page names its charset only in the HTML5 form (a meta element with a charset
+    // attribute); the writer rewrites that value to utf-8.
+    bool bHasHtml5Charset = false;
+    // A declaration was found, even one naming a charset the catalogue does not list.
+    bool bHasDeclaration = false;
+    int iTerminateBelow = 10;
+    bool bLFOnly = false;
+    int xError = 0;
+    IHtmlErrorHandler *vErrorHandler = nullptr;
+
+private:
+    void detectEncoding();
+    void findSourceId();
+    void scan();
+    void startNewPiece();
+    void appendToPiece(const QByteArray &text) { tsExtracted.last() += text; }
+    void appendToPiece(char c) { tsExtracted.last() += c; }
+    void setPieceType(const QString &type) { tsType.last() = type; }
+    void addPiece(const QByteArray &text, const QString &type);
+    void scanText(qsizetype start, qsizetype end);
+    qsizetype scanTag(qsizetype lt);
+    void extractFromTag(qsizetype lt, const QByteArray &tag);
+    bool reportError(int error, qsizetype lt, qsizetype stop);
+    QString decodeBytes(const QByteArray &bytes);
+    QByteArray joinPieces();
+    void addLineAfterHead(QByteArray &page, const QByteArray &line) const;
+
+    struct TRule
+    {
+        QString sElements;
+        QString sSelector;
+        QString sAttribute;
+        QString sTypeName; // empty: the element name
+        QByteArray sAttributeBytes;
+        QByteArray sMatchBytes; // what the lower-cased tag must contain
+    };
+    QList<TRule> aRules;
+    QList<bool> abPieceTranslated;
+    bool bErrorShown = false;
+    QString sFileName;
+};
+
+} // namespace tl

@@ -1,0 +1,248 @@
+#include "libSentences.h"
+
+#include "clsCharsets.h"
+
+#include <QHash>
+
+namespace tl {
+
+namespace {
+
+// The character that starts at byte index i (from 0).
+char32_t charAt(const QByteArray &text, qsizetype i, bool utf8)
+{
+    const auto b = uchar(text[i]);
+    if (!utf8 || b < 0x80)
+        return b;
+    const qsizetype len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    const QString s = QString::fromUtf8(text.mid(i, len));
+    return s.isEmpty() ? char32_t(b) : s.toUcs4().value(0, b);
+}
+
+bool isMark(char c)
+{
+    return c == '.' || c == '!' || c == '?';
+}
+
+QByteArray trimmed(const QByteArray &b)
+{
+    qsizetype from = 0;
+    qsizetype to = b.size();
+    while (from < to && uchar(b[from]) <= 32)
+        ++from;
+    while (to > from && uchar(b[to - 1]) <= 32)
+        --to;
+    return b.mid(from, to - from);
+}
+
+qsizetype indexFrom1(const QByteArray &text, const char *needle, qsizetype from1)
+{
+    const qsizetype at = text.indexOf(needle, from1 - 1);
+    return at < 0 ? 0 : at + 1;
+}
+
+TSegType classifyPieceType(const QString &pieceType);
+
+} // namespace
+
+bool IsSentenceEnd(const QByteArray &text, qsizetype p, bool utf8)
+{
+    const qsizetype len = text.size();
+    if (len == 0 || p < 3 || p > len)
+        return false;
+    // Positions from 1: the mark at p, the character two before it at p - 2.
+    if (!isMark(text[p - 1]))
+        return false;
+    const char twoBefore = text[p - 3];
+    if (isMark(twoBefore) || twoBefore == ' ')
+        return false;
+    if (p < len - 1 && text[p] == ' ') {
+        const char32_t next = charAt(text, p + 1, utf8);
+        if (next >= U'.' && next <= U'?')
+            return false;
+        if (next > 96 && QChar::toLower(next) == next)
+            return false;
+    }
+    return true;
+}
+
+qsizetype FindSentenceEnd(const QByteArray &text, qsizetype start, bool utf8)
+{
+    qsizetype p = 0;
+    for (const char *mark : {". ", "! ", "? "}) {
+        const qsizetype at = indexFrom1(text, mark, start);
+        if (at > 0 && (p == 0 || at < p))
+            p = at;
+    }
+    while (p != 0 && !IsSentenceEnd(text, p, utf8))
+        p = indexFrom1(text, ". ", p + 1);
+    return p;
+}
+
+TSegType SegTypeOfPiece(const QString &pieceType)
+{
+    // A page has thousands of pieces but a handful of types.
+    static QHash<QString, TSegType> known;
+    const auto hit = known.constFind(pieceType);
+    if (hit != known.cend())
+        return *hit;
+    const TSegType type = classifyPieceType(pieceType);
+    known.insert(pieceType, type);
+    return type;
+}
+
+namespace {
+TSegType classifyPieceType(const QString &pieceType)
+{
+    if (pieceType.contains(QLatin1String("text")))
+        return ttPlainText;
+    if (pieceType.contains(QLatin1String("tag")) && !pieceType.contains(QLatin1String("content-type"))
+        && !pieceType.contains(QLatin1String("html")))
+        return ttTagText;
+    if (pieceType.contains(QLatin1String("-inline")))
+        return ttCodeInline;
+    return ttCode;
+}
+} // namespace
+
+std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces,
+                                                 const QStringList &types,
+                                                 const QString &charsetId)
+{
+    std::vector<std::unique_ptr<TSeg>> parsed;
+    const bool utf8 = charsetId == QLatin1String("utf_8");
+    TSeg pending;
+
+    auto flush = [&parsed](TSeg &seg) {
+        auto copy = std::make_unique<TSeg>(seg);
+        copy->sTuId = QString::number(parsed.size());
+        parsed.push_back(std::move(copy));
+        seg.Clear();
+    };
+
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const QString &type = types[i];
+        TSeg cur;
+        cur.ttType = SegTypeOfPiece(type);
+        cur.sSegId = QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
+        cur.sSrcText = pieces[i];
+        cur.sTgtText = pieces[i];
+        cur.sInfo = type.contains(QLatin1String("text")) ? QStringLiteral("text")
+                                                          : type.mid(4, 15);
+        cur.sSrcEnc = charsetId;
+        cur.sTgtEnc = charsetId;
+
+        if (cur.ttType == ttCode
+            || (cur.ttType == ttCodeInline
+                && trimmed(pieces[i]).toLower() == QByteArrayLiteral("<br>"))) {
+            if (!pending.IsEmpty())
+                flush(pending);
+            flush(cur);
+            continue;
+        }
+        if (cur.ttType == ttTagText || cur.ttType == ttCodeInline) {
+            flush(cur);
+            continue;
+        }
+
+        if (!pending.IsEmpty()) {
+            pending.sTgtText += '\t';
+            pending.sSrcText = pending.sTgtText;
+            pending.sSegId += cur.sSegId;
+        }
+        const QByteArray &text = cur.sSrcText;
+        qsizetype start = 1;
+        forever {
+            const qsizetype e = FindSentenceEnd(text, start, utf8);
+            const QByteArray part =
+                trimmed(e > 0 ? text.mid(start - 1, e - start + 1) : text.mid(start - 1));
+            if (pending.IsEmpty()) {
+                pending = cur;
+                pending.sTgtText.clear();
+            }
+            pending.sTgtText += part;
+            pending.sSrcText = pending.sTgtText;
+            if (e == 0) {
+                if (IsSentenceEnd(part, part.size(), utf8))
+                    flush(pending);
+                break;
+            }
+            pending.ttType = ttPlainText;
+            flush(pending);
+            TSeg separator = cur;
+            separator.ttType = ttCodeInline;
+            separator.sSrcText = " ";
+            separator.sTgtText = " ";
+            flush(separator);
+            start = e + 1;
+        }
+    }
+    if (!pending.IsEmpty())
+        flush(pending);
+    return parsed;
+}
+
+QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &units,
+                                  tCharsets &charsets, bool tagged)
+{
+    // A piece's parts need not come from consecutive units: an attribute value inside a sentence
+    // is a unit of its own, flushed before the sentence around it ends. So parts are gathered
+    // per piece, in unit order, and rejoined at the end.
+    QList<TPieceText> out;
+    QHash<int, qsizetype> slot; // piece -> its entry in out
+    QList<int> partCount;       // parts gathered so far, per entry
+    for (const auto &unit : units) {
+        int fails = 0;
+        const QString text = charsets.DecodeCharset(unit->sTgtText, unit->sTgtEnc, fails);
+        const QStringList parts = text.split(QLatin1Char('\t'));
+        const bool wrap = tagged && unit->ttType == ttPlainText;
+        qsizetype lastEntry = -1;
+        for (int k = 0; k < parts.size(); ++k) {
+            QString part = parts[k];
+            const int id = TTransDoc::GetSegId(*unit, k);
+            if (id < 0) {
+                // More parts than pieces: the text joins the unit's last piece.
+                if (lastEntry >= 0)
+                    out[lastEntry].sText += QLatin1Char(' ') + part;
+                continue;
+            }
+            const auto found = slot.constFind(id);
+            const qsizetype entry = found == slot.cend() ? out.size() : *found;
+            const int partNo = found == slot.cend() ? 0 : partCount[entry];
+            if (wrap) {
+                part = QStringLiteral("<span id=\"tl") + QString::number(id) + QLatin1Char('_')
+                       + QString::number(partNo) + QStringLiteral("\">") + part
+                       + QStringLiteral("</span>");
+            }
+            if (found == slot.cend()) {
+                slot.insert(id, entry);
+                out.append(TPieceText{id, part, unit->ttType == ttTagText});
+                partCount.append(1);
+            } else {
+                out[entry].sText += QLatin1Char(' ') + part;
+                ++partCount[entry];
+            }
+            lastEntry = entry;
+        }
+    }
+    return out;
+}
+
+int FindTuIn(const std::vector<std::unique_ptr<TSeg>> &units, QString sId, int iSentence)
+{
+    if (sId.isEmpty())
+        return -1;
+    // Bracketed, so that piece 7 does not match a unit covering piece 17.
+    if (!sId.startsWith(QLatin1Char('[')))
+        sId = QLatin1Char('[') + sId + QLatin1Char(']');
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (!units[i]->sSegId.contains(sId))
+            continue;
+        if (iSentence <= 0)
+            return int(i);
+        --iSentence;
+    }
+    return -1;
+}
+
+} // namespace tl

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "clsTransDoc.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace tl {
+
+class tCharsets;
+
+// Whether the character at position p (from 1) ends a sentence: ".", "!" or "?" not right after
+// a single letter or another mark, and not followed by a space and a digit or lower-case letter.
+// `utf8` says the text is UTF-8, so the following character is read whole.
+bool IsSentenceEnd(const QByteArray &text, qsizetype p, bool utf8 = false);
+
+// Position (from 1) of the mark that ends the first sentence at or after `start`, or 0.
+qsizetype FindSentenceEnd(const QByteArray &text, qsizetype start, bool utf8 = false);
+
+// The segment kind a piece type stands for.
+TSegType SegTypeOfPiece(const QString &pieceType);
+
+// Turns a page's pieces into the parsed list: markup segments, and running text cut into
+// sentences that may span several pieces (their parts joined by TAB).
+std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces,
+                                                 const QStringList &types,
+                                                 const QString &charsetId);
+
+// A piece's new text after reassembly.
+struct TPieceText
+{
+    int iPiece = -1;
+    QString sText;
+    bool bTagText = false; // the piece holds an attribute value
+};
+
+// Puts the units' targets back into the pieces they cover: sentences of one piece are rejoined
+// with single spaces; with `tagged`, each running-text part is wrapped in a span whose id names
+// the piece and the part number (tl12_0, tl12_1 ...). Parts beyond the pieces a unit lists join
+// the unit's last piece.
+QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &units,
+                                  tCharsets &charsets, bool tagged);
+
+// Index of the unit holding part number iSentence (from 0) of piece sId ("7" or "[7]"), counted
+// over the units whose segment id lists that piece; -1 when there is none.
+int FindTuIn(const std::vector<std::unique_ptr<TSeg>> &units, QString sId, int iSentence);
+
+} // namespace tl

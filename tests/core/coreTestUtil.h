@@ -1,0 +1,43 @@
+#pragma once
+
+// Helpers shared by the document-core tests: pages written to temporary files, pieces listed
+// as (text, type) pairs, and an iconv encoder to build legacy-encoded fixtures independently of
+// the program's own tables.
+
+#include "googletest.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tl {
+class tWebText;
+}
+
+namespace coretest {
+
+using TPiece = QPair<QByteArray, QString>; // text, type
+
+// Writes bytes to `name` inside `dir` and returns the path.
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+
+// Reads `page` with a fresh tWebText and lists its pieces.
+QList<TPiece> piecesOf(const QByteArray &page, bool shortPhrases = false);
+QList<TPiece> piecesOf(const tl::tWebText &web);
+
+// The bytes of `text` in the encoding iconv knows as `iconvName`.
+QByteArray iconvEncode(const QString &text, const char *iconvName);
+// The text of `bytes` in the encoding iconv knows as `iconvName`.
+QString iconvDecode(const QByteArray &bytes, const char *iconvName);
+
+// Every run of bytes up to 32 (spaces, line breaks, controls) made one space, ends trimmed.
+QByteArray collapseWhitespace(const QByteArray &bytes);
+
+// Where two texts first differ, with some context of each; empty when they are equal.
+std::string firstDifference(const QByteArray &a, const QByteArray &b);
+std::string firstDifference(const QString &a, const QString &b);
+
+} // namespace coretest

@@ -1,0 +1,227 @@
+#include "googletest.h"
+
+#include "clsCharsets.h"
+#include "clsTransDoc.h"
+#include "libSentences.h"
+
+namespace {
+
+using tl::TSeg;
+
+struct Unit
+{
+    QByteArray text;
+    QByteArray segId;
+    tl::TSegType type;
+    bool operator==(const Unit &) const = default;
+};
+
+void PrintTo(const Unit &u, std::ostream *os)
+{
+    *os << '{' << u.text.toStdString() << ", " << u.segId.toStdString() << ", " << int(u.type)
+        << '}';
+}
+
+QList<Unit> unitsOf(const QList<QByteArray> &pieces, const QStringList &types)
+{
+    QList<Unit> out;
+    for (const auto &seg : tl::SegmentPieces(pieces, types, QStringLiteral("8859_1"))) {
+        EXPECT_EQ(seg->sSrcText, seg->sTgtText);
+        if (seg->ttType == tl::ttPlainText || seg->ttType == tl::ttTagText)
+            out.append({seg->sTgtText, seg->sSegId.toLatin1(), seg->ttType});
+    }
+    return out;
+}
+
+struct SegmentCase
+{
+    const char *name;
+    QList<QByteArray> pieces;
+    QStringList types;
+    QList<Unit> units;
+};
+
+void PrintTo(const SegmentCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Segmentation : public ::testing::TestWithParam<SegmentCase>
+{
+};
+
+TEST_P(Segmentation, JoinsRunningTextIntoSentences)
+{
+    EXPECT_EQ(unitsOf(GetParam().pieces, GetParam().types), GetParam().units);
+}
+
+QStringList types(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *t : list)
+        out << QString::fromLatin1(t);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, Segmentation,
+    ::testing::Values(
+        SegmentCase{"two_sentences_in_one_piece",
+                    {"Hello world. Good day."},
+                    types({"text-2"}),
+                    {{"Hello world.", "[0]", tl::ttPlainText},
+                     {"Good day.", "[0]", tl::ttPlainText}}},
+        SegmentCase{"sentence_across_inline_markup",
+                    {"Click", "<a href='x'>", "here", "</a>", "now."},
+                    types({"text-2", "code-inline-3", "text-2", "code-inline-3", "text-2"}),
+                    {{"Click\there\tnow.", "[0][2][4]", tl::ttPlainText}}},
+        SegmentCase{"block_tag_ends_sentence",
+                    {"First part", "<p>", "Second."},
+                    types({"text-2", "code-3", "text-2"}),
+                    {{"First part", "[0]", tl::ttPlainText}, {"Second.", "[2]", tl::ttPlainText}}},
+        SegmentCase{"line_break_tag_ends_sentence",
+                    {"Line one", "<br>", "Line two"},
+                    types({"text-2", "code-inline-3", "text-2"}),
+                    {{"Line one", "[0]", tl::ttPlainText}, {"Line two", "[2]", tl::ttPlainText}}},
+        SegmentCase{"abbreviation_is_no_end",
+                    {"e.g. this works."},
+                    types({"text-2"}),
+                    {{"e.g. this works.", "[0]", tl::ttPlainText}}},
+        SegmentCase{"digit_after_full_stop_is_no_end",
+                    {"It costs 20. 5 left."},
+                    types({"text-2"}),
+                    {{"It costs 20. 5 left.", "[0]", tl::ttPlainText}}},
+        SegmentCase{"lower_case_after_mark_is_no_end",
+                    {"Hi! you there? Yes."},
+                    types({"text-2"}),
+                    {{"Hi! you there? Yes.", "[0]", tl::ttPlainText}}},
+        SegmentCase{"attribute_value_is_own_unit_inside_sentence",
+                    {"See", "<img alt='", "Logo", "'>", "here."},
+                    types({"text-2", "code-inline-6", "tag-img", "code-inline-7", "text-2"}),
+                    {{"Logo", "[2]", tl::ttTagText}, {"See\there.", "[0][4]", tl::ttPlainText}}},
+        SegmentCase{"maintained_values_are_no_units",
+                    {"<meta content='", "text/html; charset=x", "'>", "<html dir='", "ltr", "'>"},
+                    types({"code-6", "tag-content-type", "code-7", "code-6", "tag-html", "code-7"}),
+                    {}},
+        SegmentCase{"nbsp_ends_sentence",
+                    {"A", "&nbsp;", "B"},
+                    types({"text-1", "nbsp-1", "text-2"}),
+                    {{"A", "[0]", tl::ttPlainText}, {"B", "[2]", tl::ttPlainText}}}),
+    [](const ::testing::TestParamInfo<SegmentCase> &row) { return std::string(row.param.name); });
+
+TEST(Segmentation, SeparatorBetweenSentencesIsNotAUnit)
+{
+    const auto parsed = tl::SegmentPieces({"One. Two."}, types({"text-2"}), QStringLiteral("utf_8"));
+    ASSERT_EQ(parsed.size(), 3u);
+    EXPECT_EQ(parsed[1]->ttType, tl::ttCodeInline);
+    EXPECT_EQ(parsed[1]->sSrcText, QByteArray(" "));
+    for (size_t i = 0; i < parsed.size(); ++i)
+        EXPECT_EQ(parsed[i]->sTuId, QString::number(i));
+}
+
+struct EndCase
+{
+    const char *text;
+    qsizetype p;
+    bool end;
+};
+
+class SentenceEnd : public ::testing::TestWithParam<EndCase>
+{
+};
+
+TEST_P(SentenceEnd, Decides)
+{
+    EXPECT_EQ(tl::IsSentenceEnd(QByteArray(GetParam().text), GetParam().p, true), GetParam().end)
+        << GetParam().text << " at " << GetParam().p;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, SentenceEnd,
+                         ::testing::Values(EndCase{"", 1, false}, EndCase{"Go.", 3, true},
+                                           EndCase{"I.", 2, false}, EndCase{"A b. C", 4, false},
+                                           EndCase{"Ok. Next", 3, true},
+                                           EndCase{"Ok. next", 3, false},
+                                           EndCase{"Ok. 3rd", 3, false},
+                                           EndCase{"Ok. \"Quote\"", 3, true},
+                                           EndCase{"Ok. \xC3\xA9t\xC3\xA9", 3, false},
+                                           EndCase{"Ok. \xC3\x89t\xC3\xA9", 3, true},
+                                           EndCase{"Ok?", 3, true}, EndCase{"Ok;", 3, false}));
+
+std::vector<std::unique_ptr<TSeg>> makeUnits(
+    std::initializer_list<std::pair<const char *, const char *>> list)
+{
+    std::vector<std::unique_ptr<TSeg>> units;
+    for (const auto &[text, ids] : list) {
+        auto seg = std::make_unique<TSeg>();
+        seg->ttType = tl::ttPlainText;
+        seg->sTgtText = text;
+        seg->sTgtEnc = QStringLiteral("utf_8");
+        seg->sSegId = QString::fromLatin1(ids);
+        units.push_back(std::move(seg));
+    }
+    return units;
+}
+
+QMap<int, QString> reassemble(const std::vector<std::unique_ptr<TSeg>> &units, bool tagged)
+{
+    tl::tCharsets charsets;
+    QMap<int, QString> pieces;
+    for (const tl::TPieceText &p : tl::ReassembleUnits(units, charsets, tagged)) {
+        EXPECT_FALSE(pieces.contains(p.iPiece)) << "piece written twice: " << p.iPiece;
+        pieces.insert(p.iPiece, p.sText);
+    }
+    return pieces;
+}
+
+TEST(Reassembly, TaggedPreviewNumbersPartsPerPiece)
+{
+    const auto units = makeUnits({{"Hello.\tWorld.", "[4][6]"}, {"Again.", "[6]"}});
+    const QMap<int, QString> pieces = reassemble(units, true);
+    EXPECT_EQ(pieces.value(4), QStringLiteral("<span id=\"tl4_0\">Hello.</span>"));
+    EXPECT_EQ(pieces.value(6), QStringLiteral("<span id=\"tl6_0\">World.</span> "
+                                              "<span id=\"tl6_1\">Again.</span>"));
+}
+
+TEST(Reassembly, SentencesOfOnePieceRejoinWithSpaces)
+{
+    const QMap<int, QString> pieces =
+        reassemble(makeUnits({{"Eins.", "[2]"}, {"Zwei.", "[2]"}, {"Drei", "[5]"}}), false);
+    EXPECT_EQ(pieces.value(2), QStringLiteral("Eins. Zwei."));
+    EXPECT_EQ(pieces.value(5), QStringLiteral("Drei"));
+}
+
+TEST(Reassembly, FewerPartsLeaveLaterPiecesAlone)
+{
+    const QMap<int, QString> pieces = reassemble(makeUnits({{"Nur eins", "[1][3][5]"}}), false);
+    EXPECT_EQ(pieces.keys(), QList<int>({1}));
+}
+
+TEST(Reassembly, ExtraPartsJoinTheLastPiece)
+{
+    const QMap<int, QString> pieces =
+        reassemble(makeUnits({{"a\tb\tc\td", "[1][3]"}, {"next", "[7]"}}), false);
+    EXPECT_EQ(pieces.value(1), QStringLiteral("a"));
+    EXPECT_EQ(pieces.value(3), QStringLiteral("b c d"));
+    EXPECT_EQ(pieces.value(7), QStringLiteral("next"));
+}
+
+TEST(Reassembly, PartsOfAPieceRejoinAcrossAnInterleavedUnit)
+{
+    // A sentence ends inside piece 9, whose rest starts the next sentence; a link title (piece
+    // 12) inside that sentence is flushed as a unit before it.
+    const auto units = makeUnits({{"First.\tEnd one.", "[5][9]"},
+                                  {"Link title", "[12]"},
+                                  {"Next\tlink", "[9][14]"}});
+    const QMap<int, QString> pieces = reassemble(units, true);
+    EXPECT_EQ(pieces.value(9), QStringLiteral("<span id=\"tl9_0\">End one.</span> "
+                                              "<span id=\"tl9_1\">Next</span>"));
+    EXPECT_EQ(pieces.value(12), QStringLiteral("<span id=\"tl12_0\">Link title</span>"));
+    EXPECT_EQ(pieces.value(14), QStringLiteral("<span id=\"tl14_0\">link</span>"));
+}
+
+TEST(Reassembly, NoUnitsChangeNoPiece)
+{
+    EXPECT_TRUE(reassemble({}, false).isEmpty());
+}
+
+} // namespace
