@@ -549,6 +549,32 @@ QString decodeUtf8(QByteArrayView src)
     return out;
 }
 
+// Fields 1, 2, 3 ... of a value, up to the first empty one.
+QStringList leadingFields(QStringView value, QString (*field)(QStringView, int))
+{
+    QStringList fields;
+    for (int n = 1;; ++n) {
+        QString text = field(value, n);
+        if (text.isEmpty())
+            return fields;
+        fields << text;
+    }
+}
+
+// Calls fn(line) for each charset line of a group's section, in catalogue order.
+template <typename Fn>
+void forEachGroupLine(const QStringList &lines, const QString &langGroup, Fn fn)
+{
+    const qsizetype header = indexOfLine(lines, QString(u'[' + langGroup.trimmed() + u']'));
+    if (header < 0)
+        return;
+    for (qsizetype i = header + 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty() || lines[i].startsWith(u'['))
+            break;
+        fn(lines[i]);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -624,37 +650,11 @@ QString tCharsets::GetIdFromFontCharset(int fontCharset) const
 
 QStringList tCharsets::GetLangList() const
 {
-    QStringList groups;
     const qsizetype i = indexOfName(tsAlphabets, u"Groups");
     if (i < 0)
-        return groups;
-    const QStringView value = lineValue(tsAlphabets[i]);
-    for (int n = 1;; ++n) {
-        QString group = BracketField(value, n);
-        if (group.isEmpty())
-            break;
-        groups << group;
-    }
-    return groups;
+        return {};
+    return leadingFields(lineValue(tsAlphabets[i]), BracketField);
 }
-
-namespace {
-
-// Calls fn(line) for each charset line of a group's section, in catalogue order.
-template <typename Fn>
-void forEachGroupLine(const QStringList &lines, const QString &langGroup, Fn fn)
-{
-    const qsizetype header = indexOfLine(lines, QString(u'[' + langGroup.trimmed() + u']'));
-    if (header < 0)
-        return;
-    for (qsizetype i = header + 1; i < lines.size(); ++i) {
-        if (lines[i].isEmpty() || lines[i].startsWith(u'['))
-            break;
-        fn(lines[i]);
-    }
-}
-
-} // namespace
 
 QStringList tCharsets::GetCsetList(const QString &langGroup) const
 {
@@ -674,18 +674,10 @@ QStringList tCharsets::GetIdList(const QString &langGroup) const
 
 QStringList tCharsets::GetWebIds(const QString &id) const
 {
-    QStringList webIds;
     const qsizetype i = indexOfName(tsAlphabets, id);
     if (i < 0)
-        return webIds;
-    const QString field = BracketField(lineValue(tsAlphabets[i]), 3);
-    for (int n = 1;; ++n) {
-        QString webId = AngleField(field, n);
-        if (webId.isEmpty())
-            break;
-        webIds << webId;
-    }
-    return webIds;
+        return {};
+    return leadingFields(BracketField(lineValue(tsAlphabets[i]), 3), AngleField);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -942,16 +934,13 @@ QString tCharsets::GetIdFromDocEncodingTag(const QString &doc) const
 
 bool tCharsets::SetDocEncodingTag(QString &doc, const QString &id) const
 {
-    int start = 0;
-    int length = 0;
-    LocateDocEncodingId(doc, start, length);
+    const TDeclaration d = findDeclaration(QStringView(doc));
     // "<?xml" without a closing ">" has no declaration to rewrite: the page stays as it is.
-    if (start == 0 || length == 0)
+    if (d.iStart < 0 || d.iLength == 0)
         return false;
 
     const QString webId = GetWebId(id);
-    const qsizetype from = start - 1;
-    QString span = lowerSameLength(QStringView(doc).mid(from, length));
+    QString span = lowerSameLength(QStringView(doc).sliced(d.iStart, d.iLength));
     if (span.startsWith(u"<?xml")) {
         if (!setAttribute(span, u"encoding", webId))
             addEncoding(span, webId);
@@ -959,7 +948,7 @@ bool tCharsets::SetDocEncodingTag(QString &doc, const QString &id) const
         ReplaceAttributeValue(span, QStringLiteral("content"),
                               QStringLiteral("text/html; charset=") + webId);
     }
-    doc.replace(from, length, span);
+    doc.replace(d.iStart, d.iLength, span);
     return true;
 }
 

@@ -326,6 +326,10 @@ const DecodeCase kDecodeCases[] = {
      "A",
      "big5", u"?A"_s, 1},
     {"Big5LoneFinalLeadDropped", "\xA4", "big5", QString(), 0},
+    {"Big5LeadTakesAnAsciiTrail",
+     "\xA4"
+     "A",
+     "big5", units({0x4E59}), 0},
     {"Gb2312Euro", "\x80", "gb2312", units({0x20AC}), 0},
     {"Gb2312Zhong", "\xD6\xD0", "gb2312", units({0x4E2D}), 0},
     {"HangulGa", "\xB0\xA1", "hangul", units({0xAC00}), 0},
@@ -378,12 +382,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Utf8Case{"Ascii", "plain text\r\n"},
                       Utf8Case{"TwoByte", "caf\xC3\xA9 \xD0\xBC\xD0\xB8\xD1\x80"},
                       Utf8Case{"ThreeByte", "\xE6\x97\xA5\xE6\x9C\xAC \xE2\x82\xAC"},
-                      Utf8Case{"FourByte", "a\xF0\x9F\x98\x80" "b\xF4\x8F\xBF\xBF"},
+                      Utf8Case{"FourByte", "a\xF0\x9F\x98\x80"
+                                           "b\xF4\x8F\xBF\xBF"},
                       Utf8Case{"ByteOrderMarkKept", "\xEF\xBB\xBFx"},
                       Utf8Case{"TruncatedAtEnd", "ok\xE6\x97"},
                       Utf8Case{"TruncatedFourByte", "ok\xF0\x9F\x98"},
                       Utf8Case{"TruncatedInTheMiddle", "\xE6\x97x\xC3"},
-                      Utf8Case{"StrayContinuation", "a\x80\xBF" "b"},
+                      Utf8Case{"StrayContinuation", "a\x80\xBF"
+                                                    "b"},
                       Utf8Case{"OverlongTwoByte", "\xC0\x80\xC1\xBF"},
                       Utf8Case{"OverlongThreeByte", "\xE0\x80\x80\xE0\x9F\xBF"},
                       Utf8Case{"EncodedSurrogate", "\xED\xA0\x80\xED\xBF\xBF"},
@@ -411,6 +417,20 @@ TEST(DecodeUtf8, RandomBytesAgreeWithQt)
         ASSERT_EQ(cs.DecodeCharset(bytes, u"utf_8"_s, fails), qtUtf8(bytes))
             << ::testing::PrintToString(bytes);
     }
+}
+
+TEST(Decode, UnknownIdReadsEveryHighByteAsLatin1)
+{
+    QByteArray high;
+    QString latin1;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        high.append(char(b));
+        latin1.append(QChar(b));
+    }
+    tCharsets cs;
+    int fails = -1;
+    EXPECT_EQ(cs.DecodeCharset(high, u"xyz"_s, fails), latin1);
+    EXPECT_EQ(fails, 0);
 }
 
 TEST(Decode, SwitchingTablesReloadsEachTime)
