@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -855,6 +856,7 @@ QString tCharsets::entityPass(QString text, bool bIsHtml, bool bOutputLegacyEnti
     // page goes in short pieces: each runs from an "&" to just after the next blank or ";",
     // where no reference can go on, and so comes out as it would within the whole page.
     const qsizetype n = text.size();
+    QHash<QString, QString> unescaped;
     for (qsizetype at = 0; at < n;) {
         const qsizetype amp = text.indexOf(u'&', at);
         if (amp < 0) {
@@ -866,7 +868,15 @@ QString tCharsets::entityPass(QString text, bool bIsHtml, bool bOutputLegacyEnti
         while (end < n && text[end] > u' ' && text[end] != u';')
             ++end;
         end = std::min(end + 1, n);
-        append(vHtmlEntities->UnEscape(text.sliced(amp, end - amp)));
+        // Pages use a handful of references over and over; each piece is un-escaped once.
+        QString piece = text.sliced(amp, end - amp);
+        auto known = unescaped.constFind(piece);
+        if (known == unescaped.cend()) {
+            if (unescaped.size() >= 4096)
+                unescaped.clear();
+            known = unescaped.insert(piece, vHtmlEntities->UnEscape(piece));
+        }
+        append(*known);
         at = end;
     }
     if (!mark.isNull())
