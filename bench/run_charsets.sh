@@ -49,7 +49,8 @@ iconv_name = {'cp1251': 'CP1251', 'shiftjis': 'CP932', 'big5': 'CP950', 'utf_8':
 cases = []
 for cs, name in iconv_name.items():
     cases.append((f'{cs} to utf_8', f'{cs}.txt', cs, 'utf_8', name, 'UTF-8', []))
-    cases.append((f'utf_8 to {cs}', f'{cs}.utf8.txt', 'utf_8', cs, 'UTF-8', name, []))
+    if cs != 'utf_8':
+        cases.append((f'utf_8 to {cs}', f'{cs}.utf8.txt', 'utf_8', cs, 'UTF-8', name, []))
 cases.append(('50 MB cp1251 page to utf_8', 'page.htm', 'cp1251', 'utf_8', 'CP1251', 'UTF-8',
               ['--use-declaration']))
 
