@@ -8,12 +8,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace tl {
 
@@ -102,6 +108,31 @@ void setAsciiIdentity(std::vector<char16_t> &map)
         map[c] = c;
 }
 
+// A large output buffer is written once from start to end. Backing it with huge pages saves a
+// page fault per 4 KiB, which otherwise costs more than the conversion itself on systems with
+// expensive faults (virtual machines). A hint only: nothing changes where it is not honoured.
+void adviseHugePages(void *data, qsizetype bytes)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    if (bytes < qsizetype(4 * huge))
+        return;
+    const auto at = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (at + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (at + std::uintptr_t(bytes)) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 QStringView lineName(QStringView line)
 {
     const qsizetype eq = line.indexOf(u'=');
@@ -145,27 +176,29 @@ QString nameOfLineContaining(const QStringList &lines, const QString &needle)
 }
 
 // Lower case one UTF-16 unit at a time, so that positions in the copy are positions in the
-// original (full case mapping can change the length, e.g. for U+0130).
-QString lowerSameLength(QStringView text)
+// original (full case mapping can change the length, e.g. for U+0130). `View` is QStringView, or
+// QLatin1StringView for markup read straight from bytes.
+template <typename View> QString lowerSameLength(View text)
 {
     QString out(text.size(), Qt::Uninitialized);
     QChar *o = out.data();
-    for (QChar c : text)
-        *o++ = c.toLower();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        *o++ = QChar(text[i]).toLower();
     return out;
 }
 
 // Index of `needle` (lower case, starting with a character that has no case) in text as if the
 // text were lower-cased with lowerSameLength, from index `from`; -1 if absent. Saves copying a
 // whole page to find a few markup tokens.
-qsizetype indexOfLowered(QStringView text, QLatin1StringView needle, qsizetype from = 0)
+template <typename View>
+qsizetype indexOfLowered(View text, QLatin1StringView needle, qsizetype from = 0)
 {
     const QChar first(needle.front());
     const qsizetype last = text.size() - needle.size();
     for (qsizetype at = text.indexOf(first, from); at >= 0 && at <= last;
          at = text.indexOf(first, at + 1)) {
         qsizetype k = 1;
-        while (k < needle.size() && text[at + k].toLower() == QChar(needle[k]))
+        while (k < needle.size() && QChar(text[at + k]).toLower() == QChar(needle[k]))
             ++k;
         if (k == needle.size())
             return at;
@@ -304,14 +337,77 @@ void addEncoding(QString &span, const QString &webId)
     span.insert(at, u' ' + attribute);
 }
 
-// Every CR LF, LF and lone CR becomes CR LF, and non-empty content ends with CR LF.
-QByteArray normaliseLineBreaks(const QByteArray &in)
+// Where a document declares its charset, and the web id it names (as written, lower case).
+struct TDeclaration
+{
+    qsizetype iStart = -1; // index of the span; -1: none
+    qsizetype iLength = 0;
+    QString sWebId;
+};
+
+// Positions and lengths count UTF-16 units, or bytes for markup read as Latin-1.
+template <typename View> TDeclaration findDeclaration(View doc)
+{
+    TDeclaration d;
+    const qsizetype xml = indexOfLowered(doc, QLatin1StringView("<?xml"));
+    if (xml >= 0) {
+        d.iStart = xml;
+        const qsizetype close = doc.indexOf(QChar(u'>'), xml);
+        if (close < 0)
+            return d;
+        d.iLength = close - xml;
+        const QString span = lowerSameLength(doc.sliced(xml, d.iLength));
+        d.sWebId = extractValue(u"encoding", span, u"=", true);
+        if (d.sWebId.isEmpty())
+            d.sWebId = QStringLiteral("utf-8");
+        return d;
+    }
+
+    const qsizetype h = indexOfLowered(doc, QLatin1StringView("<head"));
+    if (h < 0)
+        return d;
+    const qsizetype e = indexOfLowered(doc, QLatin1StringView("</head"));
+    if (e <= h)
+        return d;
+    const QString head = lowerSameLength(doc.sliced(h, e - h));
+    for (qsizetype p = head.indexOf(u"<meta", 4); p >= 0; p = head.indexOf(u"<meta", p + 4)) {
+        const qsizetype g = head.indexOf(u'>', p);
+        if (g < 0)
+            continue;
+        const QStringView tag = QStringView(head).sliced(p, g - p);
+        const QString content = extractValue(u"content", tag, u"=", true);
+        if (content.isEmpty())
+            continue;
+        QString charset = extractValue(u"charset", content, u"=", true);
+        if (charset.isEmpty())
+            continue;
+        // The span starts after the "<" and runs through the ">"; the last such META wins.
+        d.iStart = h + p + 1;
+        d.iLength = g - p;
+        d.sWebId = std::move(charset);
+    }
+    return d;
+}
+
+// Every CR LF, LF and lone CR becomes CR LF, and non-empty content ends with CR LF. Returns a
+// null array when the content is already so (the common case for pages made on Windows).
+QByteArray normaliseLineBreaks(QByteArrayView in)
 {
     if (in.isEmpty())
-        return in;
+        return {};
+    qsizetype lineFeeds = 0;
+    bool normal = in.endsWith("\r\n");
+    for (qsizetype at = in.indexOf('\n'); normal && at >= 0; at = in.indexOf('\n', at + 1)) {
+        normal = at > 0 && in[at - 1] == '\r';
+        ++lineFeeds;
+    }
+    if (normal && in.count('\r') == lineFeeds)
+        return {};
+
     QByteArray out(in.size() * 2 + 2, Qt::Uninitialized);
+    adviseHugePages(out.data(), out.size());
     char *o = out.data();
-    const char *p = in.constData();
+    const char *p = in.data();
     const char *end = p + in.size();
     while (p < end) {
         const char *brk = p;
@@ -319,10 +415,8 @@ QByteArray normaliseLineBreaks(const QByteArray &in)
             ++brk;
         std::memcpy(o, p, size_t(brk - p));
         o += brk - p;
-        if (brk == end) {
-            p = end;
+        if (brk == end)
             break;
-        }
         *o++ = '\r';
         *o++ = '\n';
         p = brk + ((*brk == '\r' && brk + 1 < end && brk[1] == '\n') ? 2 : 1);
@@ -333,6 +427,36 @@ QByteArray normaliseLineBreaks(const QByteArray &in)
     }
     out.truncate(o - out.constData());
     return out;
+}
+
+// The whole file, in a buffer backed by huge pages where that helps.
+QByteArray readWholeFile(const QString &path)
+{
+    QFile in(path);
+    const auto fail = [&] {
+        return TFileError(
+            QStringLiteral("Cannot read \"%1\": %2").arg(nativePath(path), in.errorString()));
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        throw fail();
+    QByteArray bytes(in.size(), Qt::Uninitialized);
+    adviseHugePages(bytes.data(), bytes.size());
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const qint64 n = in.read(bytes.data() + got, bytes.size() - got);
+        if (n < 0)
+            throw fail();
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
+    // A file that grew meanwhile, or one whose size is unknown (a pipe), is read to its end.
+    const QByteArray rest = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw fail();
+    bytes += rest;
+    return bytes;
 }
 
 // Un-escaping turns numeric references into characters. One that would not stand for itself
@@ -346,11 +470,14 @@ bool keepsReference(char32_t value)
            (value >= 0xFDD0 && value <= 0xFDEF) || value >= 0xFFFE;
 }
 
-bool protectNumericReferences(QString &text, QChar mark)
+// Positions of the "&" of numeric references that must keep their reference.
+std::vector<qsizetype> referencesToKeep(const QString &text)
 {
-    bool any = false;
+    std::vector<qsizetype> keep;
     const qsizetype n = text.size();
-    for (qsizetype i = text.indexOf(u"&#"); i >= 0; i = text.indexOf(u"&#", i + 1)) {
+    for (qsizetype i = text.indexOf(u'&'); i >= 0; i = text.indexOf(u'&', i + 1)) {
+        if (i + 1 >= n || text[i + 1] != u'#')
+            continue;
         qsizetype j = i + 2;
         const bool hex = j < n && text[j] == u'x';
         if (hex)
@@ -370,17 +497,83 @@ bool protectNumericReferences(QString &text, QChar mark)
                 break;
             value = std::min<char32_t>(value * (hex ? 16 : 10) + char32_t(d), 0x110000);
         }
-        if (digits > 0 && keepsReference(value)) {
-            text[i] = mark;
-            any = true;
-        }
+        if (digits > 0 && keepsReference(value))
+            keep.push_back(i);
     }
-    return any;
+    return keep;
 }
 
-QString nativePath(const QString &path)
+// Well-formed UTF-8 is decoded here, a character at a time ; from the
+// first malformed sequence on, Qt's decoder takes over (each malformed sequence becomes
+// U+FFFD). Starting it there gives what it would give for the whole input, as the fast loop
+// stops at a character boundary. A byte-order mark is content here (ConvertFile drops it).
+QString decodeUtf8(QByteArrayView src)
 {
-    return QDir::toNativeSeparators(path);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString out(utf8.requiredSpace(src.size()), Qt::Uninitialized);
+    adviseHugePages(out.data(), out.size() * 2);
+    auto *o = reinterpret_cast<char16_t *>(out.data());
+    const auto *p = reinterpret_cast<const uchar *>(src.data());
+    const auto *end = p + src.size();
+    const auto cont = [](uchar b) { return (b & 0xC0) == 0x80; };
+    while (p < end) {
+        const uchar b = *p;
+        if (b < 0x80) {
+            *o++ = b;
+            ++p;
+        } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && cont(p[1])) {
+            *o++ = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if ((b & 0xF0) == 0xE0 && end - p >= 3 && cont(p[1]) && cont(p[2])) {
+            const char16_t c = char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            if (c < 0x800 || QChar::isSurrogate(c))
+                break;
+            *o++ = c;
+            p += 3;
+        } else if (b >= 0xF0 && b <= 0xF4 && end - p >= 4 && cont(p[1]) && cont(p[2]) &&
+                   cont(p[3])) {
+            const char32_t c = (char32_t(b & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) |
+                               (char32_t(p[2] & 0x3F) << 6) | char32_t(p[3] & 0x3F);
+            if (c < 0x10000 || c > 0x10FFFF)
+                break;
+            *o++ = QChar::highSurrogate(c);
+            *o++ = QChar::lowSurrogate(c);
+            p += 4;
+        } else {
+            break;
+        }
+    }
+    QChar *tail = reinterpret_cast<QChar *>(o);
+    if (p < end)
+        tail = utf8.appendToBuffer(tail, QByteArrayView(p, end - p));
+    out.truncate(tail - out.constData());
+    return out;
+}
+
+// Fields 1, 2, 3 ... of a value, up to the first empty one.
+QStringList leadingFields(QStringView value, QString (*field)(QStringView, int))
+{
+    QStringList fields;
+    for (int n = 1;; ++n) {
+        QString text = field(value, n);
+        if (text.isEmpty())
+            return fields;
+        fields << text;
+    }
+}
+
+// Calls fn(line) for each charset line of a group's section, in catalogue order.
+template <typename Fn>
+void forEachGroupLine(const QStringList &lines, const QString &langGroup, Fn fn)
+{
+    const qsizetype header = indexOfLine(lines, QString(u'[' + langGroup.trimmed() + u']'));
+    if (header < 0)
+        return;
+    for (qsizetype i = header + 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty() || lines[i].startsWith(u'['))
+            break;
+        fn(lines[i]);
+    }
 }
 
 } // namespace
@@ -458,37 +651,11 @@ QString tCharsets::GetIdFromFontCharset(int fontCharset) const
 
 QStringList tCharsets::GetLangList() const
 {
-    QStringList groups;
     const qsizetype i = indexOfName(tsAlphabets, u"Groups");
     if (i < 0)
-        return groups;
-    const QStringView value = lineValue(tsAlphabets[i]);
-    for (int n = 1;; ++n) {
-        QString group = BracketField(value, n);
-        if (group.isEmpty())
-            break;
-        groups << group;
-    }
-    return groups;
+        return {};
+    return leadingFields(lineValue(tsAlphabets[i]), BracketField);
 }
-
-namespace {
-
-// Calls fn(line) for each charset line of a group's section, in catalogue order.
-template <typename Fn>
-void forEachGroupLine(const QStringList &lines, const QString &langGroup, Fn fn)
-{
-    const qsizetype header = indexOfLine(lines, QString(u'[' + langGroup.trimmed() + u']'));
-    if (header < 0)
-        return;
-    for (qsizetype i = header + 1; i < lines.size(); ++i) {
-        if (lines[i].isEmpty() || lines[i].startsWith(u'['))
-            break;
-        fn(lines[i]);
-    }
-}
-
-} // namespace
 
 QStringList tCharsets::GetCsetList(const QString &langGroup) const
 {
@@ -508,18 +675,10 @@ QStringList tCharsets::GetIdList(const QString &langGroup) const
 
 QStringList tCharsets::GetWebIds(const QString &id) const
 {
-    QStringList webIds;
     const qsizetype i = indexOfName(tsAlphabets, id);
     if (i < 0)
-        return webIds;
-    const QString field = BracketField(lineValue(tsAlphabets[i]), 3);
-    for (int n = 1;; ++n) {
-        QString webId = AngleField(field, n);
-        if (webId.isEmpty())
-            break;
-        webIds << webId;
-    }
-    return webIds;
+        return {};
+    return leadingFields(BracketField(lineValue(tsAlphabets[i]), 3), AngleField);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -564,7 +723,7 @@ QString tCharsets::DecodeCharset(const QByteArray &src, const QString &charsetID
 {
     iFailCount = 0;
     if (isUtf8Id(charsetID))
-        return QString::fromUtf8(src);
+        return decodeUtf8(src);
 
     loadSrcMap(charsetID);
     const TByteMode mode = byteModeOf(charsetID);
@@ -573,6 +732,7 @@ QString tCharsets::DecodeCharset(const QByteArray &src, const QString &charsetID
     const auto *end = p + src.size();
     QString out(src.size(), Qt::Uninitialized);
     auto *o = reinterpret_cast<char16_t *>(out.data());
+    adviseHugePages(o, out.size() * 2);
     qsizetype fails = 0;
 
     if (mode == TByteMode::Single) {
@@ -604,8 +764,13 @@ QByteArray tCharsets::EncodeCharset(const QString &strUnicode, const QString &ch
                                     int &iFailCount)
 {
     iFailCount = 0;
-    if (isUtf8Id(charsetID))
-        return strUnicode.toUtf8();
+    if (isUtf8Id(charsetID)) {
+        QStringEncoder utf8(QStringConverter::Utf8);
+        QByteArray out(utf8.requiredSpace(strUnicode.size()), Qt::Uninitialized);
+        adviseHugePages(out.data(), out.size());
+        out.truncate(utf8.appendToBuffer(out.data(), strUnicode) - out.constData());
+        return out;
+    }
 
     loadTgtMap(charsetID);
     const char16_t *map = aTgtCharmap.data();
@@ -613,6 +778,7 @@ QByteArray tCharsets::EncodeCharset(const QString &strUnicode, const QString &ch
     const char16_t *end = p + strUnicode.size();
     QByteArray out(strUnicode.size() * (bTgtDoubleByte ? 2 : 1), Qt::Uninitialized);
     auto *o = reinterpret_cast<uchar *>(out.data());
+    adviseHugePages(o, out.size());
     qsizetype fails = 0;
 
     for (; p < end; ++p) {
@@ -657,20 +823,65 @@ QByteArray tCharsets::RemapEx(const QByteArray &str, const QString &id, const QS
 // that has them; with legacy entities every such character is written as a reference again.
 QString tCharsets::entityPass(QString text, bool bIsHtml, bool bOutputLegacyEntities) const
 {
-    if (!bIsHtml)
+    if (!bIsHtml || (!bOutputLegacyEntities && !text.contains(u'&')))
         return text;
+
     QChar mark;
-    for (char16_t candidate = 0xFDD0; candidate <= 0xFDEF && mark.isNull(); ++candidate) {
-        if (!text.contains(QChar(candidate)))
-            mark = QChar(candidate);
+    const std::vector<qsizetype> keep = referencesToKeep(text);
+    if (!keep.empty()) {
+        for (char16_t candidate = 0xFDD0; candidate <= 0xFDEF && mark.isNull(); ++candidate) {
+            if (!text.contains(QChar(candidate)))
+                mark = QChar(candidate);
+        }
+        for (qsizetype at : keep) {
+            if (!mark.isNull())
+                text[at] = mark;
+        }
     }
-    const bool marked = !mark.isNull() && protectNumericReferences(text, mark);
-    text = vHtmlEntities->UnEscape(text);
-    if (bOutputLegacyEntities)
-        text = vHtmlEntities->Escape(text);
-    if (marked)
-        text.replace(mark, u'&');
-    return text;
+
+    QString out;
+    out.reserve(text.size() + (bOutputLegacyEntities ? text.size() / 4 : 0));
+    adviseHugePages(out.data(), out.capacity() * 2);
+    // Escaping goes character by character, so any split is safe; short pieces stay in cache.
+    const auto append = [&](QStringView part) {
+        if (!bOutputLegacyEntities) {
+            out += part;
+            return;
+        }
+        constexpr qsizetype kPiece = 4096;
+        for (qsizetype at = 0; at < part.size(); at += kPiece)
+            out += vHtmlEntities->Escape(part.mid(at, kPiece).toString());
+    };
+    // Un-escaping rewrites its text in place, moving the rest of it for every reference, so a
+    // page goes in short pieces: each runs from an "&" to just after the next blank or ";",
+    // where no reference can go on, and so comes out as it would within the whole page.
+    const qsizetype n = text.size();
+    QHash<QString, QString> unescaped;
+    for (qsizetype at = 0; at < n;) {
+        const qsizetype amp = text.indexOf(u'&', at);
+        if (amp < 0) {
+            append(QStringView(text).sliced(at));
+            break;
+        }
+        append(QStringView(text).sliced(at, amp - at));
+        qsizetype end = amp + 1;
+        while (end < n && text[end] > u' ' && text[end] != u';')
+            ++end;
+        end = std::min(end + 1, n);
+        // Pages use a handful of references over and over; each piece is un-escaped once.
+        QString piece = text.sliced(amp, end - amp);
+        auto known = unescaped.constFind(piece);
+        if (known == unescaped.cend()) {
+            if (unescaped.size() >= 4096)
+                unescaped.clear();
+            known = unescaped.insert(piece, vHtmlEntities->UnEscape(piece));
+        }
+        append(*known);
+        at = end;
+    }
+    if (!mark.isNull())
+        out.replace(mark, u'&');
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -696,7 +907,9 @@ void ReplaceAttributeValue(QString &tag, const QString &name, const QString &val
     tag = tag.left(valueStart) + value + rest;
 }
 
-QString DetectMarkupKind(const QString &text)
+namespace {
+
+template <typename View> QString markupKind(View text)
 {
     if (indexOfLowered(text, QLatin1StringView("<?xml")) >= 0)
         return QStringLiteral("xml");
@@ -707,50 +920,19 @@ QString DetectMarkupKind(const QString &text)
     return {};
 }
 
+} // namespace
+
+QString DetectMarkupKind(const QString &text)
+{
+    return markupKind(QStringView(text));
+}
+
 QString tCharsets::LocateDocEncodingId(const QString &doc, int &start, int &length) const
 {
-    start = 0;
-    length = 0;
-
-    const qsizetype xml = indexOfLowered(doc, QLatin1StringView("<?xml"));
-    if (xml >= 0) {
-        start = int(xml + 1);
-        const qsizetype close = doc.indexOf(u'>', xml);
-        if (close < 0)
-            return {};
-        length = int(close - xml);
-        const QString span = lowerSameLength(QStringView(doc).mid(xml, length));
-        QString encoding = extractValue(u"encoding", span, u"=", true);
-        if (encoding.isEmpty())
-            encoding = QStringLiteral("utf-8");
-        return GetIdFromWebId(encoding);
-    }
-
-    const qsizetype h = indexOfLowered(doc, QLatin1StringView("<head"));
-    if (h < 0)
-        return {};
-    const qsizetype e = indexOfLowered(doc, QLatin1StringView("</head"));
-    if (e <= h)
-        return {};
-    const QString head = lowerSameLength(QStringView(doc).mid(h, e - h));
-
-    QString result;
-    for (qsizetype p = head.indexOf(u"<meta", 4); p >= 0; p = head.indexOf(u"<meta", p + 4)) {
-        const qsizetype g = head.indexOf(u'>', p);
-        if (g < 0)
-            continue;
-        const QStringView tag = QStringView(head).mid(p, g - p);
-        const QString content = extractValue(u"content", tag, u"=", true);
-        if (content.isEmpty())
-            continue;
-        const QString charset = extractValue(u"charset", content, u"=", true);
-        if (charset.isEmpty())
-            continue;
-        start = int(h + p + 2); // the character after "<", counted from 1
-        length = int(g - p);
-        result = GetIdFromWebId(charset);
-    }
-    return result;
+    const TDeclaration d = findDeclaration(QStringView(doc));
+    start = int(d.iStart + 1);
+    length = int(d.iLength);
+    return d.sWebId.isEmpty() ? QString() : GetIdFromWebId(d.sWebId);
 }
 
 QString tCharsets::GetIdFromDocEncodingTag(const QString &doc) const
@@ -762,16 +944,13 @@ QString tCharsets::GetIdFromDocEncodingTag(const QString &doc) const
 
 bool tCharsets::SetDocEncodingTag(QString &doc, const QString &id) const
 {
-    int start = 0;
-    int length = 0;
-    LocateDocEncodingId(doc, start, length);
+    const TDeclaration d = findDeclaration(QStringView(doc));
     // "<?xml" without a closing ">" has no declaration to rewrite: the page stays as it is.
-    if (start == 0 || length == 0)
+    if (d.iStart < 0 || d.iLength == 0)
         return false;
 
     const QString webId = GetWebId(id);
-    const qsizetype from = start - 1;
-    QString span = lowerSameLength(QStringView(doc).mid(from, length));
+    QString span = lowerSameLength(QStringView(doc).sliced(d.iStart, d.iLength));
     if (span.startsWith(u"<?xml")) {
         if (!setAttribute(span, u"encoding", webId))
             addEncoding(span, webId);
@@ -779,7 +958,7 @@ bool tCharsets::SetDocEncodingTag(QString &doc, const QString &id) const
         ReplaceAttributeValue(span, QStringLiteral("content"),
                               QStringLiteral("text/html; charset=") + webId);
     }
-    doc.replace(from, length, span);
+    doc.replace(d.iStart, d.iLength, span);
     return true;
 }
 
@@ -793,49 +972,48 @@ int tCharsets::ConvertFile(const QString &srcFile, const QString &tgtFile, const
     if (!HasCharsetTable(tgtId))
         throwNoTable(tgtId);
 
-    QFile in(srcFile);
-    if (!in.open(QIODevice::ReadOnly)) {
-        throw TFileError(
-            QStringLiteral("Cannot read \"%1\": %2").arg(nativePath(srcFile), in.errorString()));
-    }
-    QByteArray raw = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        throw TFileError(
-            QStringLiteral("Cannot read \"%1\": %2").arg(nativePath(srcFile), in.errorString()));
-    }
-    in.close();
-
+    QByteArray raw = readWholeFile(srcFile);
+    QByteArrayView bytes(raw);
     QString fromId;
-    if (raw.startsWith("\xFF\xFE") || raw.startsWith("\xFE\xFF")) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         // UTF-16 with a byte-order mark is unambiguous whatever the caller or a declaration
         // says: it is read as UTF-16 and carried on as UTF-8.
         QStringDecoder utf16(QStringConverter::Utf16);
-        const QString text = utf16.decode(raw);
-        raw = text.toUtf8();
+        raw = QString(utf16.decode(bytes)).toUtf8();
+        bytes = raw;
         fromId = QStringLiteral("utf_8");
-    } else if (raw.startsWith("\xEF\xBB\xBF")) {
-        raw.remove(0, 3);
+    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
     }
-    const QByteArray content = normaliseLineBreaks(raw);
-    raw.clear();
+    QByteArray normalised = normaliseLineBreaks(bytes);
+    if (!normalised.isNull()) {
+        raw.clear();
+        bytes = normalised;
+    }
+    const QByteArray content = QByteArray::fromRawData(bytes.data(), bytes.size());
 
-    // Markup is ASCII, so declarations and the document kind are read from the bytes directly.
-    const QString markup = QString::fromLatin1(content);
-    if (fromId.isEmpty() && readId && QFileInfo(srcFile).suffix().toLower() != u"txt")
-        fromId = GetIdFromDocEncodingTag(markup);
+    // Markup is ASCII, so the declaration and the document kind are read from the bytes.
+    const QLatin1StringView markup(bytes.data(), bytes.size());
+    if (fromId.isEmpty() && readId && QFileInfo(srcFile).suffix().toLower() != u"txt") {
+        const QString webId = findDeclaration(markup).sWebId;
+        if (!webId.isEmpty())
+            fromId = GetIdFromWebId(webId);
+    }
     if (fromId.isEmpty())
         fromId = srcId;
-    const QString kind = DetectMarkupKind(markup);
+    const QString kind = markupKind(markup);
     const bool bIsHtml = kind == u"html" || kind == u"xhtml";
 
     // RemapEx with the declaration rewritten on the text between decoding and encoding: the
     // declaration is ASCII, so this gives the bytes a rewrite of the encoded page would.
     int decodeFails = 0;
     int encodeFails = 0;
-    QString text = entityPass(DecodeCharset(content, fromId, decodeFails), bIsHtml, legacyEntities);
+    QString text = DecodeCharset(content, fromId, decodeFails);
+    raw = normalised = QByteArray();
+    text = entityPass(std::move(text), bIsHtml, legacyEntities);
     SetDocEncodingTag(text, tgtId);
     const QByteArray out = EncodeCharset(text, tgtId, encodeFails);
-    text.clear();
+    text = QString();
 
     QSaveFile save(tgtFile);
     if (!save.open(QIODevice::WriteOnly) || save.write(out) != out.size() || !save.commit()) {

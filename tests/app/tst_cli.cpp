@@ -241,6 +241,24 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"CharsetsTakesNoArguments", {u"charsets"_s, u"x"_s}, 2, false, "\"x\""}),
     [](const auto &row) { return std::string(row.param.name); });
 
+// The example that ./run.sh converts: its own declaration says koi8-r.
+TEST_F(Cli, ConvertsTheBundledExample)
+{
+    const QString example = QString::fromUtf8(TL_SOURCE_DIR) + u"/examples/koi8-r-example.htm"_s;
+    const TRun r = runCli({u"convert"_s, u"--from"_s, u"8859_1"_s, u"--to"_s, u"utf_8"_s,
+                           u"--use-declaration"_s, u"--out"_s, path(u"out"_s), example});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, u"0\t"_s + example + u'\n');
+    const QString page = QString::fromUtf8(read(path(u"out/koi8-r-example.htm"_s)));
+    EXPECT_TRUE(page.contains(u"content=\"text/html; charset=utf-8\""_s));
+    EXPECT_TRUE(
+        page.contains(u"<title>\u041C\u0430\u0441\u0442\u0435\u0440\u0441\u043A\u0430\u044F "_s));
+    // Named references became characters: the em dash and the copyright sign.
+    EXPECT_TRUE(page.contains(u"\u2014"_s));
+    EXPECT_TRUE(page.contains(u"\u00A9"_s));
+    EXPECT_FALSE(page.contains(u"&mdash;"_s));
+}
+
 TEST(CliCharsets, ListsEveryCatalogueRowInOrder)
 {
     const TRun r = runCli({u"charsets"_s});

@@ -4,6 +4,10 @@
 #include "libErrors.h"
 #include "libResources.h"
 
+#include <QStringDecoder>
+
+#include <cstdint>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -322,6 +326,10 @@ const DecodeCase kDecodeCases[] = {
      "A",
      "big5", u"?A"_s, 1},
     {"Big5LoneFinalLeadDropped", "\xA4", "big5", QString(), 0},
+    {"Big5LeadTakesAnAsciiTrail",
+     "\xA4"
+     "A",
+     "big5", units({0x4E59}), 0},
     {"Gb2312Euro", "\x80", "gb2312", units({0x20AC}), 0},
     {"Gb2312Zhong", "\xD6\xD0", "gb2312", units({0x4E2D}), 0},
     {"HangulGa", "\xB0\xA1", "hangul", units({0xAC00}), 0},
@@ -343,6 +351,87 @@ const DecodeCase kDecodeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Charsets, Decode, ::testing::ValuesIn(kDecodeCases),
                          [](const auto &row) { return std::string(row.param.name); });
+
+// UTF-8 against Qt's own decoder: well-formed text and every kind of malformed sequence.
+struct Utf8Case
+{
+    const char *name;
+    QByteArray bytes;
+};
+
+class DecodeUtf8 : public ::testing::TestWithParam<Utf8Case>
+{
+};
+
+QString qtUtf8(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return utf8.decode(bytes);
+}
+
+TEST_P(DecodeUtf8, AgreesWithQt)
+{
+    tCharsets cs;
+    int fails = -1;
+    EXPECT_EQ(cs.DecodeCharset(GetParam().bytes, u"utf_8"_s, fails), qtUtf8(GetParam().bytes));
+    EXPECT_EQ(fails, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charsets, DecodeUtf8,
+    ::testing::Values(Utf8Case{"Ascii", "plain text\r\n"},
+                      Utf8Case{"TwoByte", "caf\xC3\xA9 \xD0\xBC\xD0\xB8\xD1\x80"},
+                      Utf8Case{"ThreeByte", "\xE6\x97\xA5\xE6\x9C\xAC \xE2\x82\xAC"},
+                      Utf8Case{"FourByte", "a\xF0\x9F\x98\x80"
+                                           "b\xF4\x8F\xBF\xBF"},
+                      Utf8Case{"ByteOrderMarkKept", "\xEF\xBB\xBFx"},
+                      Utf8Case{"TruncatedAtEnd", "ok\xE6\x97"},
+                      Utf8Case{"TruncatedFourByte", "ok\xF0\x9F\x98"},
+                      Utf8Case{"TruncatedInTheMiddle", "\xE6\x97x\xC3"},
+                      Utf8Case{"StrayContinuation", "a\x80\xBF"
+                                                    "b"},
+                      Utf8Case{"OverlongTwoByte", "\xC0\x80\xC1\xBF"},
+                      Utf8Case{"OverlongThreeByte", "\xE0\x80\x80\xE0\x9F\xBF"},
+                      Utf8Case{"EncodedSurrogate", "\xED\xA0\x80\xED\xBF\xBF"},
+                      Utf8Case{"BeyondUnicode", "\xF4\x90\x80\x80\xF5\x80\x80\x80"},
+                      Utf8Case{"InvalidBytes", "\xFE\xFF\xF8"},
+                      Utf8Case{"GoodAfterBad", "\xFF\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+TEST(DecodeUtf8, RandomBytesAgreeWithQt)
+{
+    // Byte strings drawn mostly from UTF-8 lead and continuation bytes, so that well-formed
+    // and malformed sequences alternate.
+    const unsigned char pool[] = {'a',  ' ',  0x80, 0x8F, 0xBF, 0xC2, 0xC3, 0xDF, 0xE0, 0xE6,
+                                  0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xA0, 0x9F, 0x90, 0xC0, 0xFF};
+    std::uint32_t seed = 12345;
+    tCharsets cs;
+    for (int n = 0; n < 5000; ++n) {
+        QByteArray bytes;
+        const int length = 1 + n % 12;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            bytes.append(char(pool[(seed >> 16) % sizeof pool]));
+        }
+        int fails = -1;
+        ASSERT_EQ(cs.DecodeCharset(bytes, u"utf_8"_s, fails), qtUtf8(bytes))
+            << ::testing::PrintToString(bytes);
+    }
+}
+
+TEST(Decode, UnknownIdReadsEveryHighByteAsLatin1)
+{
+    QByteArray high;
+    QString latin1;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        high.append(char(b));
+        latin1.append(QChar(b));
+    }
+    tCharsets cs;
+    int fails = -1;
+    EXPECT_EQ(cs.DecodeCharset(high, u"xyz"_s, fails), latin1);
+    EXPECT_EQ(fails, 0);
+}
 
 TEST(Decode, SwitchingTablesReloadsEachTime)
 {

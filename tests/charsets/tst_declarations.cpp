@@ -333,6 +333,15 @@ TEST_F(ConvertFile, EntityWithoutTargetCodeBecomesAFailure)
                          "charset=koi8-r\"></head>\r\n<body>caf? ?t?</body></html>\r\n"));
 }
 
+TEST_F(ConvertFile, CountsDecodeAndEncodeFailures)
+{
+    // 0x81 is undefined in cp1252; the euro sign (0x80) has no ISO-8859-1 code.
+    const QString src = write(u"page.txt"_s, "a\x81\x80"
+                                             "b\r\n");
+    EXPECT_EQ(cs.ConvertFile(src, path(u"out.txt"_s), u"cp1252"_s, u"8859_1"_s, false, false), 2);
+    EXPECT_EQ(read(path(u"out.txt"_s)), QByteArray("a??b\r\n"));
+}
+
 TEST_F(ConvertFile, LegacyEntitiesKeepReferences)
 {
     const QString src = write(u"page.htm"_s, kMetaPage);

@@ -96,7 +96,6 @@ QStringList supportedFiles(const QString &path)
 int runUnits(const QStringList &args)
 {
     QTextStream &out = cli::out();
-    QTextStream &err = cli::err();
     if (args.size() != 1)
         return usageError(QStringLiteral("units"), QStringLiteral("expects one PAGE."));
     TTransDoc doc;
