@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QTextEdit>
+
+namespace tl {
+
+// The rich-text editor of a target text. Each TAB of the stored text (the place of inline
+// markup in the page) is shown as a blue bullet, the TagMark, that is protected: typing,
+// Backspace, Delete, cutting and pasting cannot remove or overwrite it; dragging it with the
+// mouse moves it between its neighbours. The main window uses two of them (the target box and
+// the in-place editor over the grid cell), which mirror each other.
+//
+// The editor handles protection and the moves within its own text; whatever concerns rows and
+// the glossary it passes on as signals. Positions count from 0.
+class TTargetEditor : public QTextEdit
+{
+    Q_OBJECT
+public:
+    static constexpr char16_t TagMark = u'\u2022';
+
+    explicit TTargetEditor(QWidget *parent = nullptr);
+
+    // Loads a stored text: every TAB becomes a protected blue TagMark. Text typed later takes
+    // the default format (SetDefaultFont), never a marker's.
+    void LoadText(const QString &stored);
+    // The stored form of the current content: protected TagMarks become TABs again; a bullet
+    // the translator typed stays a bullet.
+    QString StoredText() const;
+    // Takes over another editor's content with its protected marks (mirroring) and, when
+    // `withSelection`, its selection.
+    void CopyFrom(const TTargetEditor &other, bool withSelection);
+
+    void SetDefaultFont(const QFont &font);
+    void SetBackground(const QColor &colour);
+
+    // Number of protected marks, and their positions in order.
+    QList<int> MarkPositions() const;
+    // Selects the part that starts at `position`: up to the next protected mark or the end.
+    void SelectPart(int position);
+    // Selects the part after the next protected mark after the caret; false if there is none.
+    bool SelectNextPart();
+    // Shift+Tab within the text: the part before the current one (mode previous) or the last
+    // part (mode last); false when the caret is at the start of the text (the window then
+    // moves to the previous row and calls SelectLastPart).
+    bool SelectPreviousPart();
+    void SelectLastPart();
+
+signals:
+    // Tab past the last part, Enter or Page Down.
+    void nextRowRequested();
+    // Shift+Tab at the start of the text (selectLastPart true), Shift+Enter or Page Up.
+    void previousRowRequested(bool selectLastPart);
+    // F1..F9 (n = 1..9), with Shift to delete the glossary entry.
+    void glossaryKey(int n, bool shift);
+    void undoCellRequested();
+    // A key that changes the text was accepted (not navigation, not a refused change).
+    void editedByUser();
+    // A dragged marker was dropped in a new place.
+    void markMoved();
+    // The caret moved to another part by Tab, Left or Right (the live view follows it).
+    void partChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+};
+
+} // namespace tl
