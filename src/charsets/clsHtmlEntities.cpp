@@ -125,7 +125,8 @@ QString THtmlEntities::UnEscape(const QString &swText) const
         qsizetype i = amp + 1;
         while (i < n && swText.at(i) != cSemicolon && swText.at(i).unicode() >= u'0')
             ++i;
-        const auto it = hNameToChar.constFind(QStringView(swText).sliced(amp + 1, i - amp - 1).toString());
+        const auto it =
+            hNameToChar.constFind(QStringView(swText).sliced(amp + 1, i - amp - 1).toString());
         if (it != hNameToChar.cend()) {
             out.append(*it);
             src = charAt(swText, i) == cSemicolon ? i + 1 : i;

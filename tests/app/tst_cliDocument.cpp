@@ -103,7 +103,7 @@ TEST_F(CliDocument, CountReportsMissingPathsButCountsTheRest)
 {
     const QString page = write(QStringLiteral("a.htm"), "<p>One two.</p>");
     const TRun r = cli({QStringLiteral("count"), work.filePath(QStringLiteral("missing.htm")), page,
-                       write(QStringLiteral("x.txt"), "x")});
+                        write(QStringLiteral("x.txt"), "x")});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains(QStringLiteral("missing.htm")));
     EXPECT_TRUE(r.err.contains(QStringLiteral("x.txt")));

@@ -165,8 +165,8 @@ int runExport(const QStringList &args)
         return exitFailed;
     QByteArray csv = "\xEF\xBB\xBF";
     for (int i = 0; i < doc.SegCount(); ++i) {
-        csv += CsvQuote(doc.DisplaySrcText(i)).toUtf8() + ','
-               + CsvQuote(doc.DisplayTgtText(i)).toUtf8() + "\r\n";
+        csv += CsvQuote(doc.DisplaySrcText(i)).toUtf8() + ',' +
+               CsvQuote(doc.DisplayTgtText(i)).toUtf8() + "\r\n";
     }
     QSaveFile f(args[1]);
     if (!(f.open(QIODevice::WriteOnly) && f.write(csv) == csv.size() && f.commit())) {
@@ -204,9 +204,8 @@ int runImport(const QStringList &args)
     if (!openDocument(doc, page))
         return exitFailed;
     if (csv.iRowCount != doc.SegCount()) {
-        err << "transloom-cli: " << csvPath << " has " << csv.iRowCount << " rows, but "
-            << page << " has " << doc.SegCount() << " translation units; nothing imported"
-            << Qt::endl;
+        err << "transloom-cli: " << csvPath << " has " << csv.iRowCount << " rows, but " << page
+            << " has " << doc.SegCount() << " translation units; nothing imported" << Qt::endl;
         return exitFailed;
     }
 
