@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHideEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -763,7 +764,7 @@ void TTargetEditor::moveDraggedMark(int target)
 void TTargetEditor::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && !bDragging) {
+    if (event->button() == Qt::LeftButton && !bDragging && !isReadOnly()) {
         QTextCursor cursor = textCursor();
         const int mark = markAt(pos);
         const bool inSelection = cursor.hasSelection() && mark >= cursor.selectionStart() &&
@@ -796,6 +797,11 @@ void TTargetEditor::mousePressEvent(QMouseEvent *event)
 void TTargetEditor::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
+    if (bDragging && !(event->buttons() & Qt::LeftButton)) {
+        // The release went elsewhere (the editor was hidden or lost the mouse).
+        finishDrag(pos);
+        return;
+    }
     if (bDragging) {
         event->accept();
         const int boundary = cursorForPosition(pos).position();
@@ -812,14 +818,26 @@ void TTargetEditor::mouseMoveEvent(QMouseEvent *event)
 void TTargetEditor::mouseReleaseEvent(QMouseEvent *event)
 {
     if (bDragging && event->button() == Qt::LeftButton) {
-        bDragging = false;
-        updatePointer(event->position().toPoint());
         event->accept();
-        if (iDragMark != iDragStart)
-            emit markMoved();
+        finishDrag(event->position().toPoint());
         return;
     }
     QTextEdit::mouseReleaseEvent(event);
+}
+
+void TTargetEditor::finishDrag(const QPoint &viewportPos)
+{
+    bDragging = false;
+    updatePointer(viewportPos);
+    if (iDragMark != iDragStart)
+        emit markMoved();
+}
+
+void TTargetEditor::hideEvent(QHideEvent *event)
+{
+    if (bDragging)
+        finishDrag(QPoint(-1, -1));
+    QTextEdit::hideEvent(event);
 }
 
 } // namespace tl

@@ -89,6 +89,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // What the marks and line structure look like; a change must leave it as it was.
@@ -130,6 +131,7 @@ private:
     int markAt(const QPoint &viewportPos) const;
     void updatePointer(const QPoint &viewportPos);
     void moveDraggedMark(int target);
+    void finishDrag(const QPoint &viewportPos);
 
     bool bLoadingEditor = false;
     bool bDragging = false;

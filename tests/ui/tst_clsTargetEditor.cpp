@@ -567,6 +567,37 @@ TEST_F(TargetEditorTest, FunctionKeysAskForGlossaryEntries)
     EXPECT_EQ(stored(), u"ab"_s);
 }
 
+// The window may bind the same keys; while the editor has the focus, they are the editor's.
+TEST_F(TargetEditorTest, EditorKeysWinOverWindowShortcuts)
+{
+    QWidget window;
+    auto *inner = new TTargetEditor(&window);
+    inner->resize(300, 80);
+    std::vector<std::unique_ptr<QAction>> actions;
+    int fired = 0;
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_U),
+                                     QKeySequence(Qt::Key_Tab)}) {
+        actions.push_back(std::make_unique<QAction>());
+        actions.back()->setShortcut(keys);
+        QObject::connect(actions.back().get(), &QAction::triggered, [&fired] { ++fired; });
+        window.addAction(actions.back().get());
+    }
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    inner->setFocus();
+    inner->LoadText(u"a\tb"_s);
+    QSignalSpy glossary(inner, &TTargetEditor::glossaryKey);
+    QSignalSpy undoCell(inner, &TTargetEditor::undoCellRequested);
+    QTest::keyClick(inner, Qt::Key_F3);
+    QTest::keyClick(inner, Qt::Key_U, Qt::ControlModifier);
+    QTest::keyClick(inner, Qt::Key_Tab);
+    EXPECT_EQ(glossary.count(), 1);
+    EXPECT_EQ(undoCell.count(), 1);
+    EXPECT_EQ(inner->textCursor().selectedText(), u"b"_s);
+    EXPECT_EQ(fired, 0);
+}
+
 TEST_F(TargetEditorTest, GlossaryTermInsertedOnAFunctionKeyCountsAsAnEdit)
 {
     ed().LoadText(u"ab\tcd"_s);
@@ -694,6 +725,36 @@ TEST_F(TargetEditorTest, DraggingThroughSeveralPlacesEndsWhereReleased)
     EXPECT_EQ(moved.count(), 1);
 }
 
+TEST_F(TargetEditorTest, DragEndsWhenTheReleaseIsLost)
+{
+    ed().LoadText(u"abc\tdef"_s);
+    QSignalSpy moved(&ed(), &TTargetEditor::markMoved);
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, onChar(3));
+    mouseMove(atBoundary(1), Qt::LeftButton);
+    ed().hide();
+    EXPECT_FALSE(ed().isDraggingMark());
+    EXPECT_EQ(moved.count(), 1);
+    ed().show();
+
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, onChar(1));
+    ASSERT_TRUE(ed().isDraggingMark());
+    mouseMove(atBoundary(4), Qt::NoButton); // the button came up outside the editor
+    EXPECT_FALSE(ed().isDraggingMark());
+    EXPECT_EQ(stored(), u"a\tbcdef"_s);
+    EXPECT_EQ(moved.count(), 1);
+}
+
+TEST_F(TargetEditorTest, ReadOnlyEditorDoesNotDragMarks)
+{
+    ed().LoadText(u"abc\tdef"_s);
+    ed().setReadOnly(true);
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, onChar(3));
+    EXPECT_FALSE(ed().isDraggingMark());
+    mouseMove(atBoundary(1), Qt::LeftButton);
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, atBoundary(1));
+    EXPECT_EQ(stored(), u"abc\tdef"_s);
+}
+
 TEST_F(TargetEditorTest, PointerIsAnArrowOverAMark)
 {
     ed().LoadText(u"ab\tcd"_s);
@@ -713,6 +774,18 @@ TEST_F(TargetEditorTest, PressOnAMarkInsideTheSelectionDoesNotDrag)
     EXPECT_FALSE(ed().isDraggingMark());
     QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, onChar(2));
     EXPECT_EQ(stored(), u"ab\tcd"_s);
+}
+
+TEST_F(TargetEditorTest, PressingInsideTheSelectionSelectsAfreshInsteadOfDraggingText)
+{
+    ed().LoadText(u"abcd\tef"_s);
+    select(0, 7);
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, atBoundary(1));
+    mouseMove(atBoundary(3), Qt::LeftButton);
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, atBoundary(3));
+    EXPECT_FALSE(ed().isDraggingMark());
+    EXPECT_EQ(selected(), u"bc"_s);
+    EXPECT_EQ(stored(), u"abcd\tef"_s);
 }
 
 // ---- Mirroring and the pop-up menu ---------------------------------------------------------
