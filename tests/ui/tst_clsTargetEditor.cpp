@@ -30,10 +30,19 @@ using tl::TTargetEditor;
 
 const QColor blue(0x00, 0x00, 0xFF);
 
-// Test names of table rows.
+// Table rows carry a name: the test's name and what a failure prints.
 template <class T> std::string rowName(const ::testing::TestParamInfo<T> &row)
 {
     return row.param.name;
+}
+template <class T>
+requires requires(const T &row)
+{
+    row.name;
+}
+void PrintTo(const T &row, std::ostream *os)
+{
+    *os << row.name;
 }
 
 // One shown editor per test, so that layout, hit tests and mouse positions are real.
@@ -107,6 +116,11 @@ public:
     std::unique_ptr<TTargetEditor> editor;
 };
 
+template <class Row>
+class TableTest : public TargetEditorTest, public ::testing::WithParamInterface<Row>
+{
+};
+
 // ---- Loading and the stored form -----------------------------------------------------------
 
 TEST_F(TargetEditorTest, ThreePartsShowTwoBlueProtectedBullets)
@@ -138,14 +152,7 @@ struct TRoundTrip
     QString text;
 };
 
-void PrintTo(const TRoundTrip &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-class StoredFormTest : public TargetEditorTest, public ::testing::WithParamInterface<TRoundTrip>
-{
-};
+using StoredFormTest = TableTest<TRoundTrip>;
 
 // Opening a row writes the editor's text back into the cell, so any difference between what
 // was loaded and what comes back would silently change the page.
@@ -188,19 +195,18 @@ struct TEditCase
     QString expected;
 };
 
-void PrintTo(const TEditCase &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 void press(TTargetEditor &e, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QTest::keyClick(&e, key, mods);
 }
 
-class EditKeyTest : public TargetEditorTest, public ::testing::WithParamInterface<TEditCase>
+std::function<void(TTargetEditor &)> pressing(Qt::Key key,
+                                              Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-};
+    return [key, mods](TTargetEditor &e) { press(e, key, mods); };
+}
+
+using EditKeyTest = TableTest<TEditCase>;
 
 TEST_P(EditKeyTest, ChangesOnlyWhatIsAllowed)
 {
@@ -215,8 +221,8 @@ TEST_P(EditKeyTest, ChangesOnlyWhatIsAllowed)
     EXPECT_EQ(edited.count(), row.expected == row.text ? 0 : 1);
 }
 
-const auto backspace = [](TTargetEditor &e) { press(e, Qt::Key_Backspace); };
-const auto del = [](TTargetEditor &e) { press(e, Qt::Key_Delete); };
+const auto backspace = pressing(Qt::Key_Backspace);
+const auto del = pressing(Qt::Key_Delete);
 const auto typeX = [](TTargetEditor &e) { QTest::keyClicks(&e, u"x"_s); };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -228,45 +234,34 @@ INSTANTIATE_TEST_SUITE_P(
         TEditCase{"delete_before_mark", u"ab\tcd\tef"_s, 2, 2, del, u"ab\tcd\tef"_s},
         TEditCase{"delete_inside_part", u"ab\tcd\tef"_s, 3, 3, del, u"ab\td\tef"_s},
         TEditCase{"delete_word_before_mark", u"ab\tcd\tef"_s, 0, 0,
-                  [](TTargetEditor &e) { press(e, Qt::Key_Delete, Qt::ControlModifier); },
-                  u"ab\tcd\tef"_s},
+                  pressing(Qt::Key_Delete, Qt::ControlModifier), u"ab\tcd\tef"_s},
         TEditCase{"backspace_word_after_mark", u"ab\tcd\tef"_s, 3, 3,
-                  [](TTargetEditor &e) { press(e, Qt::Key_Backspace, Qt::ControlModifier); },
-                  u"ab\tcd\tef"_s},
+                  pressing(Qt::Key_Backspace, Qt::ControlModifier), u"ab\tcd\tef"_s},
         TEditCase{"backspace_selection_with_mark", u"ab\tcd\tef"_s, 1, 4, backspace,
                   u"ab\tcd\tef"_s},
         TEditCase{"delete_selection_with_mark", u"ab\tcd\tef"_s, 4, 1, del, u"ab\tcd\tef"_s},
         TEditCase{"typing_over_mark", u"ab\tcd\tef"_s, 1, 4, typeX, u"ab\tcd\tef"_s},
         TEditCase{"typing_over_only_a_mark", u"ab\tcd\tef"_s, 2, 3, typeX, u"ab\tcd\tef"_s},
         TEditCase{"typing_over_plain_selection", u"ab\tcd\tef"_s, 3, 5, typeX, u"ab\tx\tef"_s},
-        TEditCase{"cut_over_mark", u"ab\tcd\tef"_s, 1, 4,
-                  [](TTargetEditor &e) { press(e, Qt::Key_X, Qt::ControlModifier); },
+        TEditCase{"cut_over_mark", u"ab\tcd\tef"_s, 1, 4, pressing(Qt::Key_X, Qt::ControlModifier),
                   u"ab\tcd\tef"_s},
         TEditCase{"shift_delete_over_mark", u"ab\tcd\tef"_s, 1, 4,
-                  [](TTargetEditor &e) { press(e, Qt::Key_Delete, Qt::ShiftModifier); },
-                  u"ab\tcd\tef"_s},
+                  pressing(Qt::Key_Delete, Qt::ShiftModifier), u"ab\tcd\tef"_s},
         TEditCase{"cut_plain_selection", u"ab\tcd\tef"_s, 3, 5,
-                  [](TTargetEditor &e) { press(e, Qt::Key_X, Qt::ControlModifier); },
-                  u"ab\t\tef"_s},
+                  pressing(Qt::Key_X, Qt::ControlModifier), u"ab\t\tef"_s},
         TEditCase{"paste_over_mark", u"ab\tcd\tef"_s, 1, 4,
-                  [](TTargetEditor &e) { press(e, Qt::Key_V, Qt::ControlModifier); },
-                  u"ab\tcd\tef"_s},
+                  pressing(Qt::Key_V, Qt::ControlModifier), u"ab\tcd\tef"_s},
         TEditCase{"shift_insert_over_mark", u"ab\tcd\tef"_s, 1, 4,
-                  [](TTargetEditor &e) { press(e, Qt::Key_Insert, Qt::ShiftModifier); },
-                  u"ab\tcd\tef"_s},
+                  pressing(Qt::Key_Insert, Qt::ShiftModifier), u"ab\tcd\tef"_s},
         TEditCase{"paste_over_plain_selection", u"ab\tcd\tef"_s, 6, 8,
-                  [](TTargetEditor &e) { press(e, Qt::Key_V, Qt::ControlModifier); },
-                  u"ab\tcd\tzz"_s},
-        TEditCase{"enter_inserts_nothing", u"ab\tcd"_s, 1, 1,
-                  [](TTargetEditor &e) { press(e, Qt::Key_Return); }, u"ab\tcd"_s},
+                  pressing(Qt::Key_V, Qt::ControlModifier), u"ab\tcd\tzz"_s},
+        TEditCase{"enter_inserts_nothing", u"ab\tcd"_s, 1, 1, pressing(Qt::Key_Return),
+                  u"ab\tcd"_s},
         TEditCase{"shift_enter_inserts_nothing", u"ab\tcd"_s, 1, 1,
-                  [](TTargetEditor &e) { press(e, Qt::Key_Return, Qt::ShiftModifier); },
-                  u"ab\tcd"_s},
-        TEditCase{"tab_inserts_nothing", u"ab\tcd"_s, 4, 4,
-                  [](TTargetEditor &e) { press(e, Qt::Key_Tab); }, u"ab\tcd"_s},
+                  pressing(Qt::Key_Return, Qt::ShiftModifier), u"ab\tcd"_s},
+        TEditCase{"tab_inserts_nothing", u"ab\tcd"_s, 4, 4, pressing(Qt::Key_Tab), u"ab\tcd"_s},
         TEditCase{"ctrl_tab_inserts_nothing", u"ab\tcd"_s, 4, 4,
-                  [](TTargetEditor &e) { press(e, Qt::Key_Tab, Qt::ControlModifier); },
-                  u"ab\tcd"_s},
+                  pressing(Qt::Key_Tab, Qt::ControlModifier), u"ab\tcd"_s},
         TEditCase{"arrows_and_home_end", u"ab\tcd"_s, 1, 1,
                   [](TTargetEditor &e) {
                       press(e, Qt::Key_Right);
@@ -367,14 +362,7 @@ struct TUndoCase
     QString expected;
 };
 
-void PrintTo(const TUndoCase &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-class UndoTest : public TargetEditorTest, public ::testing::WithParamInterface<TUndoCase>
-{
-};
+using UndoTest = TableTest<TUndoCase>;
 
 TEST_P(UndoTest, CannotBringBackOrDeleteAMark)
 {
@@ -515,14 +503,7 @@ struct TRowKey
     bool next;
 };
 
-void PrintTo(const TRowKey &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-class RowKeyTest : public TargetEditorTest, public ::testing::WithParamInterface<TRowKey>
-{
-};
+using RowKeyTest = TableTest<TRowKey>;
 
 TEST_P(RowKeyTest, AsksForAnotherRowAndInsertsNothing)
 {
@@ -667,14 +648,7 @@ struct TDragCase
     int newMark;
 };
 
-void PrintTo(const TDragCase &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-class DragTest : public TargetEditorTest, public ::testing::WithParamInterface<TDragCase>
-{
-};
+using DragTest = TableTest<TDragCase>;
 
 // "ab<mark>cd<mark>ef": marks at 2 and 5; a mark moves only within its two parts.
 TEST_P(DragTest, MovesTheMarkWithinItsBounds)
