@@ -784,9 +784,12 @@ TEST_F(TargetEditorTest, CopyFromMirrorsTextProtectionAndSelection)
     EXPECT_TRUE(isBlueAt(2));
     EXPECT_EQ(ed().textCursor().position(), 1);
 
+    // The mirror answers with another copy; an unchanged text must not start a new round.
+    QSignalSpy changed(&ed(), &QTextEdit::textChanged);
     ed().CopyFrom(source, true);
     EXPECT_EQ(ed().textCursor().anchor(), 7);
     EXPECT_EQ(ed().textCursor().position(), 4);
+    EXPECT_EQ(changed.count(), 0);
 }
 
 TEST_F(TargetEditorTest, PopupMenuActsOnTheEditorAndRespectsMarks)
