@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -284,11 +285,15 @@ void TStringGrid::MakeRowVisible(int row)
 {
     if (row < iFixedRows || row >= iRowCount)
         return;
-    if (row < iTopRow)
-        SetTopRow(row);
-    else if (!isRowFullyVisible(row))
-        SetTopRow(firstTopRowShowing(row));
-    // Rows that come into view are measured as they are drawn and may grow; look again then.
+    {
+        const QScopedValueRollback<bool> own(bOwnScroll, true);
+        if (row < iTopRow)
+            SetTopRow(row);
+        else if (!isRowFullyVisible(row))
+            SetTopRow(firstTopRowShowing(row));
+    }
+    // Rows that come into view are measured as they are drawn and may grow: the view follows
+    // the row until a paint measures nothing new or someone else scrolls.
     iKeepVisibleRow = row;
 }
 
@@ -461,6 +466,7 @@ void TStringGrid::paintEvent(QPaintEvent *event)
 
     if (bHeightChangedInPaint) {
         bHeightChangedInPaint = false;
+        const QScopedValueRollback<bool> own(bOwnScroll, true);
         // A view scrolled to the end stays there when the last rows turn out taller.
         QScrollBar *bar = verticalScrollBar();
         const bool atEnd = bar->maximum() > bar->minimum() && bar->value() == bar->maximum();
@@ -468,9 +474,12 @@ void TStringGrid::paintEvent(QPaintEvent *event)
         if (atEnd)
             SetTopRow(bar->maximum());
         const int keep = iKeepVisibleRow;
-        iKeepVisibleRow = -1;
-        if (keep >= iFixedRows && keep < iRowCount && keep >= iTopRow && !isRowFullyVisible(keep))
-            SetTopRow(firstTopRowShowing(keep));
+        if (keep >= iFixedRows && keep < iRowCount && keep >= iTopRow) {
+            if (!isRowFullyVisible(keep))
+                SetTopRow(firstTopRowShowing(keep));
+        } else {
+            iKeepVisibleRow = -1;
+        }
         // Rows under a re-measured row, or outside this paint's region, moved.
         viewport()->update();
         scheduleLayoutChanged();
@@ -518,6 +527,8 @@ void TStringGrid::scrollContentsBy(int, int)
     if (top == iTopRow)
         return;
     iTopRow = top;
+    if (!bOwnScroll)
+        iKeepVisibleRow = -1;
     verticalScrollBar()->setPageStep(std::max(1, VisibleRowCount()));
     viewport()->update();
     emit topRowChanged(top);

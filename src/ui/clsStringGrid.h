@@ -152,7 +152,8 @@ private:
     bool bPainting = false;
     bool bHeightChangedInPaint = false;
     bool bLayoutPending = false;
-    int iKeepVisibleRow = -1; // re-checked once after rows were measured by painting
+    int iKeepVisibleRow = -1; // the row MakeRowVisible asked for, while painting measures rows
+    bool bOwnScroll = false;  // scrolling done by the grid to keep that row in view
     int iWheelDelta = 0;
     QVector<QVector<QString>> aCells; // [col][row]
     QVector<int> aColWidths;
