@@ -553,6 +553,15 @@ bool TWideTextGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == vEditor && event->type() == QEvent::KeyPress)
         return editorKeyPress(static_cast<QKeyEvent *>(event));
+    // Ctrl+U belongs to the editor even where a window binds it to a shortcut of its own.
+    if (watched == vEditor && event->type() == QEvent::ShortcutOverride && bEditEnabled) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_U &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            event->accept();
+            return true;
+        }
+    }
     return TStringGrid::eventFilter(watched, event);
 }
 

@@ -2,10 +2,13 @@
 
 #include "clsWideTextGrid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 using tl::TStringGrid;
@@ -360,6 +363,25 @@ TEST_F(WideTextGridTest, CtrlUTogglesBetweenTextAtFirstKeyAndTheEdit)
     EXPECT_EQ(grid.Cell(1, 1), QStringLiteral("row 1YX"));
     EXPECT_EQ(editor().toPlainText(), QStringLiteral("row 1YX"));
     EXPECT_EQ(grid.CellBackup(1, 1), QStringLiteral("row 1"));
+}
+
+TEST_F(WideTextGridTest, CtrlUIsTheEditorsOverAWindowShortcut)
+{
+    QWidget window;
+    QAction action(&window);
+    action.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    window.addAction(&action);
+    QSignalSpy triggered(&action, &QAction::triggered);
+    grid.setParent(&window);
+    const auto giveBack = qScopeGuard([this] { grid.setParent(nullptr); });
+    window.resize(320, 320);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    editRow(1);
+    QTest::keyClicks(&editor(), QStringLiteral("X"));
+    QTest::keyClick(&editor(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(grid.Cell(1, 1), QStringLiteral("row 1"));
+    EXPECT_EQ(triggered.count(), 0);
 }
 
 TEST_F(WideTextGridTest, BackupIsTakenAgainOnEachNewCell)
