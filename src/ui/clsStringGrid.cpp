@@ -113,14 +113,14 @@ void TStringGrid::SetFixedCols(int cols)
 
 QString TStringGrid::Cell(int col, int row) const
 {
-    if (col < 0 || col >= iColCount || row < 0 || row >= iRowCount)
+    if (!IsCell(col, row))
         return {};
     return aCells[col][row];
 }
 
 void TStringGrid::SetCell(int col, int row, const QString &text)
 {
-    if (col < 0 || col >= iColCount || row < 0 || row >= iRowCount)
+    if (!IsCell(col, row))
         return;
     if (aCells[col][row] == text)
         return;
@@ -299,7 +299,7 @@ void TStringGrid::MakeRowVisible(int row)
 
 QRect TStringGrid::CellRect(int col, int row) const
 {
-    if (col < 0 || col >= iColCount || row < 0 || row >= iRowCount)
+    if (!IsCell(col, row))
         return {};
     if (row >= iFixedRows && row < iTopRow)
         return {};
@@ -377,6 +377,18 @@ bool TStringGrid::SelectCell(int col, int row)
     return onSelectCell ? onSelectCell(col, row) : true;
 }
 
+void TStringGrid::DrawRaisedCell(QPainter &painter, const QRect &rect, const QBrush &fill,
+                                 const QPalette &palette)
+{
+    painter.fillRect(rect, fill);
+    painter.setPen(palette.color(QPalette::Light));
+    painter.drawLine(rect.topLeft(), rect.topRight());
+    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    painter.setPen(palette.color(QPalette::Dark));
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+}
+
 void TStringGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect, bool selected)
 {
     if (onDrawCell) {
@@ -386,13 +398,7 @@ void TStringGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rec
     const QPalette &pal = palette();
     QColor textColour;
     if (isFixedCell(col, row)) {
-        painter.fillRect(rect, pal.button());
-        painter.setPen(pal.color(QPalette::Light));
-        painter.drawLine(rect.topLeft(), rect.topRight());
-        painter.drawLine(rect.topLeft(), rect.bottomLeft());
-        painter.setPen(pal.color(QPalette::Dark));
-        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-        painter.drawLine(rect.topRight(), rect.bottomRight());
+        DrawRaisedCell(painter, rect, pal.button(), pal);
         textColour = pal.color(QPalette::ButtonText);
     } else if (selected) {
         painter.fillRect(rect, pal.highlight());
@@ -586,7 +592,7 @@ void TStringGrid::moveCurrent(int col, int row)
 bool TStringGrid::event(QEvent *event)
 {
     // Tab would otherwise move the focus before the grid sees it.
-    if (event->type() == QEvent::KeyPress && eOptions.testFlag(goTabs)) {
+    if (event->type() == QEvent::KeyPress && TakesTabKey()) {
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -636,7 +642,7 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (!eOptions.testFlag(goTabs)) {
+        if (!TakesTabKey()) {
             event->ignore();
             return;
         }

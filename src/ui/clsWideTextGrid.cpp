@@ -223,7 +223,7 @@ void TWideTextGrid::SetEditColorUse(bool on)
 void TWideTextGrid::SetCellStyle(int col, int row, int charset, int styleFlags,
                                  const QColor &fontColor, const QColor &backColor)
 {
-    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
+    if (!IsCell(col, row))
         return;
     aCharset[col][row] = QString::number(charset);
     aStyle[col][row] = styleText(styleFlags);
@@ -236,28 +236,28 @@ void TWideTextGrid::SetCellStyle(int col, int row, int charset, int styleFlags,
 
 int TWideTextGrid::GetCellColor(int col, int row) const
 {
-    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
+    if (!IsCell(col, row))
         return -1;
     return colourValue(aBackColor[col][row]);
 }
 
 int TWideTextGrid::GetCellFontColor(int col, int row) const
 {
-    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
+    if (!IsCell(col, row))
         return -1;
     return colourValue(aFontColor[col][row]);
 }
 
 int TWideTextGrid::GetCellStyle(int col, int row) const
 {
-    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
+    if (!IsCell(col, row))
         return 0;
     return styleValue(aStyle[col][row]);
 }
 
 int TWideTextGrid::GetCellCharset(int col, int row) const
 {
-    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
+    if (!IsCell(col, row))
         return -1;
     bool ok = false;
     const int charset = aCharset[col][row].toInt(&ok);
@@ -266,14 +266,14 @@ int TWideTextGrid::GetCellCharset(int col, int row) const
 
 QString TWideTextGrid::CellBackup(int col, int row) const
 {
-    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
+    if (!IsCell(col, row))
         return {};
     return aBackup[col][row];
 }
 
 void TWideTextGrid::SetCellBackup(int col, int row, const QString &text)
 {
-    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
+    if (!IsCell(col, row))
         return;
     aBackup[col][row] = text;
 }
@@ -281,7 +281,7 @@ void TWideTextGrid::SetCellBackup(int col, int row, const QString &text)
 QFont TWideTextGrid::cellFont(int col, int row) const
 {
     QFont cell = font();
-    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount() || aStyle[col][row].isEmpty())
+    if (!IsCell(col, row) || aStyle[col][row].isEmpty())
         return cell;
     const int flags = styleValue(aStyle[col][row]);
     cell.setBold(flags & csBold);
@@ -319,13 +319,7 @@ void TWideTextGrid::DrawCell(QPainter &painter, int col, int row, const QRect &r
     const int fore = GetCellFontColor(col, row);
     QColor textColour = fore < 0 ? pal.color(QPalette::Text) : QColor::fromRgb(QRgb(fore));
     if (isFixedCell(col, row)) {
-        painter.fillRect(rect, pal.button());
-        painter.setPen(pal.color(QPalette::Light));
-        painter.drawLine(rect.topLeft(), rect.topRight());
-        painter.drawLine(rect.topLeft(), rect.bottomLeft());
-        painter.setPen(pal.color(QPalette::Dark));
-        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-        painter.drawLine(rect.topRight(), rect.bottomRight());
+        DrawRaisedCell(painter, rect, pal.button(), pal);
     } else if (selected) {
         painter.fillRect(rect, pal.highlight());
         textColour = pal.color(QPalette::HighlightedText);
@@ -445,8 +439,7 @@ void TWideTextGrid::moveRow(int delta)
 
 void TWideTextGrid::UndoCell()
 {
-    if (!bEditEnabled || iEditCol < 0 || iEditCol >= ColCount() || iEditRow < 0 ||
-        iEditRow >= RowCount())
+    if (!bEditEnabled || !IsCell(iEditCol, iEditRow))
         return;
     const QString edited = editorText();
     const QString backup = aBackup[iEditCol][iEditRow];
@@ -565,17 +558,9 @@ bool TWideTextGrid::eventFilter(QObject *watched, QEvent *event)
     return TStringGrid::eventFilter(watched, event);
 }
 
-bool TWideTextGrid::event(QEvent *event)
+bool TWideTextGrid::TakesTabKey() const
 {
-    if (event->type() == QEvent::KeyPress && !bAllowTab) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
-    return TStringGrid::event(event);
+    return !bAllowTab || TStringGrid::TakesTabKey();
 }
 
 void TWideTextGrid::keyPressEvent(QKeyEvent *event)

@@ -85,7 +85,7 @@ public:
 
 protected:
     void DrawCell(QPainter &painter, int col, int row, const QRect &rect, bool selected) override;
-    bool event(QEvent *event) override;
+    bool TakesTabKey() const override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
