@@ -179,4 +179,15 @@ TEST_F(CliDocument, BadInputGetsMessageAndFailure)
     EXPECT_EQ(cli({QStringLiteral("units")}).exitCode, 2);
 }
 
+TEST_F(CliDocument, EveryCommandExplainsItself)
+{
+    for (const char *command : {"units", "count", "export", "import"}) {
+        const TRun r = cli({QString::fromLatin1(command), QStringLiteral("--help")});
+        EXPECT_EQ(r.exitCode, 0) << command;
+        EXPECT_TRUE(
+            r.out.startsWith(QStringLiteral("Usage: transloom-cli ") + QLatin1String(command)))
+            << r.out.toStdString();
+    }
+}
+
 } // namespace
