@@ -22,13 +22,21 @@ QByteArray makePage(qsizetype targetBytes)
                       "</title>\r\n<script>var x = '<p>' + 1;</script>\r\n</head>\r\n<body>\r\n";
     for (int block = 0; page.size() < targetBytes; ++block) {
         const QByteArray n = QByteArray::number(block);
-        page += "<h2 id=\"s" + n + "\">Section " + n + " of the caf\xE9 guide</h2>\r\n"
-                "<p>This is the first sentence of paragraph " + n + ". It has <b>bold</b> and "
-                "<a href=\"page" + n + ".htm\" title=\"Link " + n + "\">a link</a> in it, and "
+        page += "<h2 id=\"s" + n + "\">Section " + n +
+                " of the caf\xE9 guide</h2>\r\n"
+                "<p>This is the first sentence of paragraph " +
+                n +
+                ". It has <b>bold</b> and "
+                "<a href=\"page" +
+                n + ".htm\" title=\"Link " + n +
+                "\">a link</a> in it, and "
                 "an entity&nbsp;here. Prices rise by 20. 5 items were sold, e.g. teas &amp; "
                 "coffees! Does it work? Yes.</p>\r\n"
-                "<table summary=\"Prices " + n + "\"><tr><td abbr=\"T\">Tea</td><td>2,50 "
-                "&euro;</td></tr></table>\r\n<img src=\"i" + n + ".png\" alt=\"Picture " + n +
+                "<table summary=\"Prices " +
+                n +
+                "\"><tr><td abbr=\"T\">Tea</td><td>2,50 "
+                "&euro;</td></tr></table>\r\n<img src=\"i" +
+                n + ".png\" alt=\"Picture " + n +
                 "\">\r\n<pre>  code line one\r\n  code line two</pre>\r\n<!-- note " + n +
                 " -->\r\n";
     }
@@ -65,12 +73,26 @@ BENCHMARK(BM_PageRoundTrip)->Arg(512)->Arg(5 * 1024)->Unit(benchmark::kMilliseco
 
 QStringList corpusPages()
 {
+    // A list of pages (one path a line) chosen by bench/run_core.sh, or every page of a folder.
+    const QByteArray list = qgetenv("TL_BENCH_PAGES");
+    if (!list.isEmpty()) {
+        QFile f(QString::fromLocal8Bit(list));
+        QStringList pages;
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : f.readAll().split('\n')) {
+                if (!line.trimmed().isEmpty())
+                    pages << QString::fromLocal8Bit(line.trimmed());
+            }
+        }
+        return pages;
+    }
     QByteArray dir = qgetenv("TL_CORPUS");
     if (dir.isEmpty())
         dir = TL_DEFAULT_CORPUS;
     QStringList pages;
-    QDirIterator it(QString::fromLocal8Bit(dir), {QStringLiteral("*.htm"), QStringLiteral("*.html")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromLocal8Bit(dir),
+                    {QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         pages << it.next();
     pages.sort();

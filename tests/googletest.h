@@ -24,7 +24,8 @@ inline void PrintTo(const QByteArray &b, std::ostream *os)
         if (c >= 0x20 && c < 0x7F && c != '\\')
             *os << c;
         else
-            *os << "\\x" << "0123456789ABCDEF"[c >> 4] << "0123456789ABCDEF"[c & 15];
+            *os << "\\x"
+                << "0123456789ABCDEF"[c >> 4] << "0123456789ABCDEF"[c & 15];
     }
     *os << '"';
 }

@@ -30,8 +30,8 @@ QString testDataDir()
 QString corpusDir()
 {
     QByteArray env = qgetenv("TL_CORPUS");
-    QString dirPath = env.isEmpty() ? QString::fromUtf8(TL_DEFAULT_CORPUS)
-                                    : QString::fromLocal8Bit(env);
+    QString dirPath =
+        env.isEmpty() ? QString::fromUtf8(TL_DEFAULT_CORPUS) : QString::fromLocal8Bit(env);
     return QDir(dirPath).exists() ? QDir(dirPath).absolutePath() : QString();
 }
 

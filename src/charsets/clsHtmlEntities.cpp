@@ -101,76 +101,87 @@ QString THtmlEntities::Escape(const QString &swText) const
 
 QString THtmlEntities::UnEscape(const QString &swText) const
 {
-    QString text = swText;
-    // Positions below count from 0. `end` is the length of the text as passed in and is kept
-    // while the text shrinks: a numeric reference never takes the last original character as a
-    // digit, and the reference must start more than two characters before it.
-    const qsizetype end = swText.size();
-    qsizetype q = 0;
+    // The text is rebuilt in one pass: `out` holds what is done, the rest of swText from `src`
+    // is still to do, so the text as the rules see it is out + swText.sliced(src). Positions
+    // in that text are compared with `end`, the length of the text as passed in, which is kept
+    // while the text shrinks: a numeric reference never takes the last original character as
+    // a digit, and the reference must start more than two characters before it.
+    const qsizetype n = swText.size();
+    const qsizetype end = n;
+    QString out;
+    out.reserve(n);
+    qsizetype src = 0;
     for (;;) {
-        const qsizetype p = text.indexOf(cAmp, q);
-        if (p < 0)
-            return text;
-        q = p + 1;
+        const qsizetype amp = swText.indexOf(cAmp, src);
+        if (amp < 0) {
+            out.append(QStringView(swText).sliced(src));
+            return out;
+        }
+        out.append(QStringView(swText).sliced(src, amp - src));
+        src = amp;
+        const qsizetype p = out.size();  // the ampersand's position in the text
+        const qsizetype shift = src - p; // text position = position in swText - shift
 
-        qsizetype i = p + 1;
-        while (i < text.size() && text.at(i) != cSemicolon && text.at(i).unicode() >= u'0')
+        qsizetype i = amp + 1;
+        while (i < n && swText.at(i) != cSemicolon && swText.at(i).unicode() >= u'0')
             ++i;
-        const auto it = hNameToChar.constFind(text.sliced(p + 1, i - p - 1));
+        const auto it =
+            hNameToChar.constFind(QStringView(swText).sliced(amp + 1, i - amp - 1).toString());
         if (it != hNameToChar.cend()) {
-            const qsizetype stop = charAt(text, i) == cSemicolon ? i + 1 : i;
-            text.replace(p, stop - p, *it);
+            out.append(*it);
+            src = charAt(swText, i) == cSemicolon ? i + 1 : i;
             continue;
         }
 
-        if (!(end - 1 - p > 2 && charAt(text, p + 1) == cHash))
+        auto keepAmpersand = [&] {
+            out.append(cAmp);
+            src = amp + 1;
+        };
+        if (!(end - 1 - p > 2 && charAt(swText, amp + 1) == cHash)) {
+            keepAmpersand();
             continue;
+        }
         // Only a lower-case x marks a hexadecimal reference.
-        const bool bHex = charAt(text, p + 2) == u'x';
-        const qsizetype digits = p + (bHex ? 3 : 2);
+        const bool bHex = charAt(swText, amp + 2) == u'x';
+        const qsizetype digits = amp + (bHex ? 3 : 2);
         qsizetype k = digits;
-        while (k < end - 1 && k < text.size() && isHexDigit(text.at(k)))
+        while (k - shift < end - 1 && k < n && isHexDigit(swText.at(k)))
             ++k;
         // Digits that go on past the limit: replacing only the first of them would turn
         // "&#x41" at the end of a text into U+0004 followed by "1". Such a reference stays.
-        if (k < text.size() && isHexDigit(text.at(k)))
+        if (k < n && isHexDigit(swText.at(k))) {
+            keepAmpersand();
             continue;
-        const QStringView run = QStringView(text).sliced(digits, k - digits);
+        }
+        const QStringView run = QStringView(swText).sliced(digits, k - digits);
 
         char32_t value = 0;
+        bool ok = false;
         if (bHex) {
             qsizetype lead = 0;
             while (lead < run.size() && run.at(lead) == u'0')
                 ++lead;
-            if (run.isEmpty() || run.size() - lead > 8)
-                continue;
-            bool ok = false;
-            value = run.toUInt(&ok, 16);
-            if (!ok)
-                continue;
-        } else {
-            if (run.size() < 2)
-                continue;
-            bool ok = false;
+            if (!run.isEmpty() && run.size() - lead <= 8)
+                value = run.toUInt(&ok, 16);
+        } else if (run.size() >= 2) {
             const qint64 number = run.toLongLong(&ok, 10); // fails on hexadecimal letters
-            if (!ok || number < 0 || number > 2147483647)
-                continue;
+            ok = ok && number >= 0 && number <= 2147483647;
             value = char32_t(number);
         }
         // A value beyond Unicode names no character; the reference is left as written.
-        if (value > iMaxCodePoint)
+        if (!ok || value > iMaxCodePoint) {
+            keepAmpersand();
             continue;
-
-        const qsizetype stop = charAt(text, k) == cSemicolon ? k + 1 : k;
+        }
         // Values up to U+FFFF become one unit as they are (a lone surrogate included); larger
         // ones become their surrogate pair instead of being cut to the low 16 bits.
-        QString replacement;
-        if (QChar::requiresSurrogates(value))
-            replacement = QChar(QChar::highSurrogate(value)) + QChar(QChar::lowSurrogate(value));
-        else
-            replacement = QChar(char16_t(value));
-        text.replace(p, stop - p, replacement);
-        q = p + replacement.size();
+        if (QChar::requiresSurrogates(value)) {
+            out.append(QChar(QChar::highSurrogate(value)));
+            out.append(QChar(QChar::lowSurrogate(value)));
+        } else {
+            out.append(QChar(char16_t(value)));
+        }
+        src = charAt(swText, k) == cSemicolon ? k + 1 : k;
     }
 }
 

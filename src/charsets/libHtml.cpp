@@ -126,8 +126,8 @@ bool IsBlockTag(QByteArrayView text)
     }
     const char last = tag.back();
     const QByteArrayView body = QByteArrayView(tag).sliced(1, tag.size() > 1 ? tag.size() - 2 : 0);
-    const bool plain = tag.size() > 1 && (last == ' ' || last == '>') && !body.contains('<')
-                       && !body.contains('>') && !body.contains(' ');
+    const bool plain = tag.size() > 1 && (last == ' ' || last == '>') && !body.contains('<') &&
+                       !body.contains('>') && !body.contains(' ');
     if (plain)
         return blockTagEntries().contains(tag);
     return IsBlockTag(QString::fromLatin1(text));

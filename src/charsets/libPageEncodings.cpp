@@ -120,6 +120,33 @@ QString decodeHz(const QByteArray &bytes, int &iFailCount)
 
 } // namespace
 
+bool FindHtml5CharsetValue(QByteArrayView lowerTag, qsizetype &start, qsizetype &length)
+{
+    if (lowerTag.contains("content="))
+        return false; // the content-type form, not the HTML5 one
+    const qsizetype at = lowerTag.indexOf("charset");
+    if (at < 0)
+        return false;
+    qsizetype p = at + 7;
+    while (p < lowerTag.size() && uchar(lowerTag[p]) <= 32)
+        ++p;
+    if (p >= lowerTag.size() || lowerTag[p] != '=')
+        return false;
+    ++p;
+    while (p < lowerTag.size() && uchar(lowerTag[p]) <= 32)
+        ++p;
+    char quote = 0;
+    if (p < lowerTag.size() && (lowerTag[p] == '"' || lowerTag[p] == '\''))
+        quote = lowerTag[p++];
+    qsizetype end = p;
+    while (end < lowerTag.size() && lowerTag[end] != quote && lowerTag[end] != '/' &&
+           (quote || uchar(lowerTag[end]) > 32))
+        ++end;
+    start = p;
+    length = end - p;
+    return true;
+}
+
 QString Html5MetaCharset(const QByteArray &page)
 {
     const qsizetype headStart = IndexOfNoCase(page, "<head", 0);
@@ -128,34 +155,16 @@ QString Html5MetaCharset(const QByteArray &page)
         return {};
     // Only the head is looked at: positions below count from its start.
     const QByteArray lower = AsciiLower(page.mid(headStart, headStop - headStart));
-    const qsizetype headEnd = lower.size();
-    for (qsizetype m = lower.indexOf("<meta"); m >= 0 && m < headEnd;
-         m = lower.indexOf("<meta", m + 5)) {
+    for (qsizetype m = lower.indexOf("<meta"); m >= 0; m = lower.indexOf("<meta", m + 5)) {
         const qsizetype close = lower.indexOf('>', m);
         if (close < 0)
             break;
-        const QByteArray tag = lower.mid(m, close - m);
-        if (tag.contains("content="))
-            continue; // the content-type form, not the HTML5 one
-        const qsizetype at = tag.indexOf("charset");
-        if (at < 0)
+        const QByteArrayView tag = QByteArrayView(lower).sliced(m, close - m);
+        qsizetype start = 0;
+        qsizetype length = 0;
+        if (!FindHtml5CharsetValue(tag, start, length))
             continue;
-        qsizetype p = at + 7;
-        while (p < tag.size() && uchar(tag[p]) <= 32)
-            ++p;
-        if (p >= tag.size() || tag[p] != '=')
-            continue;
-        ++p;
-        while (p < tag.size() && uchar(tag[p]) <= 32)
-            ++p;
-        char quote = 0;
-        if (p < tag.size() && (tag[p] == '"' || tag[p] == '\''))
-            quote = tag[p++];
-        qsizetype end = p;
-        while (end < tag.size() && tag[end] != quote && tag[end] != '/'
-               && (quote || uchar(tag[end]) > 32))
-            ++end;
-        const QString value = QString::fromLatin1(tag.mid(p, end - p)).trimmed();
+        const QString value = QString::fromLatin1(tag.sliced(start, length)).trimmed();
         if (!value.isEmpty())
             return value;
     }
@@ -202,10 +211,10 @@ TPageEncoding DetectPageEncoding(const tCharsets &charsets, const QByteArray &pa
 bool NeedsOwnDecoder(const QString &webId)
 {
     static const QSet<QString> ids = {
-        QStringLiteral("euc-jp"),     QStringLiteral("x-euc-jp"),
+        QStringLiteral("euc-jp"),      QStringLiteral("x-euc-jp"),
         QStringLiteral("iso-2022-jp"), QStringLiteral("windows-1255"),
-        QStringLiteral("cp1255"),     QStringLiteral("windows-1257"),
-        QStringLiteral("cp1257"),     QStringLiteral("x-mac-thai"),
+        QStringLiteral("cp1255"),      QStringLiteral("windows-1257"),
+        QStringLiteral("cp1257"),      QStringLiteral("x-mac-thai"),
         QStringLiteral("iso-2022-kr"), QStringLiteral("iso-2022-cn"),
         QStringLiteral("hz-gb-2312"),
     };

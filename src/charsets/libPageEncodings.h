@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace tl {
@@ -14,7 +15,7 @@ struct TPageEncoding
     QString sWebId;                 // the charset name the page itself gives (lower case), if any
     bool bDeclared = false;         // an XML or META declaration names a catalogued charset
     bool bDeclarationFound = false; // such a declaration exists, catalogued or not
-    bool bHtml5Charset = false;     // a meta element with a charset attribute of its own in the head
+    bool bHtml5Charset = false; // a meta element with a charset attribute of its own in the head
 };
 
 // A declaration in the XML or META content-type form decides. Without one: the HTML5 meta
@@ -22,6 +23,10 @@ struct TPageEncoding
 // content are read as utf_8; anything else in `defaultId`.
 TPageEncoding DetectPageEncoding(const tCharsets &charsets, const QByteArray &page,
                                  const QString &defaultId);
+
+// Where the value of an HTML5 charset attribute stands in a lower-cased meta tag (quotes
+// excluded); false when the tag has none, or is of the content-type form.
+bool FindHtml5CharsetValue(QByteArrayView lowerTag, qsizetype &start, qsizetype &length);
 
 // The value of the charset attribute of the first HTML5 meta element in the page's head.
 QString Html5MetaCharset(const QByteArray &page);

@@ -46,9 +46,8 @@ bool TParserCsv::LoadFromFile(const QString &filename)
         while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
             ++end;
         const QByteArrayView line(bytes.constData() + pos, end - pos);
-        pos = end + ((end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
-                         ? 2
-                         : 1);
+        pos = end +
+              ((end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ? 2 : 1);
         if (line.isEmpty())
             continue;
         const int fields = CsvFieldCount(line, ',');

@@ -170,8 +170,8 @@ void TTransDoc::loadPage(const QString &filename)
 QString TTransDoc::makeSourceId(const QString &filename) const
 {
     const QFileInfo info(filename);
-    const QString suffix = info.suffix().isEmpty() ? QString()
-                                                   : QLatin1Char('.') + info.suffix().toLower();
+    const QString suffix =
+        info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix().toLower();
     QString id;
     do {
         QString head = TFiles::ExtractFileStem(filename).left(10) + QLatin1Char('~');
@@ -234,9 +234,9 @@ QByteArray TTransDoc::statusFileContent()
         int fails = 0;
         const QString src = charsets->DecodeCharset(seg.sSrcText, seg.sSrcEnc, fails);
         const QString tgt = charsets->DecodeCharset(seg.sTgtText, seg.sTgtEnc, fails);
-        out += '"' + QByteArray::number(int(seg.ssStatus)) + "\","
-               + CsvQuote(escapeStatusText(src)).toUtf8() + ','
-               + CsvQuote(escapeStatusText(tgt)).toUtf8() + "\r\n";
+        out += '"' + QByteArray::number(int(seg.ssStatus)) + "\"," +
+               CsvQuote(escapeStatusText(src)).toUtf8() + ',' +
+               CsvQuote(escapeStatusText(tgt)).toUtf8() + "\r\n";
     }
     return out;
 }
@@ -260,8 +260,8 @@ bool TTransDoc::SaveToFile(const QString &filename, const QString &encoding, boo
         const QByteArray status = statusFileContent();
         QSaveFile f(sBackupFileName + QStringLiteral(".bak"));
         if (!(f.open(QIODevice::WriteOnly) && f.write(status) == status.size() && f.commit())) {
-            sLastError = Translate(QStringLiteral("Could not save ")) + QLatin1Char(' ')
-                         + f.fileName();
+            sLastError =
+                Translate(QStringLiteral("Could not save ")) + QLatin1Char(' ') + f.fileName();
             return false;
         }
     }
@@ -278,11 +278,11 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
             // The page as first opened is kept before anything overwrites it.
             QDir().mkpath(sBackupFolder);
             QSaveFile backup(sBackupFileName);
-            if (!(backup.open(QIODevice::WriteOnly)
-                  && backup.write(docHtml->sPageBytes) == docHtml->sPageBytes.size()
-                  && backup.commit())) {
-                sLastError = Translate(QStringLiteral("Could not save ")) + QLatin1Char(' ')
-                             + sBackupFileName;
+            if (!(backup.open(QIODevice::WriteOnly) &&
+                  backup.write(docHtml->sPageBytes) == docHtml->sPageBytes.size() &&
+                  backup.commit())) {
+                sLastError = Translate(QStringLiteral("Could not save ")) + QLatin1Char(' ') +
+                             sBackupFileName;
                 return false;
             }
         }
@@ -293,8 +293,8 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
     for (const TPieceText &piece : ReassembleUnits(oblTUs, *charsets, bTaggedPreview)) {
         QString text = piece.sText;
         // The page's own quote around a value stays closed whatever the translator typed.
-        if (piece.bTagText && piece.iPiece > 0
-            && docHtml->tsExtracted.value(piece.iPiece - 1).endsWith('\''))
+        if (piece.bTagText && piece.iPiece > 0 &&
+            docHtml->tsExtracted.value(piece.iPiece - 1).endsWith('\''))
             text.replace(QLatin1Char('\''), QStringLiteral("&#39;"));
         docHtml->SetPieceText(piece.iPiece, text);
     }
@@ -310,10 +310,10 @@ bool TTransDoc::saveCsv(const QString &filename)
         for (int c = 0; c < docCsv->iColCount; ++c) {
             for (int r = 0; r < docCsv->iRowCount; ++r) {
                 int fails = 0;
-                docCsv->WriteItem(c, r,
-                                  charsets->DecodeCharset(docCsv->ReadItem(c, r), sDefaultEncoding,
-                                                          fails)
-                                      .toUtf8());
+                docCsv->WriteItem(
+                    c, r,
+                    charsets->DecodeCharset(docCsv->ReadItem(c, r), sDefaultEncoding, fails)
+                        .toUtf8());
             }
         }
         docCsv->bHasUtf8Marker = true;
@@ -345,8 +345,8 @@ bool TTransDoc::RecoverOriginalFromBackup()
     backup.close();
     // Replace the page in one step, so that a failure leaves it as it was.
     QSaveFile page(sDocFilename);
-    if (!(page.open(QIODevice::WriteOnly) && page.write(original) == original.size()
-          && page.commit()))
+    if (!(page.open(QIODevice::WriteOnly) && page.write(original) == original.size() &&
+          page.commit()))
         return false;
     QFile::remove(sBackupFileName);
     QFile::remove(sBackupFileName + QStringLiteral(".bak"));

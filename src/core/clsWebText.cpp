@@ -43,8 +43,8 @@ const QByteArray kBom("\xEF\xBB\xBF");
 
 bool IsUsableSourceId(const QString &id)
 {
-    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String("..")
-        || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('\\')))
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String("..") ||
+        id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('\\')))
         return false;
     for (const QChar c : id) {
         if (c.unicode() < 32)
@@ -105,8 +105,8 @@ void tWebText::LoadFromFile(const QString &filename, bool shortPhrases)
     if (!f.open(QIODevice::ReadOnly)) {
         Reset();
         bErr = true;
-        sErr = Translate(QStringLiteral("Could not open HTML file")) + QLatin1Char(' ')
-               + QFileInfo(filename).fileName();
+        sErr = Translate(QStringLiteral("Could not open HTML file")) + QLatin1Char(' ') +
+               QFileInfo(filename).fileName();
         return;
     }
     LoadFromBytes(f.readAll(), shortPhrases);
@@ -399,8 +399,8 @@ qsizetype tWebText::scanTag(qsizetype lt)
     // never closed. Cut the tag at its first ">" and go on after it.
     qsizetype faultyAt = -1;
     const qsizetype firstGt = tag.indexOf('>');
-    if (firstGt >= 0 && firstGt < tag.size() - 1 && tag.contains('<') && tag.contains('=')
-        && (tag.contains('\r') || tag.contains('\n'))) {
+    if (firstGt >= 0 && firstGt < tag.size() - 1 && tag.contains('<') && tag.contains('=') &&
+        (tag.contains('\r') || tag.contains('\n'))) {
         xError = 2;
         tag.truncate(firstGt);
         faultyAt = lt + 1 + firstGt;
@@ -481,8 +481,8 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     } else {
         valueStart = v;
         valueEnd = v;
-        while (valueEnd < tag.size() && uchar(tag[valueEnd]) > 32 && tag[valueEnd] != '<'
-               && tag[valueEnd] != '>' && tag[valueEnd] != '"' && tag[valueEnd] != '\'')
+        while (valueEnd < tag.size() && uchar(tag[valueEnd]) > 32 && tag[valueEnd] != '<' &&
+               tag[valueEnd] != '>' && tag[valueEnd] != '"' && tag[valueEnd] != '\'')
             ++valueEnd;
     }
 

@@ -15,11 +15,11 @@ class tCharsets;
 // split so that the window can colour the faulty stretch and the marker.
 struct THtmlErrorReport
 {
-    int iError = 0;       // 2: unterminated string in a tag; 9: markup inside an attribute value
-    QString sBefore;      // up to the "<" of the faulty tag
-    QString sFaulty;      // from that "<" to where the scanner stopped
-    QString sMarker;      // "«ERROR" + number
-    QString sAfter;       // what follows, up to 100 characters
+    int iError = 0;  // 2: unterminated string in a tag; 9: markup inside an attribute value
+    QString sBefore; // up to the "<" of the faulty tag
+    QString sFaulty; // from that "<" to where the scanner stopped
+    QString sMarker; // "«ERROR" + number
+    QString sAfter;  // what follows, up to 100 characters
     QString sFileName;
 };
 

@@ -5,6 +5,7 @@
 
 #include "clsCharsets.h"
 #include "libBytes.h"
+#include "libPageEncodings.h"
 #include "libTranslate.h"
 
 #include <QFileInfo>
@@ -45,28 +46,13 @@ bool rewriteHtml5Charset(QByteArray &piece)
     if (meta < 0)
         return false;
     const qsizetype close = lower.indexOf('>', meta);
-    const QByteArray tag = lower.mid(meta, close < 0 ? -1 : close - meta);
-    if (tag.contains("content="))
+    qsizetype start = 0;
+    qsizetype length = 0;
+    if (!FindHtml5CharsetValue(
+            QByteArrayView(lower).sliced(meta, (close < 0 ? lower.size() : close) - meta), start,
+            length))
         return false;
-    qsizetype p = tag.indexOf("charset");
-    if (p < 0)
-        return false;
-    p += 7;
-    while (p < tag.size() && uchar(tag[p]) <= 32)
-        ++p;
-    if (p >= tag.size() || tag[p] != '=')
-        return false;
-    ++p;
-    while (p < tag.size() && uchar(tag[p]) <= 32)
-        ++p;
-    char quote = 0;
-    if (p < tag.size() && (tag[p] == '"' || tag[p] == '\''))
-        quote = tag[p++];
-    qsizetype end = p;
-    while (end < tag.size() && tag[end] != quote && tag[end] != '/'
-           && (quote || uchar(tag[end]) > 32))
-        ++end;
-    piece.replace(meta + p, end - p, "utf-8");
+    piece.replace(meta + start, length, "utf-8");
     return true;
 }
 
@@ -92,8 +78,8 @@ void tWebText::SaveToFile(const QString &filename)
     // The page is written as UTF-8, so every declaration it carries must say so.
     if (bHasLanguageId || bHasDeclaration) {
         for (int i = 0; i < tsType.size(); ++i) {
-            if (tsType[i].contains(QLatin1String("content-type"))
-                && PieceText(i).toLower().contains(QLatin1String("charset"))) {
+            if (tsType[i].contains(QLatin1String("content-type")) &&
+                PieceText(i).toLower().contains(QLatin1String("charset"))) {
                 SetPieceText(i, QStringLiteral("text/html; charset=utf-8"));
                 break;
             }
@@ -105,8 +91,8 @@ void tWebText::SaveToFile(const QString &filename)
         QString piece = PieceText(i);
         int start = 0, length = 0;
         const QString declared = sCharsets->LocateDocEncodingId(piece, start, length);
-        if (start > 0 && length > 0 && declared != QLatin1String("utf_8")
-            && piece.mid(start - 1, length).toLower().contains(QLatin1String("encoding"))) {
+        if (start > 0 && length > 0 && declared != QLatin1String("utf_8") &&
+            piece.mid(start - 1, length).toLower().contains(QLatin1String("encoding"))) {
             sCharsets->SetDocEncodingTag(piece, QStringLiteral("utf_8"));
             SetPieceText(i, piece);
         }
@@ -127,8 +113,8 @@ void tWebText::SaveToFile(const QString &filename)
     sErr = QStringLiteral("Could not save: internal error 02");
 
     if (!bHasSourceId) {
-        addLineAfterHead(page, "<!--Translated using " + sWebTextVersion.toUtf8() + " [SourceID:"
-                                   + sSourceId.toUtf8() + "] //-->");
+        addLineAfterHead(page, "<!--Translated using " + sWebTextVersion.toUtf8() +
+                                   " [SourceID:" + sSourceId.toUtf8() + "] //-->");
     }
     if (rtl && !bHasHtmlDir)
         addLineAfterHead(page, "<html dir=\"RTL\">");
@@ -139,24 +125,25 @@ void tWebText::SaveToFile(const QString &filename)
         addLineAfterHead(page, "<base href=\"" + QUrl::fromLocalFile(sBase).toEncoded() + "\">");
 
     page = SetLineBreaks(page, bLFOnly ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n"));
-    tsTgtHtml = QString::fromUtf8(page).split(bLFOnly ? QStringLiteral("\n")
-                                                      : QStringLiteral("\r\n"));
+    tsTgtHtml =
+        QString::fromUtf8(page).split(bLFOnly ? QStringLiteral("\n") : QStringLiteral("\r\n"));
     if (!tsTgtHtml.isEmpty() && tsTgtHtml.last().isEmpty())
         tsTgtHtml.removeLast();
 
     // A read-only page is refused even though an atomic replace could go around it.
     const QFileInfo info(filename);
     QSaveFile out(filename);
-    const bool written = !(info.exists() && !info.isWritable())
-                         && out.open(QIODevice::WriteOnly) && out.write("\xEF\xBB\xBF", 3) == 3
-                         && out.write(page) == page.size() && out.commit();
+    const bool written = !(info.exists() && !info.isWritable()) && out.open(QIODevice::WriteOnly) &&
+                         out.write("\xEF\xBB\xBF", 3) == 3 && out.write(page) == page.size() &&
+                         out.commit();
     if (!written) {
         bErr = true;
         const bool readOnly = info.exists() && !info.isWritable();
-        sErr = Translate(QStringLiteral("Could not save ")) + QLatin1Char(' ') + filename
-               + QStringLiteral("\n\n")
-               + Translate(readOnly ? QStringLiteral("The file 'read-only' attribute is set")
-                                    : QStringLiteral("Check the drive is not full or write-protected"));
+        sErr =
+            Translate(QStringLiteral("Could not save ")) + QLatin1Char(' ') + filename +
+            QStringLiteral("\n\n") +
+            Translate(readOnly ? QStringLiteral("The file 'read-only' attribute is set")
+                               : QStringLiteral("Check the drive is not full or write-protected"));
         return;
     }
     sErr.clear();
@@ -180,7 +167,8 @@ QByteArray tWebText::joinPieces()
         const bool rewrap = !bShortPhrases && iPreCount < 1 && tsExtracted[i].size() >= 2;
         // Attribute values (tag-*) are not re-wrapped: a line break inside a value would come
         // back as an extra space at every save.
-        if (rewrap && type.contains(QLatin1String("text")) && !type.startsWith(QLatin1String("tag-"))) {
+        if (rewrap && type.contains(QLatin1String("text")) &&
+            !type.startsWith(QLatin1String("tag-"))) {
             out += wrapText(PieceText(i)).toUtf8();
             continue;
         }
@@ -190,7 +178,8 @@ QByteArray tWebText::joinPieces()
         const bool lineBreak = rewrap && code && tsExtracted[i].startsWith(' ');
         if (lineBreak)
             out += '\r';
-        QByteArray piece = PieceIsTranslated(i) || utf8Bytes ? tsExtracted[i] : PieceText(i).toUtf8();
+        QByteArray piece =
+            PieceIsTranslated(i) || utf8Bytes ? tsExtracted[i] : PieceText(i).toUtf8();
         if (lineBreak)
             piece.remove(0, 1);
         out += piece;

@@ -96,8 +96,9 @@ TSegType classifyPieceType(const QString &pieceType)
 {
     if (pieceType.contains(QLatin1String("text")))
         return ttPlainText;
-    if (pieceType.contains(QLatin1String("tag")) && !pieceType.contains(QLatin1String("content-type"))
-        && !pieceType.contains(QLatin1String("html")))
+    if (pieceType.contains(QLatin1String("tag")) &&
+        !pieceType.contains(QLatin1String("content-type")) &&
+        !pieceType.contains(QLatin1String("html")))
         return ttTagText;
     if (pieceType.contains(QLatin1String("-inline")))
         return ttCodeInline;
@@ -106,8 +107,7 @@ TSegType classifyPieceType(const QString &pieceType)
 } // namespace
 
 std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces,
-                                                 const QStringList &types,
-                                                 const QString &charsetId)
+                                                 const QStringList &types, const QString &charsetId)
 {
     std::vector<std::unique_ptr<TSeg>> parsed;
     const bool utf8 = charsetId == QLatin1String("utf_8");
@@ -127,14 +127,12 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         cur.sSegId = QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
         cur.sSrcText = pieces[i];
         cur.sTgtText = pieces[i];
-        cur.sInfo = type.contains(QLatin1String("text")) ? QStringLiteral("text")
-                                                          : type.mid(4, 15);
+        cur.sInfo = type.contains(QLatin1String("text")) ? QStringLiteral("text") : type.mid(4, 15);
         cur.sSrcEnc = charsetId;
         cur.sTgtEnc = charsetId;
 
-        if (cur.ttType == ttCode
-            || (cur.ttType == ttCodeInline
-                && trimmed(pieces[i]).toLower() == QByteArrayLiteral("<br>"))) {
+        if (cur.ttType == ttCode || (cur.ttType == ttCodeInline &&
+                                     trimmed(pieces[i]).toLower() == QByteArrayLiteral("<br>"))) {
             if (!pending.IsEmpty())
                 flush(pending);
             flush(cur);
@@ -152,7 +150,8 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         }
         const QByteArray &text = cur.sSrcText;
         qsizetype start = 1;
-        forever {
+        forever
+        {
             const qsizetype e = FindSentenceEnd(text, start, utf8);
             const QByteArray part =
                 trimmed(e > 0 ? text.mid(start - 1, e - start + 1) : text.mid(start - 1));
@@ -210,9 +209,9 @@ QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &unit
             const qsizetype entry = found == slot.cend() ? out.size() : *found;
             const int partNo = found == slot.cend() ? 0 : partCount[entry];
             if (wrap) {
-                part = QStringLiteral("<span id=\"tl") + QString::number(id) + QLatin1Char('_')
-                       + QString::number(partNo) + QStringLiteral("\">") + part
-                       + QStringLiteral("</span>");
+                part = QStringLiteral("<span id=\"tl") + QString::number(id) + QLatin1Char('_') +
+                       QString::number(partNo) + QStringLiteral("\">") + part +
+                       QStringLiteral("</span>");
             }
             if (found == slot.cend()) {
                 slot.insert(id, entry);

@@ -27,9 +27,8 @@ TSegType SegTypeOfPiece(const QString &pieceType);
 
 // Turns a page's pieces into the parsed list: markup segments, and running text cut into
 // sentences that may span several pieces (their parts joined by TAB).
-std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces,
-                                                 const QStringList &types,
-                                                 const QString &charsetId);
+std::vector<std::unique_ptr<TSeg>>
+SegmentPieces(const QList<QByteArray> &pieces, const QStringList &types, const QString &charsetId);
 
 // A piece's new text after reassembly.
 struct TPieceText

@@ -46,7 +46,6 @@ QString sectionHeader(const QString &name)
     return sectionStart + name + u']';
 }
 
-
 bool sameCode(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;

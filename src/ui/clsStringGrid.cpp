@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -112,14 +113,14 @@ void TStringGrid::SetFixedCols(int cols)
 
 QString TStringGrid::Cell(int col, int row) const
 {
-    if (col < 0 || col >= iColCount || row < 0 || row >= iRowCount)
+    if (!IsCell(col, row))
         return {};
     return aCells[col][row];
 }
 
 void TStringGrid::SetCell(int col, int row, const QString &text)
 {
-    if (col < 0 || col >= iColCount || row < 0 || row >= iRowCount)
+    if (!IsCell(col, row))
         return;
     if (aCells[col][row] == text)
         return;
@@ -284,17 +285,21 @@ void TStringGrid::MakeRowVisible(int row)
 {
     if (row < iFixedRows || row >= iRowCount)
         return;
-    if (row < iTopRow)
-        SetTopRow(row);
-    else if (!isRowFullyVisible(row))
-        SetTopRow(firstTopRowShowing(row));
-    // Rows that come into view are measured as they are drawn and may grow; look again then.
+    {
+        const QScopedValueRollback<bool> own(bOwnScroll, true);
+        if (row < iTopRow)
+            SetTopRow(row);
+        else if (!isRowFullyVisible(row))
+            SetTopRow(firstTopRowShowing(row));
+    }
+    // Rows that come into view are measured as they are drawn and may grow: the view follows
+    // the row until a paint measures nothing new or someone else scrolls.
     iKeepVisibleRow = row;
 }
 
 QRect TStringGrid::CellRect(int col, int row) const
 {
-    if (col < 0 || col >= iColCount || row < 0 || row >= iRowCount)
+    if (!IsCell(col, row))
         return {};
     if (row >= iFixedRows && row < iTopRow)
         return {};
@@ -372,6 +377,18 @@ bool TStringGrid::SelectCell(int col, int row)
     return onSelectCell ? onSelectCell(col, row) : true;
 }
 
+void TStringGrid::DrawRaisedCell(QPainter &painter, const QRect &rect, const QBrush &fill,
+                                 const QPalette &palette)
+{
+    painter.fillRect(rect, fill);
+    painter.setPen(palette.color(QPalette::Light));
+    painter.drawLine(rect.topLeft(), rect.topRight());
+    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    painter.setPen(palette.color(QPalette::Dark));
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+}
+
 void TStringGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect, bool selected)
 {
     if (onDrawCell) {
@@ -381,13 +398,7 @@ void TStringGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rec
     const QPalette &pal = palette();
     QColor textColour;
     if (isFixedCell(col, row)) {
-        painter.fillRect(rect, pal.button());
-        painter.setPen(pal.color(QPalette::Light));
-        painter.drawLine(rect.topLeft(), rect.topRight());
-        painter.drawLine(rect.topLeft(), rect.bottomLeft());
-        painter.setPen(pal.color(QPalette::Dark));
-        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-        painter.drawLine(rect.topRight(), rect.bottomRight());
+        DrawRaisedCell(painter, rect, pal.button(), pal);
         textColour = pal.color(QPalette::ButtonText);
     } else if (selected) {
         painter.fillRect(rect, pal.highlight());
@@ -461,6 +472,7 @@ void TStringGrid::paintEvent(QPaintEvent *event)
 
     if (bHeightChangedInPaint) {
         bHeightChangedInPaint = false;
+        const QScopedValueRollback<bool> own(bOwnScroll, true);
         // A view scrolled to the end stays there when the last rows turn out taller.
         QScrollBar *bar = verticalScrollBar();
         const bool atEnd = bar->maximum() > bar->minimum() && bar->value() == bar->maximum();
@@ -468,9 +480,12 @@ void TStringGrid::paintEvent(QPaintEvent *event)
         if (atEnd)
             SetTopRow(bar->maximum());
         const int keep = iKeepVisibleRow;
-        iKeepVisibleRow = -1;
-        if (keep >= iFixedRows && keep < iRowCount && keep >= iTopRow && !isRowFullyVisible(keep))
-            SetTopRow(firstTopRowShowing(keep));
+        if (keep >= iFixedRows && keep < iRowCount && keep >= iTopRow) {
+            if (!isRowFullyVisible(keep))
+                SetTopRow(firstTopRowShowing(keep));
+        } else {
+            iKeepVisibleRow = -1;
+        }
         // Rows under a re-measured row, or outside this paint's region, moved.
         viewport()->update();
         scheduleLayoutChanged();
@@ -518,6 +533,8 @@ void TStringGrid::scrollContentsBy(int, int)
     if (top == iTopRow)
         return;
     iTopRow = top;
+    if (!bOwnScroll)
+        iKeepVisibleRow = -1;
     verticalScrollBar()->setPageStep(std::max(1, VisibleRowCount()));
     viewport()->update();
     emit topRowChanged(top);
@@ -575,7 +592,7 @@ void TStringGrid::moveCurrent(int col, int row)
 bool TStringGrid::event(QEvent *event)
 {
     // Tab would otherwise move the focus before the grid sees it.
-    if (event->type() == QEvent::KeyPress && eOptions.testFlag(goTabs)) {
+    if (event->type() == QEvent::KeyPress && TakesTabKey()) {
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -625,7 +642,7 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (!eOptions.testFlag(goTabs)) {
+        if (!TakesTabKey()) {
             event->ignore();
             return;
         }

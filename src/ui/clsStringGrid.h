@@ -47,6 +47,12 @@ public:
     int FixedCols() const { return iFixedCols; }
     void SetFixedCols(int cols);
 
+    // Whether (col, row) names a cell of the grid.
+    bool IsCell(int col, int row) const
+    {
+        return col >= 0 && col < iColCount && row >= 0 && row < iRowCount;
+    }
+
     QString Cell(int col, int row) const;
     void SetCell(int col, int row, const QString &text);
 
@@ -90,6 +96,11 @@ public:
     void InvalidateRow(int row);
     void InvalidateGrid();
 
+    // The look of a fixed cell: `fill` inside, a highlight line along the left and top edges
+    // and a shadow line along the bottom and right ones.
+    static void DrawRaisedCell(QPainter &painter, const QRect &rect, const QBrush &fill,
+                               const QPalette &palette);
+
     // Owner hooks in the manner of grid events; unset means the default behaviour.
     std::function<bool(int col, int row)> onSelectCell;
     std::function<void(QPainter &painter, int col, int row, const QRect &rect, bool selected)>
@@ -125,6 +136,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
+    // Whether Tab and Shift+Tab go to keyPressEvent instead of moving the focus.
+    virtual bool TakesTabKey() const { return eOptions.testFlag(goTabs); }
     // Whether the cell is a fixed (header) cell.
     bool isFixedCell(int col, int row) const { return col < iFixedCols || row < iFixedRows; }
     // The bottom of the row (grid line excluded) lies inside the view.
@@ -152,7 +165,8 @@ private:
     bool bPainting = false;
     bool bHeightChangedInPaint = false;
     bool bLayoutPending = false;
-    int iKeepVisibleRow = -1; // re-checked once after rows were measured by painting
+    int iKeepVisibleRow = -1; // the row MakeRowVisible asked for, while painting measures rows
+    bool bOwnScroll = false;  // scrolling done by the grid to keep that row in view
     int iWheelDelta = 0;
     QVector<QVector<QString>> aCells; // [col][row]
     QVector<int> aColWidths;

@@ -2,6 +2,8 @@
 
 #include <QTextEdit>
 
+class QMenu;
+
 namespace tl {
 
 // The rich-text editor of a target text. Each TAB of the stored text (the place of inline
@@ -17,6 +19,11 @@ class TTargetEditor : public QTextEdit
     Q_OBJECT
 public:
     static constexpr char16_t TagMark = u'\u2022';
+    // Character-format property (bool) of a protected TagMark.
+    static constexpr int ProtectedProperty = QTextFormat::UserProperty + 1;
+    // Character-format property (QString) of a line break loaded from the stored text: the
+    // exact characters it stands for ("\r\n", "\n", ...), so that StoredText gives them back.
+    static constexpr int StoredFormProperty = QTextFormat::UserProperty + 2;
 
     explicit TTargetEditor(QWidget *parent = nullptr);
 
@@ -45,6 +52,13 @@ public:
     bool SelectPreviousPart();
     void SelectLastPart();
 
+    // Puts text in place of the selection as if typed (a glossary term): default format, line
+    // breaks and TABs as spaces. False, and nothing changes, when the selection holds a mark.
+    bool typeText(const QString &text);
+    // The pop-up menu "Undo", "Cut", "Copy", "Paste" acting on this editor; the caller owns it.
+    QMenu *createPopupMenu();
+    bool isDraggingMark() const { return bDragging; }
+
 signals:
     // Tab past the last part, Enter or Page Down.
     void nextRowRequested();
@@ -61,8 +75,10 @@ signals:
     void partChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -70,6 +86,59 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    // What the marks and line structure look like; a change must leave it as it was.
+    struct TShape
+    {
+        int iMarks = 0;
+        int iStrayProtected = 0;
+        int iTabs = 0;
+        int iBlocks = 1;
+    };
+    struct TSnapshot
+    {
+        QString sStored;
+        int iAnchor = 0;
+        int iPosition = 0;
+    };
+
+    void loadStored(const QString &stored);
+    int textLength() const;
+    // The stored form of the characters from `from` to `to` (exclusive).
+    QString storedRange(int from, int to) const;
+    TShape shape() const;
+    TSnapshot snapshot() const;
+    void restore(const TSnapshot &snap);
+    // Runs a change the editor cannot check beforehand; undoes it when it broke a mark.
+    template <class F> void guarded(F change);
+    // Runs a user command and reports it when it changed the text.
+    template <class F> void userEdit(F change);
+    bool rangeHasMark(int from, int to) const;
+    void setSelection(int anchor, int position);
+    // The range a deleting key would remove; false when the key deletes nothing.
+    bool deletionRange(const QKeyEvent *event, int &from, int &to) const;
+    bool isTypedText(const QKeyEvent *event) const;
+    void editKey(QKeyEvent *event);
+    void historyStep(bool undoStep);
+    bool cutSelection();
+    void pasteClipboard();
+    QRectF charRect(int position) const;
+    int markAt(const QPoint &viewportPos) const;
+    void updatePointer(const QPoint &viewportPos);
+    void moveDraggedMark(int target);
+    void finishDrag(const QPoint &viewportPos);
+
+    bool bLoadingEditor = false;
+    bool bDragging = false;
+    int iDragMark = -1;
+    int iDragStart = -1;
+    int iDragLow = 0;
+    int iDragHigh = 0;
 };
 
 } // namespace tl

@@ -71,11 +71,11 @@ qsizetype IndexOfNoCase(const QByteArray &hay, const char *lowerNeedle, qsizetyp
     const qsizetype last = hay.size() - len;
     for (qsizetype i = std::max<qsizetype>(from, 0); i <= last; ++i) {
         // Jump to the next possible first byte in either case.
-        const char *a = static_cast<const char *>(std::memchr(data + i, first, size_t(last - i + 1)));
-        const char *b = first == firstUpper
-                            ? nullptr
-                            : static_cast<const char *>(
-                                  std::memchr(data + i, firstUpper, size_t(last - i + 1)));
+        const char *a =
+            static_cast<const char *>(std::memchr(data + i, first, size_t(last - i + 1)));
+        const char *b = first == firstUpper ? nullptr
+                                            : static_cast<const char *>(std::memchr(
+                                                  data + i, firstUpper, size_t(last - i + 1)));
         const char *hit = !a ? b : (!b ? a : std::min(a, b));
         if (!hit)
             return -1;

@@ -103,7 +103,7 @@ TEST_F(CliDocument, CountReportsMissingPathsButCountsTheRest)
 {
     const QString page = write(QStringLiteral("a.htm"), "<p>One two.</p>");
     const TRun r = cli({QStringLiteral("count"), work.filePath(QStringLiteral("missing.htm")), page,
-                       write(QStringLiteral("x.txt"), "x")});
+                        write(QStringLiteral("x.txt"), "x")});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains(QStringLiteral("missing.htm")));
     EXPECT_TRUE(r.err.contains(QStringLiteral("x.txt")));
@@ -177,6 +177,17 @@ TEST_F(CliDocument, BadInputGetsMessageAndFailure)
     }
     EXPECT_EQ(read(page), kPage);
     EXPECT_EQ(cli({QStringLiteral("units")}).exitCode, 2);
+}
+
+TEST_F(CliDocument, EveryCommandExplainsItself)
+{
+    for (const char *command : {"units", "count", "export", "import"}) {
+        const TRun r = cli({QString::fromLatin1(command), QStringLiteral("--help")});
+        EXPECT_EQ(r.exitCode, 0) << command;
+        EXPECT_TRUE(
+            r.out.startsWith(QStringLiteral("Usage: transloom-cli ") + QLatin1String(command)))
+            << r.out.toStdString();
+    }
 }
 
 } // namespace

@@ -166,18 +166,19 @@ class TagBytes : public ::testing::TestWithParam<const char *>
 TEST_P(TagBytes, AgreeWithTextRoutines)
 {
     const QByteArray tag(GetParam());
-    EXPECT_EQ(tl::IsBlockTag(QByteArrayView(tag)), tl::IsBlockTag(QString::fromLatin1(tag))) << GetParam();
+    EXPECT_EQ(tl::IsBlockTag(QByteArrayView(tag)), tl::IsBlockTag(QString::fromLatin1(tag)))
+        << GetParam();
     EXPECT_EQ(QString::fromLatin1(tl::ExtractTagName(QByteArrayView(tag))),
               tl::ExtractTagName(QString::fromLatin1(tag)))
         << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, TagBytes,
-                         ::testing::Values("<p>", "<P class=x>", "</p>", "<pre>", "<prefix>",
-                                           "<b>", "<br/>", "<br", "<b", "<div\r\nclass=x>",
-                                           "<td  >", "<TD>", "</META>", "<meta>", "<h1 >",
-                                           "<a href='x'>", "<p<b>", "<>", "<", "p>",
-                                           "<table>x>", "<body onload=\"a>b\">", "<dir>",
-                                           "<dl>", "<d>", "</>", "<ol start=3>"));
+                         ::testing::Values("<p>", "<P class=x>", "</p>", "<pre>", "<prefix>", "<b>",
+                                           "<br/>", "<br", "<b", "<div\r\nclass=x>", "<td  >",
+                                           "<TD>", "</META>", "<meta>", "<h1 >", "<a href='x'>",
+                                           "<p<b>", "<>", "<", "p>", "<table>x>",
+                                           "<body onload=\"a>b\">", "<dir>", "<dl>", "<d>", "</>",
+                                           "<ol start=3>"));
 
 } // namespace

@@ -102,8 +102,8 @@ std::string firstDifference(const QString &a, const QString &b)
     if (i == a.size() && i == b.size())
         return {};
     const qsizetype from = std::max<qsizetype>(0, i - 60);
-    return "first difference at " + std::to_string(i) + ":\n  left:  ..."
-           + a.mid(from, 140).toStdString() + "\n  right: ..." + b.mid(from, 140).toStdString();
+    return "first difference at " + std::to_string(i) + ":\n  left:  ..." +
+           a.mid(from, 140).toStdString() + "\n  right: ..." + b.mid(from, 140).toStdString();
 }
 
 std::string firstDifference(const QByteArray &a, const QByteArray &b)

@@ -36,14 +36,14 @@ TEST_P(CsvLines, ReadsFieldsOfOneRow)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CsvLines,
-    ::testing::Values(LineCase{"plain", "Hello,Hallo", {"Hello", "Hallo"}},
-                      LineCase{"quoted_commas", "\"Hello, world\",\"Hallo, Welt\"",
-                               {"Hello, world", "Hallo, Welt"}},
-                      LineCase{"doubled_quotes", "\"He said \"\"hi\"\"\",x", {"He said \"hi\"", "x"}},
-                      LineCase{"third_column", "a,b,c", {"a", "b", "c"}},
-                      LineCase{"not_trimmed", "a, b", {"a", " b"}},
-                      LineCase{"empty_middle", "a,,c", {"a", "", "c"}},
-                      LineCase{"empty_last", "a,", {"a", ""}}),
+    ::testing::Values(
+        LineCase{"plain", "Hello,Hallo", {"Hello", "Hallo"}},
+        LineCase{
+            "quoted_commas", "\"Hello, world\",\"Hallo, Welt\"", {"Hello, world", "Hallo, Welt"}},
+        LineCase{"doubled_quotes", "\"He said \"\"hi\"\"\",x", {"He said \"hi\"", "x"}},
+        LineCase{"third_column", "a,b,c", {"a", "b", "c"}},
+        LineCase{"not_trimmed", "a, b", {"a", " b"}},
+        LineCase{"empty_middle", "a,,c", {"a", "", "c"}}, LineCase{"empty_last", "a,", {"a", ""}}),
     [](const ::testing::TestParamInfo<LineCase> &row) { return std::string(row.param.name); });
 
 TEST(ParserCsv, EveryColumnKeepsOneEntryPerRow)

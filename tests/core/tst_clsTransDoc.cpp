@@ -105,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // U+00E9 U+00A9 is two bytes each in UTF-8; only the copyright sign
                       // separates, not the byte A9 inside "é".
                       CountCase{"\xC3\xA9t\xC3\xA9 \xC3\xA9l\xC3\xA8ve", "utf_8", 2, 13},
-                      CountCase{"a\xC2\xA9" "b", "utf_8", 2, 4}));
+                      CountCase{"a\xC2\xA9"
+                                "b",
+                                "utf_8", 2, 4}));
 
 class LoadedCsv : public ::testing::Test
 {

@@ -31,8 +31,8 @@ QByteArray rewrite(const QByteArray &page, bool shortPhrases = false,
 
 TEST(WebTextWriter, AddsLinesAfterHeadTagInReverseTableOrder)
 {
-    const QByteArray out = rewrite("<html><head><title>T</title></head><body></body></html>",
-                                   false, QStringLiteral("/srv/pages/"));
+    const QByteArray out = rewrite("<html><head><title>T</title></head><body></body></html>", false,
+                                   QStringLiteral("/srv/pages/"));
     // The page has no CR, so it is written with LF breaks.
     EXPECT_TRUE(out.startsWith("\xEF\xBB\xBF<html><head>\n<base href=\"file:///srv/pages/\">\n"
                                "<meta http-equiv=\"Content-Type\" content=\"text/html; "

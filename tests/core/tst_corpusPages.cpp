@@ -79,7 +79,8 @@ QString decodeOriginal(const CorpusPage &page, const QByteArray &bytes)
         body.remove(0, 3);
     // Compared in composed form: some decoders compose base letters and combining marks
     // (Vietnamese), others keep them apart, and both are the same text.
-    return coretest::iconvDecode(body, oracleName(page.enc)).normalized(QString::NormalizationForm_C);
+    return coretest::iconvDecode(body, oracleName(page.enc))
+        .normalized(QString::NormalizationForm_C);
 }
 
 // The lines the writer adds after the head tag, taken out so that what remains can be compared
@@ -98,8 +99,8 @@ QString withoutAddedLines(QString saved)
     while (removed) {
         removed = false;
         for (const QString &line : added) {
-            if (saved.mid(after).startsWith(QStringLiteral("\r\n") + line)
-                || saved.mid(after).startsWith(QStringLiteral("\n") + line)) {
+            if (saved.mid(after).startsWith(QStringLiteral("\r\n") + line) ||
+                saved.mid(after).startsWith(QStringLiteral("\n") + line)) {
                 saved.remove(after, line.size() + (saved[after] == QLatin1Char('\r') ? 2 : 1));
                 removed = true;
             }
@@ -185,7 +186,8 @@ TEST_P(CorpusPages, SavingUntouchedKeepsTextTagsAndCharacters)
     tl::TTransDoc doc;
     doc.bSilent = true;
     doc.LoadFromFile(copy);
-    ASSERT_TRUE(doc.SaveToFile(copy, QStringLiteral("utf_8"), false)) << doc.LastError().toStdString();
+    ASSERT_TRUE(doc.SaveToFile(copy, QStringLiteral("utf_8"), false))
+        << doc.LastError().toStdString();
     const QByteArray savedBytes = readFile(copy);
     ASSERT_TRUE(savedBytes.startsWith("\xEF\xBB\xBF"));
     const QString saved = withoutAddedLines(QString::fromUtf8(savedBytes.mid(3)))

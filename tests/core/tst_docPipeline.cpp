@@ -71,7 +71,8 @@ TEST_F(Pipeline, SaveWritesBackupStatusFileAndPage)
     doc.LoadFromFile(path);
     const int first = unitWithSource(doc, QStringLiteral("First sentence."));
     ASSERT_TRUE(doc.EditTgtText(first, QStringLiteral("Erster Satz & mehr.")));
-    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false)) << doc.LastError().toStdString();
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false))
+        << doc.LastError().toStdString();
 
     const QString backup = doc.sBackupFileName;
     ASSERT_FALSE(backup.isEmpty());
@@ -81,9 +82,10 @@ TEST_F(Pipeline, SaveWritesBackupStatusFileAndPage)
     const QByteArray saved = readFile(path);
     EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(coretest::collapseWhitespace(saved).contains("Erster Satz &amp; mehr."));
-    EXPECT_TRUE(saved.contains(QByteArray("[SourceID:" + doc.webText()->sSourceId.toUtf8() + "] //-->")));
-    EXPECT_TRUE(saved.contains(
-        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"));
+    EXPECT_TRUE(
+        saved.contains(QByteArray("[SourceID:" + doc.webText()->sSourceId.toUtf8() + "] //-->")));
+    EXPECT_TRUE(
+        saved.contains("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"));
 
     // A second save leaves the backup as it was and rewrites the status file.
     doc.WriteSegStatus(first, tl::statProtected);
@@ -188,7 +190,8 @@ TEST_F(Pipeline, PreviewSaveWritesSpansAndBaseButNoBackup)
     const QByteArray preview = readFile(doc.sRealtimeFile);
     EXPECT_TRUE(preview.contains("<base href=\"file://"));
     EXPECT_TRUE(preview.contains("<span id=\"tl"));
-    EXPECT_FALSE(QFileInfo::exists(doc.sBackupFolder + QLatin1Char('/') + doc.webText()->sSourceId));
+    EXPECT_FALSE(
+        QFileInfo::exists(doc.sBackupFolder + QLatin1Char('/') + doc.webText()->sSourceId));
 
     ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
     const QByteArray saved = readFile(path);
@@ -217,9 +220,9 @@ TEST_F(Pipeline, UntouchedPiecesOfLegacyPagesKeepTheirCharacters)
     const QString comment = QStringLiteral("\u041A\u043E\u043C\u043C\u0435\u043D\u0442"); // Коммент
     const QString text = QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440.");
     const QByteArray bytes = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
-                             "charset=windows-1251\"></head><body><!-- "
-                             + coretest::iconvEncode(comment, "CP1251") + " --><p>"
-                             + coretest::iconvEncode(text, "CP1251") + "</p></body></html>";
+                             "charset=windows-1251\"></head><body><!-- " +
+                             coretest::iconvEncode(comment, "CP1251") + " --><p>" +
+                             coretest::iconvEncode(text, "CP1251") + "</p></body></html>";
     const QString path = page(QStringLiteral("ru.htm"), bytes);
     TTransDoc doc;
     doc.LoadFromFile(path);
@@ -289,14 +292,16 @@ TEST_F(Pipeline, SaveToUnwritablePlaceFailsWithMessage)
     const QString target = dir.filePath(QStringLiteral("missing/folder/out.htm"));
     EXPECT_FALSE(doc.SaveToFile(target, QStringLiteral("utf_8"), false));
     EXPECT_TRUE(doc.LastError().startsWith(QStringLiteral("Could not save")));
-    EXPECT_TRUE(doc.LastError().endsWith(QStringLiteral("Check the drive is not full or write-protected")));
+    EXPECT_TRUE(
+        doc.LastError().endsWith(QStringLiteral("Check the drive is not full or write-protected")));
 }
 
 TEST_F(Pipeline, Html5CharsetIsRewrittenToUtf8)
 {
     const QByteArray bytes = "<html><head><meta charset=\"windows-1251\"><title>T</title></head>"
-                             "<body><p>" + coretest::iconvEncode(QStringLiteral("\u0414\u0430."), "CP1251")
-                             + "</p></body></html>";
+                             "<body><p>" +
+                             coretest::iconvEncode(QStringLiteral("\u0414\u0430."), "CP1251") +
+                             "</p></body></html>";
     const QString path = page(QStringLiteral("h5.htm"), bytes);
     TTransDoc doc;
     doc.LoadFromFile(path);
@@ -309,8 +314,9 @@ TEST_F(Pipeline, Html5CharsetIsRewrittenToUtf8)
 
 TEST_F(Pipeline, XmlDeclarationIsRewrittenSoTheSavedPageReadsBack)
 {
-    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<html><head>"
-                             "<title>Caf\xE9</title></head><body><p>D\xE9j\xE0 vu.</p></body></html>";
+    const QByteArray bytes =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<html><head>"
+        "<title>Caf\xE9</title></head><body><p>D\xE9j\xE0 vu.</p></body></html>";
     const QString path = page(QStringLiteral("x.html"), bytes);
     TTransDoc doc;
     doc.LoadFromFile(path);
@@ -346,8 +352,8 @@ TEST_P(DeclaredEncoding, PageIsReadWithoutLosingCharacters)
     const DeclaredCase &c = GetParam();
     const QByteArray body = *c.iconvName ? coretest::iconvEncode(c.text, c.iconvName) : c.bytes;
     const QByteArray bytes = QByteArray("<html><head><meta http-equiv=\"Content-Type\" "
-                                        "content=\"text/html; charset=")
-                             + c.webId + "\"></head><body><p>" + body + "</p></body></html>";
+                                        "content=\"text/html; charset=") +
+                             c.webId + "\"></head><body><p>" + body + "</p></body></html>";
     QTemporaryDir dir;
     const QString path = writeFile(dir, QStringLiteral("d.htm"), bytes);
     TTransDoc doc;
@@ -355,26 +361,40 @@ TEST_P(DeclaredEncoding, PageIsReadWithoutLosingCharacters)
     ASSERT_EQ(doc.SegCount(), 1);
     EXPECT_EQ(doc.DisplaySrcText(0), c.text);
     ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
-    EXPECT_TRUE(
-        QString::fromUtf8(coretest::collapseWhitespace(readFile(path))).contains(c.text));
+    EXPECT_TRUE(QString::fromUtf8(coretest::collapseWhitespace(readFile(path))).contains(c.text));
     EXPECT_EQ(readFile(doc.sBackupFileName), tl::NormaliseLineBreaks(bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, DeclaredEncoding,
-    ::testing::Values(
-        DeclaredCase{"euc_jp", "EUC-JP", "EUC-JP",
-                     QStringLiteral("\u65E5\u672C\u8A9E\u3068\u9AD8\u6A4B\u3002"), {}},
-        DeclaredCase{"iso_2022_jp", "iso-2022-jp", "ISO-2022-JP",
-                     QStringLiteral("\u65E5\u672C\u8A9E\u306E\u6587\u3002"), {}},
-        DeclaredCase{"iso_2022_kr", "iso-2022-kr", "ISO-2022-KR",
-                     QStringLiteral("\uD55C\uAD6D\uC5B4 \uBB38\uC7A5."), {}},
-        DeclaredCase{"windows_1255", "windows-1255", "CP1255",
-                     QStringLiteral("\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD \u20AA."), {}},
-        DeclaredCase{"windows_1257", "windows-1257", "CP1257",
-                     QStringLiteral("\u201EA\u0161\u201C \u20AC \u0105\u017E."), {}},
-        DeclaredCase{"hz", "hz-gb-2312", "",
-                     QStringLiteral("\u4E2D\u6587 ok"), QByteArray("~{VPND~} ok")}),
+    ::testing::Values(DeclaredCase{"euc_jp",
+                                   "EUC-JP",
+                                   "EUC-JP",
+                                   QStringLiteral("\u65E5\u672C\u8A9E\u3068\u9AD8\u6A4B\u3002"),
+                                   {}},
+                      DeclaredCase{"iso_2022_jp",
+                                   "iso-2022-jp",
+                                   "ISO-2022-JP",
+                                   QStringLiteral("\u65E5\u672C\u8A9E\u306E\u6587\u3002"),
+                                   {}},
+                      DeclaredCase{"iso_2022_kr",
+                                   "iso-2022-kr",
+                                   "ISO-2022-KR",
+                                   QStringLiteral("\uD55C\uAD6D\uC5B4 \uBB38\uC7A5."),
+                                   {}},
+                      DeclaredCase{
+                          "windows_1255",
+                          "windows-1255",
+                          "CP1255",
+                          QStringLiteral("\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD \u20AA."),
+                          {}},
+                      DeclaredCase{"windows_1257",
+                                   "windows-1257",
+                                   "CP1257",
+                                   QStringLiteral("\u201EA\u0161\u201C \u20AC \u0105\u017E."),
+                                   {}},
+                      DeclaredCase{"hz", "hz-gb-2312", "", QStringLiteral("\u4E2D\u6587 ok"),
+                                   QByteArray("~{VPND~} ok")}),
     [](const ::testing::TestParamInfo<DeclaredCase> &row) { return std::string(row.param.name); });
 
 class CsvDocument : public ::testing::Test
@@ -418,8 +438,8 @@ TEST_F(CsvDocument, StatusFollowsWhetherTargetDiffers)
 
 TEST_F(CsvDocument, SavedWithMarkHoldsOnlyUtf8)
 {
-    const QString path =
-        writeFile(dir, QStringLiteral("a.csv"), "Caf\xE9,Caf\xE9,x\xE9\r\nTea,,Tee\r\n\"a, b\",c\r\n");
+    const QString path = writeFile(dir, QStringLiteral("a.csv"),
+                                   "Caf\xE9,Caf\xE9,x\xE9\r\nTea,,Tee\r\n\"a, b\",c\r\n");
     TTransDoc doc;
     doc.sDefaultEncoding = QStringLiteral("cp1252");
     doc.LoadFromFile(path);
@@ -429,10 +449,12 @@ TEST_F(CsvDocument, SavedWithMarkHoldsOnlyUtf8)
     EXPECT_EQ(doc.DisplayTgtText(2), QStringLiteral("c"));
     doc.EditTgtText(1, QStringLiteral("Th\u00E9"));
     ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
-    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false)) << "saving twice converts once";
-    EXPECT_EQ(readFile(path), QByteArray("\xEF\xBB\xBF\"Caf\xC3\xA9\",\"Caf\xC3\xA9\",\"x\xC3\xA9\"\r\n"
-                                         "\"Tea\",\"Th\xC3\xA9\",\"Tee\"\r\n"
-                                         "\"a, b\",\"c\",\"\"\r\n"));
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false))
+        << "saving twice converts once";
+    EXPECT_EQ(readFile(path),
+              QByteArray("\xEF\xBB\xBF\"Caf\xC3\xA9\",\"Caf\xC3\xA9\",\"x\xC3\xA9\"\r\n"
+                         "\"Tea\",\"Th\xC3\xA9\",\"Tee\"\r\n"
+                         "\"a, b\",\"c\",\"\"\r\n"));
 }
 
 } // namespace

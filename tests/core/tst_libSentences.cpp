@@ -66,11 +66,11 @@ QStringList types(std::initializer_list<const char *> list)
 INSTANTIATE_TEST_SUITE_P(
     Pieces, Segmentation,
     ::testing::Values(
-        SegmentCase{"two_sentences_in_one_piece",
-                    {"Hello world. Good day."},
-                    types({"text-2"}),
-                    {{"Hello world.", "[0]", tl::ttPlainText},
-                     {"Good day.", "[0]", tl::ttPlainText}}},
+        SegmentCase{
+            "two_sentences_in_one_piece",
+            {"Hello world. Good day."},
+            types({"text-2"}),
+            {{"Hello world.", "[0]", tl::ttPlainText}, {"Good day.", "[0]", tl::ttPlainText}}},
         SegmentCase{"sentence_across_inline_markup",
                     {"Click", "<a href='x'>", "here", "</a>", "now."},
                     types({"text-2", "code-inline-3", "text-2", "code-inline-3", "text-2"}),
@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Segmentation, SeparatorBetweenSentencesIsNotAUnit)
 {
-    const auto parsed = tl::SegmentPieces({"One. Two."}, types({"text-2"}), QStringLiteral("utf_8"));
+    const auto parsed =
+        tl::SegmentPieces({"One. Two."}, types({"text-2"}), QStringLiteral("utf_8"));
     ASSERT_EQ(parsed.size(), 3u);
     EXPECT_EQ(parsed[1]->ttType, tl::ttCodeInline);
     EXPECT_EQ(parsed[1]->sSrcText, QByteArray(" "));
@@ -136,19 +137,17 @@ TEST_P(SentenceEnd, Decides)
         << GetParam().text << " at " << GetParam().p;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, SentenceEnd,
-                         ::testing::Values(EndCase{"", 1, false}, EndCase{"Go.", 3, true},
-                                           EndCase{"I.", 2, false}, EndCase{"A b. C", 4, false},
-                                           EndCase{"Ok. Next", 3, true},
-                                           EndCase{"Ok. next", 3, false},
-                                           EndCase{"Ok. 3rd", 3, false},
-                                           EndCase{"Ok. \"Quote\"", 3, true},
-                                           EndCase{"Ok. \xC3\xA9t\xC3\xA9", 3, false},
-                                           EndCase{"Ok. \xC3\x89t\xC3\xA9", 3, true},
-                                           EndCase{"Ok?", 3, true}, EndCase{"Ok;", 3, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SentenceEnd,
+    ::testing::Values(EndCase{"", 1, false}, EndCase{"Go.", 3, true}, EndCase{"I.", 2, false},
+                      EndCase{"A b. C", 4, false}, EndCase{"Ok. Next", 3, true},
+                      EndCase{"Ok. next", 3, false}, EndCase{"Ok. 3rd", 3, false},
+                      EndCase{"Ok. \"Quote\"", 3, true}, EndCase{"Ok. \xC3\xA9t\xC3\xA9", 3, false},
+                      EndCase{"Ok. \xC3\x89t\xC3\xA9", 3, true}, EndCase{"Ok?", 3, true},
+                      EndCase{"Ok;", 3, false}));
 
-std::vector<std::unique_ptr<TSeg>> makeUnits(
-    std::initializer_list<std::pair<const char *, const char *>> list)
+std::vector<std::unique_ptr<TSeg>>
+makeUnits(std::initializer_list<std::pair<const char *, const char *>> list)
 {
     std::vector<std::unique_ptr<TSeg>> units;
     for (const auto &[text, ids] : list) {
@@ -209,9 +208,8 @@ TEST(Reassembly, PartsOfAPieceRejoinAcrossAnInterleavedUnit)
 {
     // A sentence ends inside piece 9, whose rest starts the next sentence; a link title (piece
     // 12) inside that sentence is flushed as a unit before it.
-    const auto units = makeUnits({{"First.\tEnd one.", "[5][9]"},
-                                  {"Link title", "[12]"},
-                                  {"Next\tlink", "[9][14]"}});
+    const auto units = makeUnits(
+        {{"First.\tEnd one.", "[5][9]"}, {"Link title", "[12]"}, {"Next\tlink", "[9][14]"}});
     const QMap<int, QString> pieces = reassemble(units, true);
     EXPECT_EQ(pieces.value(9), QStringLiteral("<span id=\"tl9_0\">End one.</span> "
                                               "<span id=\"tl9_1\">Next</span>"));

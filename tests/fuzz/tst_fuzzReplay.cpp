@@ -32,7 +32,8 @@ QStringList seeds()
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FuzzSeeds, ::testing::ValuesIn(seeds()),
                          [](const ::testing::TestParamInfo<QString> &row) {
-                             std::string name = QFileInfo(row.param).completeBaseName().toStdString();
+                             std::string name =
+                                 QFileInfo(row.param).completeBaseName().toStdString();
                              for (char &c : name) {
                                  if (!isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

@@ -453,6 +453,18 @@ TEST_F(StringGridPaintTest, ScrollingDrawsOnlyTheNewRows)
     EXPECT_EQ(grid.CellRect(3, 4999).height(), 40) << "the last row is shown whole";
 }
 
+TEST_F(StringGridPaintTest, MakeRowVisibleFollowsRowsMeasuredOnTheWay)
+{
+    // Every row on the way is taller than recorded, so the first guess falls short twice.
+    grid.MakeRowVisible(3001);
+    settle(grid);
+    EXPECT_EQ(grid.CellRect(1, 3001).height(), 40);
+    EXPECT_EQ(grid.RowHeight(3001), 40);
+    grid.MakeRowVisible(3003);
+    settle(grid);
+    EXPECT_EQ(grid.CellRect(1, 3003).height(), 40);
+}
+
 TEST_F(StringGridPaintTest, RowsMeasuredWhileDrawingAreDrawnAtTheirHeight)
 {
     for (int row = 1; row < 6; ++row) {

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <functional>
 
 namespace tl::cli {
 
@@ -165,8 +166,8 @@ int runExport(const QStringList &args)
         return exitFailed;
     QByteArray csv = "\xEF\xBB\xBF";
     for (int i = 0; i < doc.SegCount(); ++i) {
-        csv += CsvQuote(doc.DisplaySrcText(i)).toUtf8() + ','
-               + CsvQuote(doc.DisplayTgtText(i)).toUtf8() + "\r\n";
+        csv += CsvQuote(doc.DisplaySrcText(i)).toUtf8() + ',' +
+               CsvQuote(doc.DisplayTgtText(i)).toUtf8() + "\r\n";
     }
     QSaveFile f(args[1]);
     if (!(f.open(QIODevice::WriteOnly) && f.write(csv) == csv.size() && f.commit())) {
@@ -204,9 +205,8 @@ int runImport(const QStringList &args)
     if (!openDocument(doc, page))
         return exitFailed;
     if (csv.iRowCount != doc.SegCount()) {
-        err << "transloom-cli: " << csvPath << " has " << csv.iRowCount << " rows, but "
-            << page << " has " << doc.SegCount() << " translation units; nothing imported"
-            << Qt::endl;
+        err << "transloom-cli: " << csvPath << " has " << csv.iRowCount << " rows, but " << page
+            << " has " << doc.SegCount() << " translation units; nothing imported" << Qt::endl;
         return exitFailed;
     }
 
@@ -269,17 +269,30 @@ const QString kImportHelp = QStringLiteral(
     "otherwise as Windows-1252. When the rows do not match the page's units one to one,\n"
     "nothing is imported and the page is left untouched (exit status 1).\n");
 
+// "--help" or "-h" anywhere among a command's arguments shows its help instead of running it.
+std::function<int(const QStringList &)> withHelp(std::function<int(const QStringList &)> run,
+                                                 const QString &help)
+{
+    return [run = std::move(run), help](const QStringList &args) {
+        if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+            cli::out() << help << Qt::flush;
+            return int(exitOk);
+        }
+        return run(args);
+    };
+}
+
 QList<TCommand> documentCommands()
 {
     return {
         {QStringLiteral("units"), QStringLiteral("list a page's translation units as JSON lines"),
-         kUnitsHelp, runUnits},
+         kUnitsHelp, withHelp(runUnits, kUnitsHelp)},
         {QStringLiteral("count"), QStringLiteral("count target words of files and folders"),
-         kCountHelp, runCount},
+         kCountHelp, withHelp(runCount, kCountHelp)},
         {QStringLiteral("export"), QStringLiteral("write a page's units to a CSV file"),
-         kExportHelp, runExport},
+         kExportHelp, withHelp(runExport, kExportHelp)},
         {QStringLiteral("import"), QStringLiteral("take new targets from a CSV file and save"),
-         kImportHelp, runImport},
+         kImportHelp, withHelp(runImport, kImportHelp)},
     };
 }
 
