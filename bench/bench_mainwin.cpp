@@ -1,0 +1,159 @@
+// The main window with a large page, headless: how long from the open command to the first
+// painted rows, and how long to scroll the segment grid from top to bottom. Row heights are
+// measured while rows are drawn, so both depend on the rows shown, not on the page's length.
+
+#include "clsAsk.h"
+#include "clsProgram.h"
+#include "clsStringGrid.h"
+#include "guiMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Answers every question with its first button, so nothing waits for a person.
+class TSilentAsk : public tl::IAsk
+{
+public:
+    QMessageBox::StandardButton Message(QWidget *, tl::TMsgKind, const QString &,
+                                        QMessageBox::StandardButtons buttons) override
+    {
+        for (auto b : {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No, QMessageBox::Cancel})
+            if (buttons & b)
+                return b;
+        return QMessageBox::NoButton;
+    }
+    QString RunFileDialog(QFileDialog &) override { return {}; }
+};
+
+// One sentence per unit, every tenth with inline markup and every seventh a long one that
+// wraps over several lines.
+QByteArray makePage(int units)
+{
+    QByteArray page = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                      "charset=utf-8\"><title>Bench</title></head><body>\r\n";
+    // The title is a unit of its own.
+    for (int i = 1; i < units; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        if (i % 10 == 0)
+            page += "<p>Row " + n + " has <b>bold</b> and <a href=\"x.htm\">a link</a>.</p>\r\n";
+        else if (i % 7 == 0)
+            page += "<p>Row " + n + " is a long sentence that goes on and on about the shop, " +
+                    "its opening hours, its prices and the many things it sells to people " +
+                    "who come from near and far.</p>\r\n";
+        else
+            page += "<p>Row " + n + " is a short sentence.</p>\r\n";
+    }
+    return page + "</body></html>\r\n";
+}
+
+struct TFixture
+{
+    QTemporaryDir dir;
+    QString sPage;
+    TSilentAsk ask;
+    std::unique_ptr<tl::TProgram> program;
+
+    TFixture()
+    {
+        sPage = dir.filePath(u"bench.htm"_s);
+        QFile f(sPage);
+        f.open(QIODevice::WriteOnly);
+        f.write(makePage(5000));
+        f.close();
+        tl::TStartupOptions options;
+        options.bSplash = false;
+        program = std::make_unique<tl::TProgram>(options);
+        program->Main().SetAsk(&ask);
+        program->Main().resize(1200, 800);
+        program->Show();
+        program->Main().FormShow();
+        QApplication::processEvents();
+    }
+};
+
+// Made at first use and gone before the application object.
+std::unique_ptr<TFixture> theFixture;
+
+TFixture &fixture()
+{
+    if (!theFixture)
+        theFixture = std::make_unique<TFixture>();
+    return *theFixture;
+}
+
+void BM_OpenToFirstPaintedRow(benchmark::State &state)
+{
+    TFixture &f = fixture();
+    tl::TfrmMain &m = f.program->Main();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        m.OpenDocument(f.sPage);
+        m.stGrid->viewport()->repaint();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (m.stGrid->RowCount() < 5000)
+            state.SkipWithError("the page did not open");
+    }
+    state.counters["rows"] = m.stGrid->RowCount() - 1;
+}
+BENCHMARK(BM_OpenToFirstPaintedRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ScrollTopToBottom(benchmark::State &state)
+{
+    TFixture &f = fixture();
+    tl::TfrmMain &m = f.program->Main();
+    if (m.stGrid->RowCount() < 5000)
+        m.OpenDocument(f.sPage);
+    tl::TStringGrid &grid = *m.stGrid;
+    int pages = 0;
+    for (auto _ : state) {
+        grid.SetTopRow(1);
+        grid.viewport()->repaint();
+        pages = 0;
+        QElapsedTimer timer;
+        timer.start();
+        // Page by page, each page painted (and its rows measured) before the next.
+        while (grid.TopRow() + grid.VisibleRowCount() < grid.RowCount()) {
+            const int before = grid.TopRow();
+            grid.SetTopRow(before + std::max(1, grid.VisibleRowCount()));
+            grid.viewport()->repaint();
+            ++pages;
+            if (grid.TopRow() == before)
+                break;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_ScrollTopToBottom)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Headless, and with a throw-away home: the program writes settings and backups.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + u"/.local/share"_s));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + u"/.config"_s));
+    qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(home.path() + u"/Documents"_s));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theFixture.reset();
+    return 0;
+}

@@ -1,0 +1,14 @@
+// transloom: the window program. Everything but the event loop lives in the libraries.
+//   transloom [--no-splash] [page]
+
+#include "clsProgram.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    tl::TProgram program(tl::ParseCommandLine(QApplication::arguments()));
+    program.Show();
+    return QApplication::exec();
+}

@@ -1,0 +1,69 @@
+#include "clsAsk.h"
+
+#include "libTranslate.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+
+namespace tl {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QMessageBox::Icon iconOf(TMsgKind kind)
+{
+    switch (kind) {
+    case TMsgKind::Information:
+        return QMessageBox::Information;
+    case TMsgKind::Warning:
+        return QMessageBox::Warning;
+    case TMsgKind::Error:
+        return QMessageBox::Critical;
+    case TMsgKind::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct TAnswer
+{
+    QMessageBox::StandardButton button;
+    const char16_t *text;
+};
+
+// In the order in which a message box lists its answers; the first one offered is the default.
+constexpr TAnswer answers[] = {
+    {QMessageBox::Yes, u"Yes"},     {QMessageBox::No, u"No"},         {QMessageBox::Ok, u"OK"},
+    {QMessageBox::Abort, u"Abort"}, {QMessageBox::Cancel, u"Cancel"},
+};
+
+} // namespace
+
+QMessageBox::StandardButton TMessageBoxAsk::Message(QWidget *parent, TMsgKind kind,
+                                                    const QString &text,
+                                                    QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(iconOf(kind), u"Transloom"_s, text, buttons, parent);
+    bool first = true;
+    for (const TAnswer &answer : answers) {
+        QAbstractButton *b = box.button(answer.button);
+        if (!b)
+            continue;
+        b->setText(Translate(QString::fromUtf16(answer.text)));
+        if (first)
+            box.setDefaultButton(answer.button);
+        first = false;
+    }
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+QString TMessageBoxAsk::RunFileDialog(QFileDialog &dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace tl

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace tl {
+
+// The four kinds of message box the program shows.
+enum class TMsgKind { Information, Warning, Error, Confirmation };
+
+// Every question and message of the windows goes through one of these, so that tests can answer
+// them without a modal box. Texts arrive translated.
+class IAsk
+{
+public:
+    virtual ~IAsk() = default;
+
+    // The button chosen among `buttons` (the first of them is the default).
+    virtual QMessageBox::StandardButton Message(QWidget *parent, TMsgKind kind, const QString &text,
+                                                QMessageBox::StandardButtons buttons) = 0;
+    // Runs a prepared file dialog modally: the chosen file, or empty when cancelled.
+    virtual QString RunFileDialog(QFileDialog &dialog) = 0;
+};
+
+// The real thing: modal message boxes titled with the product name, whose answer buttons speak
+// the interface language, and the dialogs themselves.
+class TMessageBoxAsk : public IAsk
+{
+public:
+    QMessageBox::StandardButton Message(QWidget *parent, TMsgKind kind, const QString &text,
+                                        QMessageBox::StandardButtons buttons) override;
+    QString RunFileDialog(QFileDialog &dialog) override;
+};
+
+} // namespace tl

@@ -1,0 +1,70 @@
+#include "clsGeneral.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace tl {
+
+tRecentFiles::tRecentFiles(int numEntries) : sList(std::max(0, numEntries)) {}
+
+void tRecentFiles::add(const QString &filename)
+{
+    // An empty name "occurs" nowhere, which is what lets it push an empty entry in.
+    if (!filename.isEmpty() && sList.join(u'\n').contains(filename))
+        return;
+    if (sList.isEmpty())
+        return;
+    sList.removeLast();
+    sList.prepend(filename);
+}
+
+void tRecentFiles::clear()
+{
+    for (QString &entry : sList)
+        entry.clear();
+}
+
+void tRecentFiles::menuUpdate(QMenu *menu) const
+{
+    if (!menu)
+        return;
+    const QList<QAction *> items = menu->actions();
+    for (int i = 0; i < sList.size() && i < items.size(); ++i) {
+        const QString &path = sList.at(i);
+        QString caption = QFileInfo(path).fileName();
+        // A file name is shown as it is, not as an accelerator mark.
+        caption.replace(u'&', QStringLiteral("&&"));
+        items[i]->setText(caption);
+        items[i]->setVisible(!path.isEmpty());
+        items[i]->setEnabled(!path.isEmpty() && QFileInfo(path).isFile());
+    }
+}
+
+QFont ScreenFont(const QString &family, int points)
+{
+    QFont font;
+    if (!family.isEmpty() && QFontDatabase::hasFamily(family))
+        font.setFamily(family);
+    else
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(points > 0 ? points : 10);
+    return font;
+}
+
+void CentreOnScreen(QWidget *window)
+{
+    if (!window || !window->screen())
+        return;
+    window->adjustSize();
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(window->screen()->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+} // namespace tl

@@ -1,0 +1,81 @@
+#include "clsProgram.h"
+
+#include "clsFiles.h"
+#include "clsGuiLanguage.h"
+#include "clsUserPrefs.h"
+#include "guiAbout.h"
+#include "guiHtmlError.h"
+#include "guiMain.h"
+#include "guiProgress.h"
+#include "guiQuickGuide.h"
+
+#include <QApplication>
+#include <QMenu>
+
+namespace tl {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+} // namespace
+
+TStartupOptions ParseCommandLine(const QStringList &arguments)
+{
+    TStartupOptions options;
+    const QByteArray noSplash = qgetenv("TL_NO_SPLASH");
+    if (!noSplash.isEmpty() && noSplash != "0")
+        options.bSplash = false;
+    bool optionsEnd = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (!optionsEnd && arg == u"--")
+            optionsEnd = true;
+        else if (!optionsEnd && arg == u"--no-splash")
+            options.bSplash = false;
+        else
+            options.tsArguments.append(arg);
+    }
+    return options;
+}
+
+TProgram::TProgram(const TStartupOptions &options)
+{
+    Files();
+    vPrefs = std::make_unique<TUserPrefs>();
+    vLanguage = std::make_unique<TGuiLanguage>(*vPrefs);
+    SetGuiLanguage(vLanguage.get());
+    QApplication::setApplicationName(u"Transloom"_s);
+
+    frmMain = std::make_unique<TfrmMain>(*vPrefs, *vLanguage);
+    frmQuickGuide = std::make_unique<TfrmQuickGuide>();
+    frmAboutBox = std::make_unique<TfrmAboutBox>();
+    dlgProgress = std::make_unique<TdlgProgress>();
+    dlgHtmlError = std::make_unique<TdlgHtmlError>();
+
+    frmAboutBox->SetVersion(frmMain->sAppVersion, Files().GetAppCopyright());
+    frmMain->SetWindows(
+        {frmQuickGuide.get(), frmAboutBox.get(), dlgProgress.get(), dlgHtmlError.get()});
+    frmMain->bShowSplash = options.bSplash;
+    frmMain->tsArguments = options.tsArguments;
+}
+
+TProgram::~TProgram()
+{
+    // Windows first: the main window's language callback and the document go with it.
+    frmMain.reset();
+    dlgHtmlError.reset();
+    dlgProgress.reset();
+    frmAboutBox.reset();
+    frmQuickGuide.reset();
+    SetGuiLanguage(nullptr);
+    vLanguage.reset();
+    vPrefs.reset();
+}
+
+void TProgram::Show()
+{
+    frmMain->show();
+}
+
+} // namespace tl

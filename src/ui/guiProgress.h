@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+
+class QLabel;
+
+namespace tl {
+
+// "One moment..." while a page is read or written. Once shown it stays at least iMinimumMs: a
+// close request before then is refused but remembered, and the window closes when the time is
+// up; a request after that closes it at once.
+class TdlgProgress : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int iMinimumMs = 1500;
+
+    explicit TdlgProgress(QWidget *parent = nullptr);
+
+    // Shows the window for opening or saving the named file and paints it at once.
+    void ShowOpening(const QString &fileName);
+    void ShowSaving(const QString &fileName);
+    // Closes now, or as soon as the minimum time is over.
+    void RequestClose();
+
+    // The minimum time since the last showing is over.
+    bool MinimumShown() const { return !tmrMinimum.isActive(); }
+    bool CloseRequested() const { return bCloseRequested; }
+
+    QLabel *lab1 = nullptr;
+    QLabel *outLab2 = nullptr;
+    QLabel *imgAction = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void showFor(const QString &action, bool opening, const QString &fileName);
+    void minimumOver();
+
+    QTimer tmrMinimum;
+    bool bCloseRequested = false;
+};
+
+} // namespace tl

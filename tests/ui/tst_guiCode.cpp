@@ -1,0 +1,453 @@
+#include "googletest.h"
+
+#include "clsFiles.h"
+#include "clsGuiLanguage.h"
+#include "clsStringGrid.h"
+#include "clsTargetEditor.h"
+#include "clsUserPrefs.h"
+#include "guiCode.h"
+#include "guiHtmlError.h"
+#include "guiMain.h"
+#include "guiProgress.h"
+#include "uiTestUtil.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using uitest::rowOf;
+using uitest::TRunningProgram;
+
+const QStringList kParagraphs = {u"Hello world."_s, u"Second <b>bold</b> part."_s, u"Last one."_s};
+
+// A saved page's text with its white space collapsed: the writer re-wraps running text.
+QString pageText(const QString &path)
+{
+    return QString::fromUtf8(uitest::readFile(path)).simplified();
+}
+
+class DocumentCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sOriginal = uitest::pageOf(kParagraphs);
+        sPage = uitest::writeFile(run.work(u"page.htm"_s), sOriginal);
+    }
+
+    tl::TfrmMain &m() { return run.main(); }
+    void open()
+    {
+        m().OpenDocument(sPage);
+        uitest::activate(m());
+        ASSERT_EQ(m().sDocName, u"page.htm"_s);
+        iHello = rowOf(m(), u"Hello world."_s);
+        ASSERT_GT(iHello, 0);
+    }
+    void type(int row, const QString &text)
+    {
+        m().GotoRow(row);
+        QTest::keyClicks(m().xmemInplace, text);
+    }
+
+    TRunningProgram run;
+    QByteArray sOriginal;
+    QString sPage;
+    int iHello = -1;
+};
+
+TEST_F(DocumentCommands, OpenDialogHasItsTitleAndFilterAndOpensThePage)
+{
+    run.ask.files = {sPage};
+    m().btnOpen->click();
+    ASSERT_EQ(run.ask.dialogs.size(), 1);
+    EXPECT_EQ(run.ask.dialogs[0].sTitle, u"Open HTML web page..."_s);
+    EXPECT_EQ(run.ask.dialogs[0].sFilter, uitest::englishLines().value(79));
+    EXPECT_EQ(m().sDocName, u"page.htm"_s);
+    EXPECT_EQ(m().sDocFolder, QDir(run.workDir.path()).absolutePath() + u'/');
+    EXPECT_EQ(m().windowTitle(), u"Transloom (page.htm)"_s);
+    EXPECT_TRUE(m().MnuSave->isEnabled());
+    EXPECT_TRUE(m().btnSaveAndPreview->isEnabled());
+    EXPECT_TRUE(m().mnuEdit->isEnabled());
+    EXPECT_TRUE(m().stGrid->isEnabled());
+    // Never saved: no original to show yet.
+    EXPECT_FALSE(m().btnPreviewO->isEnabled());
+    EXPECT_EQ(m().RecentFiles().entry(0), sPage);
+    EXPECT_EQ(m().iCurrentRow, 1);
+    EXPECT_TRUE(run.ask.asked.isEmpty());
+}
+
+TEST_F(DocumentCommands, CancelledOpenDialogChangesNothing)
+{
+    open();
+    run.ask.files = {QString()};
+    m().MnuOpen->trigger();
+    EXPECT_EQ(m().sDocName, u"page.htm"_s);
+}
+
+TEST_F(DocumentCommands, OpenAsksToSaveAModifiedPageFirst)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    const QString other = uitest::writeFile(run.work(u"other.htm"_s), uitest::pageOf({u"x"_s}));
+    run.ask.answers = {QMessageBox::Yes};
+    run.ask.files = {other};
+    m().OpenClick();
+    EXPECT_EQ(run.ask.texts(), QStringList{u"Save page.htm first?"_s});
+    EXPECT_TRUE(pageText(sPage).contains(u"Hola."_s));
+    EXPECT_EQ(m().sDocName, u"other.htm"_s);
+}
+
+TEST_F(DocumentCommands, SaveWritesThePageTheBackupAndTheStatusFile)
+{
+    open();
+    type(iHello, u"Hola mundo."_s);
+    ASSERT_EQ(m().iModified, 1);
+    m().btnSaveOnly->click();
+    EXPECT_EQ(m().iModified, 0);
+    const QString saved = pageText(sPage);
+    EXPECT_TRUE(saved.contains(u"Hola mundo."_s)) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(u"Hello world."_s));
+    const QString backup = m().Doc().sBackupFileName;
+    ASSERT_FALSE(backup.isEmpty());
+    EXPECT_TRUE(backup.startsWith(m().sBackupFolder));
+    EXPECT_EQ(uitest::readFile(backup), sOriginal);
+    EXPECT_TRUE(QFileInfo::exists(backup + u".bak"_s));
+    // The original can be shown now.
+    EXPECT_TRUE(m().btnPreviewO->isEnabled());
+    m().btnPreviewO->click();
+    EXPECT_EQ(run.desktop.opened.value(0), QUrl::fromLocalFile(backup));
+}
+
+TEST_F(DocumentCommands, SaveAndPreviewShowsTheSavedPage)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    m().btnSaveAndPreview->click();
+    EXPECT_TRUE(pageText(sPage).contains(u"Hola."_s));
+    ASSERT_EQ(run.desktop.opened.size(), 1);
+    EXPECT_EQ(run.desktop.opened[0], QUrl::fromLocalFile(sPage));
+    EXPECT_EQ(run.desktop.opened[0].scheme(), u"file"_s);
+}
+
+TEST_F(DocumentCommands, ReopeningRestoresStatuses)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    const int last = rowOf(m(), u"Last one."_s);
+    m().CycleStatus(last);
+    m().CycleStatus(last);
+    ASSERT_EQ(m().Doc().ReadSegStatus(last - 1), tl::statProtected);
+    m().SaveClick();
+
+    m().OpenDocument(sPage);
+    EXPECT_EQ(m().Doc().ReadSegStatus(iHello - 1), tl::statTranslated);
+    EXPECT_EQ(m().Doc().ReadSegStatus(last - 1), tl::statProtected);
+    EXPECT_EQ(m().stGrid->Cell(3, iHello), u"Hola."_s);
+    // The source comes back from the status file, not from the translated page.
+    EXPECT_EQ(m().stGrid->Cell(2, iHello), u"Hello world."_s);
+    EXPECT_TRUE(m().btnPreviewO->isEnabled());
+}
+
+TEST_F(DocumentCommands, RecoverOriginalRestoresThePagesBytes)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    m().SaveClick();
+    ASSERT_NE(uitest::readFile(sPage), sOriginal);
+    run.ask.answers = {QMessageBox::Yes};
+    m().mnuRecover->trigger();
+    ASSERT_EQ(run.ask.asked.size(), 1);
+    EXPECT_EQ(run.ask.asked[0].kind, tl::TMsgKind::Warning);
+    EXPECT_EQ(run.ask.asked[0].sText, u"Abandon all changes and recover the original web page -\n"
+                                      u"Are you sure you want to do this?"_s);
+    EXPECT_EQ(uitest::readFile(sPage), sOriginal);
+    EXPECT_EQ(m().sDocName, u"page.htm"_s);
+    EXPECT_EQ(m().stGrid->Cell(3, iHello), u"Hello world."_s);
+    EXPECT_EQ(m().iModified, 0);
+}
+
+TEST_F(DocumentCommands, RecoverAnsweredNoKeepsEverything)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    m().SaveClick();
+    const QByteArray saved = uitest::readFile(sPage);
+    run.ask.answers = {QMessageBox::No};
+    m().RecoverOriginalClick();
+    EXPECT_EQ(uitest::readFile(sPage), saved);
+}
+
+TEST_F(DocumentCommands, RecoverWithoutBackupSaysSo)
+{
+    open();
+    run.ask.answers = {QMessageBox::Ok};
+    m().RecoverOriginalClick();
+    ASSERT_EQ(run.ask.asked.size(), 1);
+    EXPECT_EQ(run.ask.asked[0].kind, tl::TMsgKind::Information);
+    EXPECT_EQ(run.ask.asked[0].sText, u"Cannot Recover: The original web page is not available"_s);
+}
+
+TEST_F(DocumentCommands, FileMenuEnablesRecoverByTheBackup)
+{
+    open();
+    m().mnuFile->popup(m().mapToGlobal(QPoint(5, 5)));
+    EXPECT_FALSE(m().mnuRecover->isEnabled());
+    m().mnuFile->hide();
+    m().SaveClick();
+    m().mnuFile->popup(m().mapToGlobal(QPoint(5, 5)));
+    EXPECT_TRUE(m().mnuRecover->isEnabled());
+    m().mnuFile->hide();
+}
+
+TEST_F(DocumentCommands, CloseWithEditsAsksAndHonoursCancel)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    run.ask.answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(m().close());
+    EXPECT_EQ(run.ask.texts(), QStringList{u"Save page.htm first?"_s});
+    EXPECT_EQ(run.ask.asked[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_TRUE(m().isVisible());
+    EXPECT_EQ(m().sDocName, u"page.htm"_s);
+    EXPECT_EQ(uitest::readFile(sPage), sOriginal);
+}
+
+TEST_F(DocumentCommands, CloseWithYesAndAFailingSaveKeepsTheWindowOpen)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    // A folder where the page was: the page cannot be written, by anyone.
+    ASSERT_TRUE(QFile::remove(sPage));
+    ASSERT_TRUE(QDir().mkdir(sPage));
+    run.ask.answers = {QMessageBox::Yes, QMessageBox::Ok};
+    EXPECT_FALSE(m().close());
+    ASSERT_EQ(run.ask.asked.size(), 2);
+    EXPECT_EQ(run.ask.asked[1].kind, tl::TMsgKind::Error);
+    EXPECT_TRUE(
+        run.ask.asked[1].sText.startsWith(u"Could not save page.htm: text integration error"_s));
+    EXPECT_TRUE(m().isVisible());
+    EXPECT_EQ(m().iModified, 1);
+    EXPECT_EQ(m().stGrid->Cell(3, iHello), u"Hola."_s);
+}
+
+TEST_F(DocumentCommands, CloseWithYesSavesAndCloses)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    run.ask.answers = {QMessageBox::Yes};
+    EXPECT_TRUE(m().close());
+    EXPECT_TRUE(pageText(sPage).contains(u"Hola."_s));
+}
+
+TEST_F(DocumentCommands, CloseWithNoLeavesThePage)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    run.ask.answers = {QMessageBox::No};
+    EXPECT_TRUE(m().close());
+    EXPECT_EQ(uitest::readFile(sPage), sOriginal);
+}
+
+TEST_F(DocumentCommands, PageInTheBackupFolderIsRefused)
+{
+    open();
+    const QString inBackup =
+        uitest::writeFile(m().sBackupFolder + u"/page~ABCDEFGHIJK.htm"_s, sOriginal);
+    run.ask.files = {inBackup};
+    run.ask.answers = {QMessageBox::Ok};
+    m().OpenClick();
+    EXPECT_EQ(run.ask.texts(), QStringList{u"Can not open a page directly from backup folder"_s});
+    EXPECT_EQ(run.ask.asked[0].kind, tl::TMsgKind::Information);
+    EXPECT_EQ(m().sDocName, u"page.htm"_s);
+}
+
+TEST_F(DocumentCommands, SaveACopyWritesElsewhereAndKeepsTheDocument)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    const QString copy = run.work(u"copies/copy.htm"_s);
+    QDir().mkpath(run.work(u"copies"_s));
+    run.ask.files = {copy};
+    m().MnuSaveACopy->trigger();
+    ASSERT_EQ(run.ask.dialogs.size(), 1);
+    EXPECT_EQ(run.ask.dialogs[0].sTitle, u"Save a copy of web page to..."_s);
+    EXPECT_EQ(run.ask.dialogs[0].sFilter, u"HTML web page|*.htm;*.html"_s);
+    EXPECT_TRUE(pageText(copy).contains(u"Hola."_s));
+    EXPECT_EQ(uitest::readFile(sPage), sOriginal);
+    EXPECT_EQ(m().sDocName, u"page.htm"_s);
+    EXPECT_EQ(m().iModified, 0);
+}
+
+TEST_F(DocumentCommands, ReadOnlyPageShowsItInTheCaption)
+{
+    QFile::setPermissions(sPage, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    open();
+    EXPECT_EQ(m().windowTitle(), u"Transloom (page.htm READ ONLY)"_s);
+    QFile::setPermissions(sPage, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(DocumentCommands, RecentItemOpensItsPage)
+{
+    open();
+    const QString other = uitest::writeFile(run.work(u"other.htm"_s), uitest::pageOf({u"x"_s}));
+    m().OpenDocument(other);
+    ASSERT_EQ(m().RecentFiles().entry(0), other);
+    ASSERT_EQ(m().RecentFiles().entry(1), sPage);
+    m().outMnuRecent[1]->trigger();
+    EXPECT_EQ(m().sDocName, u"page.htm"_s);
+    // Already in the list: the order stays.
+    EXPECT_EQ(m().RecentFiles().entry(0), other);
+}
+
+TEST_F(DocumentCommands, ExitSavesTheSettings)
+{
+    open();
+    m().mnuExit->trigger();
+    EXPECT_EQ(run.program().Prefs().ReadString(u"Recent"_s, u"0"_s, {}), sPage);
+    EXPECT_FALSE(m().isVisible());
+}
+
+// Clicks a button of the HTML error window as soon as it is shown; it is polled for, since the
+// window appears only in the middle of opening the page.
+class THtmlErrorAnswerer
+{
+public:
+    THtmlErrorAnswerer(tl::TdlgHtmlError &dialog, bool ok)
+    {
+        QObject::connect(&poll, &QTimer::timeout, &dialog, [this, &dialog, ok] {
+            if (!dialog.isVisible())
+                return;
+            poll.stop();
+            bAnswered = true;
+            QTest::mouseClick(ok ? dialog.btnOK : dialog.btnCancel, Qt::LeftButton);
+        });
+        poll.start(20);
+    }
+    bool bAnswered = false;
+
+private:
+    QTimer poll;
+};
+
+const QByteArray kFaultyPage =
+    "<p>Start here.</p><a title=\"one > two\r\n<b>bold</b>\" href=x>Link</a><p>After.</p>\r\n";
+
+TEST_F(DocumentCommands, HtmlErrorWindowOkContinuesOpening)
+{
+    const QString faulty = uitest::writeFile(run.work(u"faulty.htm"_s), kFaultyPage);
+    THtmlErrorAnswerer answerer(run.program().HtmlError(), true);
+    m().OpenDocument(faulty);
+    EXPECT_TRUE(answerer.bAnswered);
+    EXPECT_EQ(m().sDocName, u"faulty.htm"_s);
+    EXPECT_GT(rowOf(m(), u"Start here."_s), 0);
+    EXPECT_TRUE(run.ask.asked.isEmpty());
+}
+
+TEST_F(DocumentCommands, HtmlErrorWindowCancelStopsOpening)
+{
+    const QString faulty = uitest::writeFile(run.work(u"faulty.htm"_s), kFaultyPage);
+    THtmlErrorAnswerer answerer(run.program().HtmlError(), false);
+    run.ask.answers = {QMessageBox::Ok};
+    m().OpenDocument(faulty);
+    EXPECT_TRUE(answerer.bAnswered);
+    EXPECT_TRUE(m().sDocName.isEmpty());
+    EXPECT_EQ(run.ask.texts(), QStringList{u"Could not open HTML file"_s});
+    EXPECT_EQ(m().windowTitle(), u"Transloom"_s);
+}
+
+TEST_F(DocumentCommands, EmergencyStateRoundTrip)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    run.ask.answers = {QMessageBox::Yes, QMessageBox::Ok};
+    QTest::keyClick(&m(), Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(run.ask.texts(), (QStringList{u"Save program state?"_s, u"State Saved"_s}));
+    EXPECT_EQ(m().iModified, 0);
+    const QString stateFile = run.exeDir.filePath(u"state.dat"_s);
+    ASSERT_TRUE(QFileInfo::exists(stateFile));
+    tl::TProgramState state;
+    ASSERT_TRUE(tl::ReadProgramState(stateFile, state));
+    EXPECT_EQ(state.sPage, sPage);
+    EXPECT_EQ(state.tsTargets.size(), m().stGrid->RowCount());
+    EXPECT_EQ(state.tsTargets.value(iHello), u"Hola."_s);
+
+    // The page on disk never got the edit; recovering the state brings it back.
+    m().ResetDocument();
+    run.ask.answers = {QMessageBox::Yes};
+    QTest::keyClick(&m(), Qt::Key_F8, Qt::ControlModifier);
+    EXPECT_EQ(run.ask.texts().last(), u"Attempt program state recovery?"_s);
+    EXPECT_EQ(m().sDocName, u"page.htm"_s);
+    EXPECT_EQ(m().stGrid->Cell(3, iHello), u"Hola."_s);
+    EXPECT_EQ(m().Doc().DisplayTgtText(iHello - 1), u"Hola."_s);
+    EXPECT_EQ(m().iModified, 1);
+}
+
+TEST_F(DocumentCommands, EmergencyStatePromptsStayEnglish)
+{
+    open();
+    m().SwitchGuiLanguage(u"de"_s, false);
+    run.ask.answers = {QMessageBox::No};
+    QTest::keyClick(&m(), Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(run.ask.texts(), QStringList{u"Save program state?"_s});
+}
+
+TEST_F(DocumentCommands, StateGoesToTheUserFolderWhenTheProgramFolderIsReadOnly)
+{
+    open();
+    m().sExeFolder = run.work(u"no-such-folder"_s);
+    EXPECT_EQ(m().StateFileForWriting(), tl::Files().sUserDataFolder + u"state.dat"_s);
+}
+
+TEST_F(DocumentCommands, SavingAnInterfaceTranslationSwitchesTheLanguage)
+{
+    // UTF-8 with its byte-order mark, as interface translations are kept.
+    const QString csv = uitest::writeFile(run.work(u"#localise transloom test.csv"_s),
+                                          "\xEF\xBB\xBF\"Open\",\"\xC3\x96"
+                                          "ffnen\"\r\n\"Save\",\"Save\"\r\n");
+    m().OpenDocument(csv);
+    ASSERT_FALSE(m().sDocName.isEmpty());
+    ASSERT_EQ(m().btnOpen->text(), u"Open"_s);
+    m().SaveClick();
+    EXPECT_EQ(m().btnOpen->text(), u"\u00D6ffnen"_s);
+    // Not remembered for the next start.
+    EXPECT_TRUE(run.program().Prefs().ReadString(u"Gui"_s, u"Language"_s, {}).isEmpty());
+}
+
+TEST_F(DocumentCommands, LanguageSwitchLeavesTheTargetsAlone)
+{
+    // Targets that read like interface texts must not be translated with the window.
+    const QString page =
+        uitest::writeFile(run.work(u"words.htm"_s), uitest::pageOf({u"Open"_s, u"File"_s}));
+    m().OpenDocument(page);
+    const int open = rowOf(m(), u"Open"_s);
+    ASSERT_GT(open, 0);
+    m().GotoRow(open);
+    uitest::clickLanguage(m(), u"Deutsch"_s);
+    EXPECT_EQ(m().stGrid->Cell(3, open), u"Open"_s);
+    EXPECT_EQ(m().memTarget->StoredText(), u"Open"_s);
+    EXPECT_EQ(m().memLine->toPlainText(), u"Open"_s);
+    EXPECT_EQ(m().Doc().DisplayTgtText(open - 1), u"Open"_s);
+    EXPECT_EQ(m().iModified, 0);
+}
+
+TEST_F(DocumentCommands, ProgressWindowShowsWhileOpening)
+{
+    m().OpenDocument(sPage);
+    tl::TdlgProgress &progress = run.program().Progress();
+    // Shown for at least its minimum time, then closed by the remembered request.
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_EQ(progress.outLab2->text(), u"page.htm"_s);
+    EXPECT_TRUE(uitest::waitFor([&] { return !progress.isVisible(); }, 10000));
+}
+
+} // namespace

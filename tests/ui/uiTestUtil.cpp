@@ -1,0 +1,213 @@
+#include "uiTestUtil.h"
+
+#include "googletest.h"
+
+#include "clsFiles.h"
+#include "clsStringIni.h"
+#include "clsStringGrid.h"
+#include "clsTargetEditor.h"
+#include "guiMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QTest>
+
+namespace uitest {
+
+using namespace Qt::StringLiterals;
+
+QMessageBox::StandardButton TScriptedAsk::Message(QWidget *, tl::TMsgKind kind, const QString &text,
+                                                  QMessageBox::StandardButtons buttons)
+{
+    asked.append({kind, text, buttons});
+    if (answers.isEmpty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        for (auto b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok, QMessageBox::Abort})
+            if (buttons & b)
+                return b;
+        return QMessageBox::NoButton;
+    }
+    const QMessageBox::StandardButton answer = answers.takeFirst();
+    EXPECT_TRUE(buttons & answer) << "answer not offered for: " << text.toStdString();
+    return answer;
+}
+
+QString TScriptedAsk::RunFileDialog(QFileDialog &dialog)
+{
+    dialogs.append(
+        {dialog.objectName(), dialog.windowTitle(), dialog.property("filter").toString()});
+    if (files.isEmpty()) {
+        ADD_FAILURE() << "unexpected file dialog: " << dialog.windowTitle().toStdString();
+        return {};
+    }
+    return files.takeFirst();
+}
+
+QStringList TScriptedAsk::texts() const
+{
+    QStringList result;
+    for (const TQuestion &q : asked)
+        result.append(q.sText);
+    return result;
+}
+
+QString examplesDir()
+{
+    return QString::fromUtf8(TL_EXAMPLES_DIR);
+}
+
+QStringList englishLines()
+{
+    QFile f(QString::fromUtf8(TL_LOCALISE_EN));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(f.readAll());
+    text.replace(u"\r\n"_s, u"\n"_s);
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray pageOf(const QStringList &paragraphs, const QByteArray &head)
+{
+    QByteArray page = "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" "
+                      "content=\"text/html; charset=utf-8\">\r\n<title>Test page</title>\r\n" +
+                      head + "</head>\r\n<body>\r\n";
+    for (const QString &p : paragraphs)
+        page += "<p>" + p.toUtf8() + "</p>\r\n";
+    page += "</body>\r\n</html>\r\n";
+    return page;
+}
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+void clearUserFolders()
+{
+    const tl::TFiles &files = tl::Files();
+    QDir(files.sUserDataFolder).removeRecursively();
+    QDir(files.sUserDocumentsFolder + u"Transloom"_s).removeRecursively();
+}
+
+void writeKnownUserSettings()
+{
+    tl::TStringIni ini;
+    ini.WriteString(u"Options"_s, u"UserName"_s, u"User"_s);
+    ini.SaveToFile(tl::Files().sUserDataFolder + u"transloom.ini"_s);
+}
+
+int rowOf(tl::TfrmMain &m, const QString &text)
+{
+    for (int r = 1; r < m.stGrid->RowCount(); ++r)
+        if (m.stGrid->Cell(2, r).contains(text))
+            return r;
+    return -1;
+}
+
+void clickLanguage(tl::TfrmMain &m, const QString &captionPart)
+{
+    for (QAction *item : m.mnuView->actions()) {
+        if (item->objectName().startsWith(u"mnuLanguage") && item->text().contains(captionPart)) {
+            item->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no language item for " << captionPart.toStdString();
+}
+
+void activate(QWidget &window)
+{
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+QString selectedText(const tl::TTargetEditor *editor)
+{
+    return editor->textCursor().selectedText();
+}
+
+TRunningProgram::TRunningProgram(bool firstStart, const QStringList &arguments,
+                                 const QList<QMessageBox::StandardButton> &startAnswers)
+{
+    ask.answers = startAnswers;
+    // A test that closes the main window must not end the run of the others.
+    QApplication::setQuitOnLastWindowClosed(false);
+    clearUserFolders();
+    if (!firstStart)
+        writeKnownUserSettings();
+    // The examples that are shipped beside the program.
+    const QString shipped = exeDir.filePath(u"Examples"_s);
+    QDir().mkpath(shipped);
+    for (const QFileInfo &entry :
+         QDir(examplesDir()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry.isDir())
+            tl::TFiles::FolderCopy(entry.filePath(), shipped, true);
+        else
+            QFile::copy(entry.filePath(), shipped + u'/' + entry.fileName());
+    }
+
+    tl::TStartupOptions options;
+    options.bSplash = false;
+    options.tsArguments = arguments;
+    vProgram = std::make_unique<tl::TProgram>(options);
+    main().sExeFolder = exeDir.path();
+    main().SetAsk(&ask);
+    tl::SetDesktop(&desktop);
+    vProgram->Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    EXPECT_TRUE(waitFor([this] { return main().FormShown(); }));
+    main().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main()));
+}
+
+TRunningProgram::~TRunningProgram()
+{
+    // Whatever is still modified is given up, without asking.
+    main().iModified = 0;
+    vProgram.reset();
+    tl::SetDesktop(nullptr);
+}
+
+tl::TfrmMain &TRunningProgram::main()
+{
+    return vProgram->Main();
+}
+
+} // namespace uitest
+
+namespace {
+// The whole run of a test program sees a throw-away home, created before the program's folders
+// are first asked for.
+tltest::TTempHome temporaryHome;
+} // namespace

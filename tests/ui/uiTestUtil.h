@@ -1,0 +1,126 @@
+#pragma once
+
+// Shared pieces of the window tests: a message service that answers from a script, a desktop
+// that records instead of starting programs, and a running program with fresh folders.
+
+#include "clsAsk.h"
+#include "clsDesktop.h"
+#include "clsProgram.h"
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace tl {
+class TTargetEditor;
+}
+
+#include <functional>
+#include <memory>
+
+namespace uitest {
+
+// Answers questions from a queue and records every question; a question without a prepared
+// answer is a test failure (and gets the most cautious answer offered).
+class TScriptedAsk : public tl::IAsk
+{
+public:
+    struct TQuestion
+    {
+        tl::TMsgKind kind;
+        QString sText;
+        QMessageBox::StandardButtons buttons;
+    };
+    struct TDialog
+    {
+        QString sName;
+        QString sTitle;
+        QString sFilter;
+    };
+
+    QList<TQuestion> asked;
+    QList<QMessageBox::StandardButton> answers;
+    QList<TDialog> dialogs;
+    QStringList files; // answers of file dialogs; empty string = Cancel
+
+    QMessageBox::StandardButton Message(QWidget *parent, tl::TMsgKind kind, const QString &text,
+                                        QMessageBox::StandardButtons buttons) override;
+    QString RunFileDialog(QFileDialog &dialog) override;
+
+    QStringList texts() const;
+};
+
+// Records what would have been opened.
+class TRecordingDesktop : public tl::TDesktop
+{
+public:
+    QList<QUrl> opened;
+    bool OpenUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
+};
+
+// Folder of the example pages in the source tree.
+QString examplesDir();
+// The English interface texts (en.txt), line by line.
+QStringList englishLines();
+
+// Writes a file (bytes as given) and returns its path.
+QString writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+
+// A page of sentences: row texts come from `sentences`, written into <p> elements one each,
+// with CR LF line breaks (so that a recovered page compares byte for byte).
+QByteArray pageOf(const QStringList &paragraphs, const QByteArray &head = {});
+
+// Waits (processing events) until `done` holds or `ms` passed; answers whether it holds.
+bool waitFor(const std::function<bool()> &done, int ms = 5000);
+
+// A started program with empty settings, documents and data folders, its program folder in a
+// temporary folder (with the example pages in Examples/), its questions answered by `ask` and
+// its desktop recording.
+class TRunningProgram
+{
+public:
+    // `startAnswers` answer the questions of the start-up itself.
+    explicit TRunningProgram(bool firstStart = false, const QStringList &arguments = {},
+                             const QList<QMessageBox::StandardButton> &startAnswers = {});
+    ~TRunningProgram();
+
+    tl::TProgram &program() { return *vProgram; }
+    tl::TfrmMain &main();
+    TScriptedAsk ask;
+    TRecordingDesktop desktop;
+    QTemporaryDir exeDir;
+    QTemporaryDir workDir;
+    QString work(const QString &name) const { return workDir.filePath(name); }
+
+private:
+    std::unique_ptr<tl::TProgram> vProgram;
+};
+
+// Row of the segment grid whose source text contains `text`, or -1.
+int rowOf(tl::TfrmMain &m, const QString &text);
+// Selected text of an editor, with the paragraph separators Qt uses as they are.
+QString selectedText(const tl::TTargetEditor *editor);
+
+// Switches the interface language through the View menu, as the translator does; the item is
+// found by a part of its caption ("Deutsch").
+void clickLanguage(tl::TfrmMain &m, const QString &captionPart);
+
+// Makes the window the active one again (the offscreen platform activates every window shown,
+// the progress window included, which a desktop's window manager does not).
+void activate(QWidget &window);
+
+// Removes the user's data, documents and settings so that the next program starts afresh.
+void clearUserFolders();
+// Settings that mark a start after the first one (examples copied, user known).
+void writeKnownUserSettings();
+
+} // namespace uitest
