@@ -5,6 +5,7 @@
 #include "clsAsk.h"
 #include "clsProgram.h"
 #include "clsStringGrid.h"
+#include "clsTransDoc.h"
 #include "guiMain.h"
 
 #include <benchmark/benchmark.h>
@@ -108,6 +109,21 @@ void BM_OpenToFirstPaintedRow(benchmark::State &state)
     state.counters["rows"] = m.stGrid->RowCount() - 1;
 }
 BENCHMARK(BM_OpenToFirstPaintedRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same page read by the document alone, for comparison: what the window adds on top of it.
+void BM_DocumentLoadOnly(benchmark::State &state)
+{
+    TFixture &f = fixture();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        tl::TTransDoc doc;
+        doc.LoadFromFile(f.sPage);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(doc.SegCount());
+    }
+}
+BENCHMARK(BM_DocumentLoadOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ScrollTopToBottom(benchmark::State &state)
 {
