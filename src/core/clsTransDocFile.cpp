@@ -29,41 +29,6 @@ const QString kPageExtensions = QStringLiteral(".htm.html.php.php3.php4.php5.asp
 const QByteArray kStatusHeader = QByteArrayLiteral("\"status\",\"src\",\"tgt\"");
 const QByteArray kTextFormatField = QByteArrayLiteral(",\"text\"");
 
-QString escapeStatusText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\'))
-            out += QStringLiteral("\\\\");
-        else if (c == QLatin1Char('\r'))
-            out += QStringLiteral("\\r");
-        else if (c == QLatin1Char('\n'))
-            out += QStringLiteral("\\n");
-        else
-            out += c;
-    }
-    return out;
-}
-
-QString unescapeStatusText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\\') || i + 1 == text.size()) {
-            out += c;
-            continue;
-        }
-        const QChar next = text[++i];
-        out += next == QLatin1Char('r')   ? QChar(u'\r')
-               : next == QLatin1Char('n') ? QChar(u'\n')
-                                          : next;
-    }
-    return out;
-}
-
 // Bytes back from the older status-file form: each character is the Windows-1252 reading of
 // one byte.
 QByteArray bytesFromCp1252Text(tCharsets &charsets, const QString &text)
@@ -206,8 +171,8 @@ void TTransDoc::restoreFromStatusFile()
         TSeg &seg = *oblTUs[size_t(k)];
         QByteArray srcBytes;
         if (textForm) {
-            src = unescapeStatusText(src);
-            tgt = unescapeStatusText(tgt);
+            src = UnescapeLineBreaks(src);
+            tgt = UnescapeLineBreaks(tgt);
             int fails = 0;
             if (tgt != charsets->DecodeCharset(seg.sTgtText, seg.sTgtEnc, fails))
                 continue;
@@ -235,8 +200,8 @@ QByteArray TTransDoc::statusFileContent()
         const QString src = charsets->DecodeCharset(seg.sSrcText, seg.sSrcEnc, fails);
         const QString tgt = charsets->DecodeCharset(seg.sTgtText, seg.sTgtEnc, fails);
         out += '"' + QByteArray::number(int(seg.ssStatus)) + "\"," +
-               CsvQuote(escapeStatusText(src)).toUtf8() + ',' +
-               CsvQuote(escapeStatusText(tgt)).toUtf8() + "\r\n";
+               CsvQuote(EscapeLineBreaks(src)).toUtf8() + ',' +
+               CsvQuote(EscapeLineBreaks(tgt)).toUtf8() + "\r\n";
     }
     return out;
 }

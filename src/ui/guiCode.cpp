@@ -75,9 +75,11 @@ bool isReadOnly(const QString &path)
 
 bool WriteProgramState(const QString &filename, const TProgramState &state)
 {
-    QString text = state.sPage + u'\n';
+    // A target of a <pre> block holds line breaks; written as they are, they would move every
+    // later target to the wrong row when the state is read back.
+    QString text = EscapeLineBreaks(state.sPage) + u'\n';
     for (const QString &target : state.tsTargets)
-        text += target + u'\n';
+        text += EscapeLineBreaks(target) + u'\n';
     const QByteArray bytes = text.toUtf8();
     QSaveFile f(filename);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
@@ -93,6 +95,8 @@ bool ReadProgramState(const QString &filename, TProgramState &state)
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    for (QString &line : lines)
+        line = UnescapeLineBreaks(line);
     state.sPage = lines.isEmpty() ? QString() : lines.takeFirst();
     state.tsTargets = lines;
     return true;
@@ -452,8 +456,12 @@ void TfrmMain::SaveProgramState()
         QDir().mkpath(Files().sUserDataFolder);
         written = WriteProgramState(file, state);
     }
-    if (!written)
+    if (!written) {
+        // Saying nothing would leave the translator believing the work is safe.
+        Ask().Message(this, TMsgKind::Error, Translate(u"Could not save "_s) + file,
+                      QMessageBox::Ok);
         return;
+    }
     Ask().Message(this, TMsgKind::Information, u"State Saved"_s, QMessageBox::Ok);
     iModified = 0;
 }

@@ -316,4 +316,39 @@ double StrToFloatDot(const QString &text, double def)
     return ok && std::isfinite(value) ? value : def;
 }
 
+QString EscapeLineBreaks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\r'))
+            out += QStringLiteral("\\r");
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString UnescapeLineBreaks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\\') || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = text[++i];
+        out += next == QLatin1Char('r')   ? QChar(u'\r')
+               : next == QLatin1Char('n') ? QChar(u'\n')
+                                          : next;
+    }
+    return out;
+}
+
 } // namespace tl

@@ -48,4 +48,10 @@ QString ZeroPad(qint64 number, int width);
 // A number written with "." as decimal separator, whatever the user's locale; else `def`.
 double StrToFloatDot(const QString &text, double def);
 
+// A text made fit for one line of a line-per-entry file: backslash, CR and LF are written as
+// backslash + backslash, "r" and "n". Texts without them stay as they are. UnescapeLineBreaks
+// undoes it exactly; a lone backslash at the end is kept.
+QString EscapeLineBreaks(const QString &text);
+QString UnescapeLineBreaks(const QString &text);
+
 } // namespace tl

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -389,6 +390,46 @@ TEST_F(DocumentCommands, EmergencyStateRoundTrip)
     EXPECT_EQ(m().sDocName, u"page.htm"_s);
     EXPECT_EQ(m().stGrid->Cell(3, iHello), u"Hola."_s);
     EXPECT_EQ(m().Doc().DisplayTgtText(iHello - 1), u"Hola."_s);
+    EXPECT_EQ(m().iModified, 1);
+}
+
+TEST(ProgramStateFile, MultiLineTargetsKeepEveryLaterRowInPlace)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"state.dat"_s);
+    tl::TProgramState written;
+    written.sPage = u"/home/ann/pages/menu.htm"_s;
+    written.tsTargets = {u"Target"_s, u"first line\nsecond line"_s, u"C:\\temp\\new"_s, u"a\r\nb"_s,
+                         u"last"_s};
+    ASSERT_TRUE(tl::WriteProgramState(file, written));
+    tl::TProgramState read;
+    ASSERT_TRUE(tl::ReadProgramState(file, read));
+    EXPECT_EQ(read.sPage, written.sPage);
+    EXPECT_EQ(read.tsTargets, written.tsTargets);
+}
+
+TEST(ProgramStateFile, PlainTargetsAreOnePlainLineEach)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"state.dat"_s);
+    tl::TProgramState state;
+    state.sPage = u"/tmp/p.htm"_s;
+    state.tsTargets = {u"Target"_s, u"Hola."_s, u"Adiós."_s};
+    ASSERT_TRUE(tl::WriteProgramState(file, state));
+    EXPECT_EQ(QString::fromUtf8(uitest::readFile(file)), u"/tmp/p.htm\nTarget\nHola.\nAdiós.\n"_s);
+}
+
+TEST_F(DocumentCommands, UnwritableStateIsReportedNotConfirmed)
+{
+    open();
+    // A folder where the file should go cannot be replaced by it, even for root.
+    ASSERT_TRUE(QDir(run.exeDir.path()).mkpath(u"state.dat"_s));
+    ASSERT_TRUE(QDir().mkpath(tl::Files().sUserDataFolder + u"state.dat"_s));
+    type(iHello, u"Hola."_s);
+    run.ask.answers = {QMessageBox::Yes, QMessageBox::Ok};
+    QTest::keyClick(&m(), Qt::Key_F5, Qt::ControlModifier);
+    ASSERT_EQ(run.ask.texts().size(), 2);
+    EXPECT_TRUE(run.ask.texts().last().startsWith(u"Could not save "_s));
     EXPECT_EQ(m().iModified, 1);
 }
 

@@ -570,4 +570,45 @@ INSTANTIATE_TEST_SUITE_P(
                       TFloatCase{"Overflow", QStringLiteral("1e999"), dDefault}),
     caseName);
 
+// ---------------------------------------------------------------------------------------------
+// EscapeLineBreaks / UnescapeLineBreaks
+
+struct TEscapeCase
+{
+    const char *sCase;
+    QString sText;
+    QString sEscaped;
+};
+
+class EscapeLineBreaksTest : public ::testing::TestWithParam<TEscapeCase>
+{
+};
+
+TEST_P(EscapeLineBreaksTest, EscapesToOneLineAndBack)
+{
+    const QString escaped = tl::EscapeLineBreaks(GetParam().sText);
+    EXPECT_EQ(escaped, GetParam().sEscaped);
+    EXPECT_FALSE(escaped.contains(QLatin1Char('\n')) || escaped.contains(QLatin1Char('\r')));
+    EXPECT_EQ(tl::UnescapeLineBreaks(escaped), GetParam().sText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    libStrings, EscapeLineBreaksTest,
+    ::testing::Values(
+        TEscapeCase{"Plain", QStringLiteral("Hola, mundo."), QStringLiteral("Hola, mundo.")},
+        TEscapeCase{"Empty", QString(), QString()},
+        TEscapeCase{"LineFeed", QStringLiteral("a\nb"), QStringLiteral("a\\nb")},
+        TEscapeCase{"CrLf", QStringLiteral("a\r\nb"), QStringLiteral("a\\r\\nb")},
+        TEscapeCase{"Backslash", QStringLiteral("C:\\temp"), QStringLiteral("C:\\\\temp")},
+        // Escaped-looking text written by the translator must come back literally.
+        TEscapeCase{"LiteralBackslashN", QStringLiteral("\\n"), QStringLiteral("\\\\n")},
+        TEscapeCase{"TrailingBackslash", QStringLiteral("end\\"), QStringLiteral("end\\\\")},
+        TEscapeCase{"OnlyBreaks", QStringLiteral("\n\n"), QStringLiteral("\\n\\n")}),
+    caseName);
+
+TEST(libStrings, UnescapeLineBreaksKeepsALoneFinalBackslash)
+{
+    EXPECT_EQ(tl::UnescapeLineBreaks(QStringLiteral("end\\")), QStringLiteral("end\\"));
+}
+
 } // namespace
