@@ -8,17 +8,6 @@ namespace tl {
 
 namespace {
 
-// The character that starts at byte index i (from 0).
-char32_t charAt(const QByteArray &text, qsizetype i, bool utf8)
-{
-    const auto b = uchar(text[i]);
-    if (!utf8 || b < 0x80)
-        return b;
-    const qsizetype len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-    const QString s = QString::fromUtf8(text.mid(i, len));
-    return s.isEmpty() ? char32_t(b) : s.toUcs4().value(0, b);
-}
-
 bool isMark(char c)
 {
     return c == '.' || c == '!' || c == '?';
@@ -45,19 +34,59 @@ TSegType classifyPieceType(const QString &pieceType);
 
 } // namespace
 
-bool IsSentenceEnd(const QByteArray &text, qsizetype p, bool utf8)
+TCharReader::TCharReader(const QString &charsetId)
+    : sCharsetId(charsetId), bUtf8(charsetId == QLatin1String("utf_8")),
+      bLatin1(charsetId == QLatin1String("8859_1"))
+{}
+
+TCharReader::~TCharReader() = default;
+
+char32_t TCharReader::At(const QByteArray &text, qsizetype i)
+{
+    const auto b = uchar(text[i]);
+    if (b < 0x80 || bLatin1)
+        return b;
+    if (bUtf8) {
+        const qsizetype len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        const QString s = QString::fromUtf8(text.mid(i, len));
+        return s.isEmpty() ? char32_t(b) : s.toUcs4().value(0, b);
+    }
+    if (!charsets)
+        charsets = std::make_unique<tCharsets>();
+    // Two bytes cover a double-byte character; a single-byte one comes first either way.
+    int fails = 0;
+    const QString s = charsets->DecodeCharset(text.mid(i, 2), sCharsetId, fails);
+    return s.isEmpty() ? char32_t(b) : s.toUcs4().value(0, b);
+}
+
+qsizetype TCharReader::Before(const QByteArray &text, qsizetype i) const
+{
+    if (i <= 0)
+        return -1;
+    --i;
+    if (bUtf8)
+        while (i > 0 && (uchar(text[i]) & 0xC0) == 0x80)
+            --i;
+    return i;
+}
+
+bool IsSentenceEnd(const QByteArray &text, qsizetype p, TCharReader &reader)
 {
     const qsizetype len = text.size();
-    if (len == 0 || p < 3 || p > len)
+    if (len == 0 || p < 1 || p > len)
         return false;
-    // Positions from 1: the mark at p, the character two before it at p - 2.
+    // p counts bytes from 1; the rule counts characters, which in UTF-8 may be several bytes
+    // (otherwise "т.п." would end a sentence in UTF-8 and not in Windows-1251).
     if (!isMark(text[p - 1]))
         return false;
-    const char twoBefore = text[p - 3];
-    if (isMark(twoBefore) || twoBefore == ' ')
+    const qsizetype oneBefore = reader.Before(text, p - 1);
+    const qsizetype twoBefore = reader.Before(text, oneBefore);
+    if (twoBefore < 0)
+        return false;
+    if (isMark(text[twoBefore]) || text[twoBefore] == ' ')
         return false;
     if (p < len - 1 && text[p] == ' ') {
-        const char32_t next = charAt(text, p + 1, utf8);
+        const char32_t next = reader.At(text, p + 1);
         if (next >= U'.' && next <= U'?')
             return false;
         if (next > 96 && QChar::toLower(next) == next)
@@ -66,7 +95,7 @@ bool IsSentenceEnd(const QByteArray &text, qsizetype p, bool utf8)
     return true;
 }
 
-qsizetype FindSentenceEnd(const QByteArray &text, qsizetype start, bool utf8)
+qsizetype FindSentenceEnd(const QByteArray &text, qsizetype start, TCharReader &reader)
 {
     qsizetype p = 0;
     for (const char *mark : {". ", "! ", "? "}) {
@@ -74,7 +103,7 @@ qsizetype FindSentenceEnd(const QByteArray &text, qsizetype start, bool utf8)
         if (at > 0 && (p == 0 || at < p))
             p = at;
     }
-    while (p != 0 && !IsSentenceEnd(text, p, utf8))
+    while (p != 0 && !IsSentenceEnd(text, p, reader))
         p = indexFrom1(text, ". ", p + 1);
     return p;
 }
@@ -110,7 +139,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
                                                  const QStringList &types, const QString &charsetId)
 {
     std::vector<std::unique_ptr<TSeg>> parsed;
-    const bool utf8 = charsetId == QLatin1String("utf_8");
+    TCharReader reader(charsetId);
     TSeg pending;
 
     auto flush = [&parsed](TSeg &seg) {
@@ -152,7 +181,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         qsizetype start = 1;
         forever
         {
-            const qsizetype e = FindSentenceEnd(text, start, utf8);
+            const qsizetype e = FindSentenceEnd(text, start, reader);
             const QByteArray part =
                 trimmed(e > 0 ? text.mid(start - 1, e - start + 1) : text.mid(start - 1));
             if (pending.IsEmpty()) {
@@ -162,7 +191,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
             pending.sTgtText += part;
             pending.sSrcText = pending.sTgtText;
             if (e == 0) {
-                if (IsSentenceEnd(part, part.size(), utf8))
+                if (IsSentenceEnd(part, part.size(), reader))
                     flush(pending);
                 break;
             }

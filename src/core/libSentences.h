@@ -14,13 +14,38 @@ namespace tl {
 
 class tCharsets;
 
+// Reads single characters of a page's text, which is held in the page's charset: whether a mark
+// ends a sentence depends on the letter that follows, and a byte of a legacy charset is a letter
+// only through its table (in KOI8-R the lower-case letters have the bytes that are upper-case
+// letters in Latin-1).
+class TCharReader
+{
+public:
+    explicit TCharReader(const QString &charsetId);
+    ~TCharReader();
+    TCharReader(const TCharReader &) = delete;
+    TCharReader &operator=(const TCharReader &) = delete;
+
+    // The character that starts at byte index i (from 0).
+    char32_t At(const QByteArray &text, qsizetype i);
+    // Byte index (from 0) where the character that ends just before byte index i starts; -1 at
+    // the start of the text. Double-byte legacy charsets cannot be read backwards, so there a
+    // byte stands for a character.
+    qsizetype Before(const QByteArray &text, qsizetype i) const;
+
+private:
+    QString sCharsetId;
+    bool bUtf8 = false;
+    bool bLatin1 = false;
+    std::unique_ptr<tCharsets> charsets; // made when a byte first needs its table
+};
+
 // Whether the character at position p (from 1) ends a sentence: ".", "!" or "?" not right after
 // a single letter or another mark, and not followed by a space and a digit or lower-case letter.
-// `utf8` says the text is UTF-8, so the following character is read whole.
-bool IsSentenceEnd(const QByteArray &text, qsizetype p, bool utf8 = false);
+bool IsSentenceEnd(const QByteArray &text, qsizetype p, TCharReader &reader);
 
 // Position (from 1) of the mark that ends the first sentence at or after `start`, or 0.
-qsizetype FindSentenceEnd(const QByteArray &text, qsizetype start, bool utf8 = false);
+qsizetype FindSentenceEnd(const QByteArray &text, qsizetype start, TCharReader &reader);
 
 // The segment kind a piece type stands for.
 TSegType SegTypeOfPiece(const QString &pieceType);

@@ -133,7 +133,8 @@ class SentenceEnd : public ::testing::TestWithParam<EndCase>
 
 TEST_P(SentenceEnd, Decides)
 {
-    EXPECT_EQ(tl::IsSentenceEnd(QByteArray(GetParam().text), GetParam().p, true), GetParam().end)
+    tl::TCharReader reader(QStringLiteral("utf_8"));
+    EXPECT_EQ(tl::IsSentenceEnd(QByteArray(GetParam().text), GetParam().p, reader), GetParam().end)
         << GetParam().text << " at " << GetParam().p;
 }
 
@@ -145,6 +146,126 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"Ok. \"Quote\"", 3, true}, EndCase{"Ok. \xC3\xA9t\xC3\xA9", 3, false},
                       EndCase{"Ok. \xC3\x89t\xC3\xA9", 3, true}, EndCase{"Ok?", 3, true},
                       EndCase{"Ok;", 3, false}));
+
+// The letter after the mark is read in the page's charset: the same sentence ends in the same
+// place whether the page is in a legacy charset or in UTF-8 (as every page is once saved).
+struct LegacyEndCase
+{
+    const char *name;
+    const char *charsetId;
+    QByteArray next; // the first letter after ". ", in that charset
+    bool end;
+};
+
+class SentenceEndInCharset : public ::testing::TestWithParam<LegacyEndCase>
+{
+};
+
+TEST_P(SentenceEndInCharset, FollowsTheLetterNotTheByte)
+{
+    const LegacyEndCase &c = GetParam();
+    const QByteArray text = "Ok. " + c.next + "x";
+    tl::TCharReader reader(QString::fromLatin1(c.charsetId));
+    EXPECT_EQ(tl::IsSentenceEnd(text, 3, reader), c.end);
+
+    // The same text in UTF-8 gives the same answer.
+    tl::tCharsets charsets;
+    int fails = 0;
+    const QByteArray utf8 =
+        charsets.DecodeCharset(text, QString::fromLatin1(c.charsetId), fails).toUtf8();
+    ASSERT_EQ(fails, 0);
+    tl::TCharReader utf8Reader(QStringLiteral("utf_8"));
+    EXPECT_EQ(tl::IsSentenceEnd(utf8, 3, utf8Reader), c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SentenceEndInCharset,
+    ::testing::Values(
+        // KOI8-R keeps its lower-case letters where Latin-1 has upper-case ones, and back.
+        LegacyEndCase{"koi8_lower_de", "koi8_r", "\xC4", false},
+        LegacyEndCase{"koi8_upper_De", "koi8_r", "\xE4", true},
+        LegacyEndCase{"cp1251_lower_de", "cp1251", "\xE4", false},
+        LegacyEndCase{"cp1251_upper_De", "cp1251", "\xC4", true},
+        // Letters without case read as lower case, as they do in UTF-8.
+        LegacyEndCase{"cp1256_arabic_fa", "cp1256", "\xDD", false},
+        LegacyEndCase{"hangul_ga", "hangul", "\xB0\xA1", false},
+        // Mac Roman has upper-case letters among the bytes that Latin-1 leaves to controls.
+        LegacyEndCase{"mac_roman_upper_U_umlaut", "mac_roman", "\x86", true},
+        LegacyEndCase{"mac_roman_lower_u_umlaut", "mac_roman", "\x9F", false},
+        LegacyEndCase{"cp1252_upper_S_caron", "cp1252", "\x8A", true},
+        LegacyEndCase{"latin1_lower_e_acute", "8859_1", "\xE9", false},
+        LegacyEndCase{"latin1_upper_E_acute", "8859_1", "\xC9", true}),
+    [](const ::testing::TestParamInfo<LegacyEndCase> &row) { return std::string(row.param.name); });
+
+// The characters before the mark are counted as characters, so that a UTF-8 page, where they
+// take several bytes, is cut where its single-byte form is.
+struct MarkPlaceCase
+{
+    const char *name;
+    const char *charsetId;
+    QByteArray text;
+    qsizetype p; // the mark, in bytes of `text` from 1
+    bool end;
+};
+
+class SentenceEndCountsCharacters : public ::testing::TestWithParam<MarkPlaceCase>
+{
+};
+
+TEST_P(SentenceEndCountsCharacters, InTheCharsetAndInUtf8)
+{
+    const MarkPlaceCase &c = GetParam();
+    const QString charsetId = QString::fromLatin1(c.charsetId);
+    tl::TCharReader reader(charsetId);
+    EXPECT_EQ(tl::IsSentenceEnd(c.text, c.p, reader), c.end);
+
+    tl::tCharsets charsets;
+    int fails = 0;
+    const QByteArray utf8 = charsets.DecodeCharset(c.text, charsetId, fails).toUtf8();
+    const qsizetype p = charsets.DecodeCharset(c.text.left(c.p), charsetId, fails).toUtf8().size();
+    ASSERT_EQ(fails, 0);
+    tl::TCharReader utf8Reader(QStringLiteral("utf_8"));
+    EXPECT_EQ(tl::IsSentenceEnd(utf8, p, utf8Reader), c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SentenceEndCountsCharacters,
+    ::testing::Values(
+        // "т.п. Для": an abbreviation with an inner full stop.
+        MarkPlaceCase{"cyrillic_abbreviation", "cp1251", "\xF2.\xEF. \xC4\xEB\xFF", 4, false},
+        // "и я. Дом": a single-letter word.
+        MarkPlaceCase{"cyrillic_single_letter", "cp1251", "\xE8 \xFF. \xC4\xEE\xEC", 4, false},
+        // "дом. Сад": a sentence end.
+        MarkPlaceCase{"cyrillic_word", "cp1251", "\xE4\xEE\xEC. \xD1\xE0\xE4", 4, true},
+        // "«." at the start of a part: one character before the mark is too few.
+        MarkPlaceCase{"guillemet_alone", "mac_roman", "\xC7.", 2, false},
+        MarkPlaceCase{"word_and_guillemet", "mac_roman", "ab\xC7.", 4, true}),
+    [](const ::testing::TestParamInfo<MarkPlaceCase> &row) { return std::string(row.param.name); });
+
+TEST(Segmentation, LegacyPageAndItsUtf8FormGiveTheSameUnits)
+{
+    // "Это дом. это сад. Это лес." in KOI8-R: the second full stop is followed by a lower-case
+    // letter, the first by an upper-case one.
+    const QByteArray koi8 = "\xFC\xD4\xCF \xC4\xCF\xCD. \xDC\xD4\xCF \xD3\xC1\xC4. "
+                            "\xFC\xD4\xCF \xCC\xC5\xD3.";
+    tl::tCharsets charsets;
+    int fails = 0;
+    const QByteArray utf8 = charsets.DecodeCharset(koi8, QStringLiteral("koi8_r"), fails).toUtf8();
+    ASSERT_EQ(fails, 0);
+    const auto units = [](const QByteArray &text, const char *charsetId) {
+        QList<int> lengths;
+        for (const auto &seg :
+             tl::SegmentPieces({text}, types({"text-2"}), QString::fromLatin1(charsetId)))
+            if (seg->ttType == tl::ttPlainText)
+                lengths.append(int(seg->sSrcText.size()));
+        return lengths;
+    };
+    const QList<int> legacy = units(koi8, "koi8_r");
+    ASSERT_EQ(legacy.size(), 2);
+    // "Это дом. это сад." and "Это лес.", in bytes of each form.
+    EXPECT_EQ(legacy, (QList<int>{17, 8}));
+    EXPECT_EQ(units(utf8, "utf_8"), (QList<int>{29, 14}));
+}
 
 std::vector<std::unique_ptr<TSeg>>
 makeUnits(std::initializer_list<std::pair<const char *, const char *>> list)
