@@ -9,6 +9,8 @@ run_pkgs=(
     qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libqt6svg6
     libhunspell-dev libarchive-dev zlib1g-dev
     python3 perl
+    # Pages come in every script: CJK and Hangul, and Thai, which a minimal system lacks.
+    fonts-wqy-zenhei fonts-thai-tlwg-ttf
 )
 test_pkgs=(
     libgtest-dev libgmock-dev libbenchmark-dev
