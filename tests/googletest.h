@@ -57,6 +57,19 @@ private:
     QByteArray sOldHome;
 };
 
+// A fixture with a fresh folder for the test's files, removed with the test.
+class TScratchFolder : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+    // Writes the bytes as given and answers the file's path.
+    QString write(const QString &name, const QByteArray &content) const;
+    // The file's bytes, or "<unreadable>" (never equal to content a test wrote).
+    static QByteArray read(const QString &file);
+
+    QTemporaryDir dir;
+};
+
 // Folder of the checked-in test data (tests/data).
 QString testDataDir();
 // The shared corpus of real pages, or empty when it is not available.

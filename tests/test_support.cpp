@@ -1,6 +1,7 @@
 #include "googletest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -20,6 +21,20 @@ TTempHome::TTempHome() : sOldHome(qgetenv("HOME"))
 TTempHome::~TTempHome()
 {
     qputenv("HOME", sOldHome);
+}
+
+QString TScratchFolder::write(const QString &name, const QByteArray &content) const
+{
+    QFile f(path(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    EXPECT_EQ(f.write(content), content.size());
+    return path(name);
+}
+
+QByteArray TScratchFolder::read(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 QString testDataDir()

@@ -43,26 +43,8 @@ TRun runCli(const QStringList &args)
     return r;
 }
 
-class Cli : public ::testing::Test
+class Cli : public tltest::TScratchFolder
 {
-protected:
-    QString path(const QString &name) const { return dir.filePath(name); }
-
-    QString write(const QString &name, const QByteArray &content) const
-    {
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path(name);
-    }
-
-    static QByteArray read(const QString &file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-    }
-
-    QTemporaryDir dir;
 };
 
 const QByteArray kKoi8Page("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "

@@ -296,26 +296,9 @@ INSTANTIATE_TEST_SUITE_P(Declarations, Rewrite, ::testing::ValuesIn(kRewriteCase
 // ---------------------------------------------------------------------------------------------
 // Whole-file conversion
 
-class ConvertFile : public ::testing::Test
+class ConvertFile : public tltest::TScratchFolder
 {
 protected:
-    QString path(const QString &name) const { return dir.filePath(name); }
-
-    QString write(const QString &name, const QByteArray &content) const
-    {
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path(name);
-    }
-
-    static QByteArray read(const QString &file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-    }
-
-    QTemporaryDir dir;
     tCharsets cs;
 };
 
