@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -74,6 +76,9 @@ protected:
 QString testDataDir();
 // The shared corpus of real pages, or empty when it is not available.
 QString corpusDir();
+// The entries of the corpus's manifest.json (file, enc, ...), in its order; empty when the
+// corpus is not available.
+QList<QJsonObject> corpusManifest();
 // Build folder, for artefacts such as screenshots.
 QString buildDir();
 

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -48,6 +50,18 @@ QString corpusDir()
     QString dirPath =
         env.isEmpty() ? QString::fromUtf8(TL_DEFAULT_CORPUS) : QString::fromLocal8Bit(env);
     return QDir(dirPath).exists() ? QDir(dirPath).absolutePath() : QString();
+}
+
+QList<QJsonObject> corpusManifest()
+{
+    const QString dir = corpusDir();
+    QFile manifest(dir + QStringLiteral("/manifest.json"));
+    if (dir.isEmpty() || !manifest.open(QIODevice::ReadOnly))
+        return {};
+    QList<QJsonObject> entries;
+    for (const QJsonValue &v : QJsonDocument::fromJson(manifest.readAll()).array())
+        entries.append(v.toObject());
+    return entries;
 }
 
 QString buildDir()

@@ -9,8 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -34,17 +32,13 @@ void PrintTo(const CorpusPage &p, std::ostream *os)
 std::vector<CorpusPage> corpusPages()
 {
     std::vector<CorpusPage> pages;
-    const QString dir = tltest::corpusDir();
-    QFile manifest(dir + QStringLiteral("/manifest.json"));
-    if (dir.isEmpty() || !manifest.open(QIODevice::ReadOnly))
-        return {CorpusPage{}};
-    const QJsonArray entries = QJsonDocument::fromJson(manifest.readAll()).array();
-    for (const QJsonValue &v : entries) {
-        const QJsonObject o = v.toObject();
+    for (const QJsonObject &o : tltest::corpusManifest()) {
         const QString file = o.value(QStringLiteral("file")).toString();
         if (!file.startsWith(QLatin1String("csv/")))
             pages.push_back({file, o.value(QStringLiteral("enc")).toString()});
     }
+    if (pages.empty())
+        pages.push_back({});
     return pages;
 }
 

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -318,35 +317,13 @@ TEST_F(DocumentCommands, ExitSavesTheSettings)
     EXPECT_FALSE(m().isVisible());
 }
 
-// Clicks a button of the HTML error window as soon as it is shown; it is polled for, since the
-// window appears only in the middle of opening the page.
-class THtmlErrorAnswerer
-{
-public:
-    THtmlErrorAnswerer(tl::TdlgHtmlError &dialog, bool ok)
-    {
-        QObject::connect(&poll, &QTimer::timeout, &dialog, [this, &dialog, ok] {
-            if (!dialog.isVisible())
-                return;
-            poll.stop();
-            bAnswered = true;
-            QTest::mouseClick(ok ? dialog.btnOK : dialog.btnCancel, Qt::LeftButton);
-        });
-        poll.start(20);
-    }
-    bool bAnswered = false;
-
-private:
-    QTimer poll;
-};
-
 const QByteArray kFaultyPage =
     "<p>Start here.</p><a title=\"one > two\r\n<b>bold</b>\" href=x>Link</a><p>After.</p>\r\n";
 
 TEST_F(DocumentCommands, HtmlErrorWindowOkContinuesOpening)
 {
     const QString faulty = uitest::writeFile(run.work(u"faulty.htm"_s), kFaultyPage);
-    THtmlErrorAnswerer answerer(run.program().HtmlError(), true);
+    uitest::THtmlErrorAnswerer answerer(run.program().HtmlError(), true);
     m().OpenDocument(faulty);
     EXPECT_TRUE(answerer.bAnswered);
     EXPECT_EQ(m().sDocName, u"faulty.htm"_s);
@@ -357,7 +334,7 @@ TEST_F(DocumentCommands, HtmlErrorWindowOkContinuesOpening)
 TEST_F(DocumentCommands, HtmlErrorWindowCancelStopsOpening)
 {
     const QString faulty = uitest::writeFile(run.work(u"faulty.htm"_s), kFaultyPage);
-    THtmlErrorAnswerer answerer(run.program().HtmlError(), false);
+    uitest::THtmlErrorAnswerer answerer(run.program().HtmlError(), false);
     run.ask.answers = {QMessageBox::Ok};
     m().OpenDocument(faulty);
     EXPECT_TRUE(answerer.bAnswered);

@@ -7,20 +7,15 @@
 #include "clsStringGrid.h"
 #include "clsTargetEditor.h"
 #include "clsTransDoc.h"
-#include "guiHtmlError.h"
 #include "guiMain.h"
 #include "uiTestUtil.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QKeyEvent>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -38,32 +33,13 @@ void PrintTo(const TCorpusFile &f, std::ostream *os)
 
 std::vector<TCorpusFile> corpusFiles()
 {
-    const QString dir = tltest::corpusDir();
-    QFile manifest(dir + u"/manifest.json"_s);
-    if (dir.isEmpty() || !manifest.open(QIODevice::ReadOnly))
-        return {TCorpusFile{}};
     std::vector<TCorpusFile> files;
-    for (const QJsonValue &v : QJsonDocument::fromJson(manifest.readAll()).array())
-        files.push_back({v.toObject().value(u"file"_s).toString()});
+    for (const QJsonObject &o : tltest::corpusManifest())
+        files.push_back({o.value(u"file"_s).toString()});
+    if (files.empty())
+        files.push_back({});
     return files;
 }
-
-// Real pages are full of HTML errors; the translator goes on past every one of them.
-class TContinueOnHtmlErrors
-{
-public:
-    explicit TContinueOnHtmlErrors(tl::TdlgHtmlError &dialog)
-    {
-        QObject::connect(&poll, &QTimer::timeout, &dialog, [&dialog] {
-            if (dialog.isVisible())
-                QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
-        });
-        poll.start(5);
-    }
-
-private:
-    QTimer poll;
-};
 
 // Rows walked through in each page: enough to meet every kind of unit, few enough that the
 // largest pages stay quick.
@@ -87,7 +63,8 @@ protected:
 
     void open()
     {
-        TContinueOnHtmlErrors answerer(run.program().HtmlError());
+        // Real pages are full of HTML errors; the translator goes on past every one of them.
+        uitest::THtmlErrorAnswerer answerer(run.program().HtmlError(), true, true);
         m().OpenDocument(sPage);
         uitest::activate(m());
     }

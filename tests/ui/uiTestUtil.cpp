@@ -6,12 +6,14 @@
 #include "clsStringIni.h"
 #include "clsStringGrid.h"
 #include "clsTargetEditor.h"
+#include "guiHtmlError.h"
 #include "guiMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -125,6 +127,19 @@ void writeKnownUserSettings()
     tl::TStringIni ini;
     ini.WriteString(u"Options"_s, u"UserName"_s, u"User"_s);
     ini.SaveToFile(tl::Files().sUserDataFolder + u"transloom.ini"_s);
+}
+
+THtmlErrorAnswerer::THtmlErrorAnswerer(tl::TdlgHtmlError &dialog, bool ok, bool everyTime)
+{
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [this, &dialog, ok, everyTime] {
+        if (!dialog.isVisible())
+            return;
+        if (!everyTime)
+            poll.stop();
+        bAnswered = true;
+        QTest::mouseClick(ok ? dialog.btnOK : dialog.btnCancel, Qt::LeftButton);
+    });
+    poll.start(everyTime ? 5 : 20);
 }
 
 int rowOf(tl::TfrmMain &m, const QString &text)

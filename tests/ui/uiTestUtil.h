@@ -12,11 +12,13 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 namespace tl {
 class TTargetEditor;
-}
+class TdlgHtmlError;
+} // namespace tl
 
 #include <functional>
 #include <memory>
@@ -103,6 +105,19 @@ public:
 
 private:
     std::unique_ptr<tl::TProgram> vProgram;
+};
+
+// Clicks OK or Cancel of the HTML error window as soon as it is shown; it is polled for, since
+// the window appears only in the middle of opening a page. With `everyTime` it answers every
+// report of the page, else only the first.
+class THtmlErrorAnswerer
+{
+public:
+    THtmlErrorAnswerer(tl::TdlgHtmlError &dialog, bool ok, bool everyTime = false);
+    bool bAnswered = false;
+
+private:
+    QTimer poll;
 };
 
 // Row of the segment grid whose source text contains `text`, or -1.
