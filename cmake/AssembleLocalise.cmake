@@ -8,6 +8,12 @@
 # language listed in languages.txt whose file does not exist yet gets no section: the program
 # then shows English for it.
 #
+# Each feature keeps the texts it adds in a folder of its own (<feature>/en.txt and one
+# <feature>/<code>.txt per language), so features developed side by side never edit the same
+# lines. The folders are appended after the base files in the order of their names; a folder
+# must hold every language that has a base file, since line i of a section translates line i of
+# the English one.
+#
 # Everything is handled as whole strings, never as CMake lists: the texts contain ";" (file
 # dialog filters) and "[" "]", which list splitting would mangle.
 
@@ -37,7 +43,6 @@ function(tl_read_text_lines path outVar)
 endfunction()
 
 tl_read_text_lines("${LOCALISE_DIR}/languages.txt" languagesText)
-tl_read_text_lines("${LOCALISE_DIR}/en.txt" englishText)
 
 # Language codes are short words without ";", so a list is safe here.
 string(REPLACE "\n" ";" codeLines "${languagesText}")
@@ -54,11 +59,32 @@ foreach(line IN LISTS codeLines)
 endforeach()
 list(JOIN codes "\n" codesText)
 
+file(GLOB featureEntries LIST_DIRECTORIES true "${LOCALISE_DIR}/*")
+set(features "")
+foreach(entry IN LISTS featureEntries)
+    if(IS_DIRECTORY "${entry}")
+        list(APPEND features "${entry}")
+    endif()
+endforeach()
+list(SORT features)
+
+# The sections of a language: its base file, then each feature folder's file of that language.
+function(tl_language_text code outVar)
+    tl_read_text_lines("${LOCALISE_DIR}/${code}.txt" text)
+    foreach(feature IN LISTS features)
+        tl_read_text_lines("${feature}/${code}.txt" featureText)
+        if(NOT featureText STREQUAL "")
+            string(APPEND text "\n${featureText}")
+        endif()
+    endforeach()
+    set(${outVar} "${text}" PARENT_SCOPE)
+endfunction()
+
+tl_language_text(en englishText)
 set(result "@@@[languages]\n${codesText}\n@@@[en]\n${englishText}\n")
 foreach(code IN LISTS codes)
-    set(path "${LOCALISE_DIR}/${code}.txt")
-    if(EXISTS "${path}")
-        tl_read_text_lines("${path}" languageText)
+    if(EXISTS "${LOCALISE_DIR}/${code}.txt")
+        tl_language_text(${code} languageText)
         string(APPEND result "@@@[${code}]\n${languageText}\n")
     endif()
 endforeach()

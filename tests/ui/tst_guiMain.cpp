@@ -27,21 +27,11 @@ namespace {
 using namespace Qt::StringLiterals;
 using uitest::TRunningProgram;
 
-QStringList linesOf(const QString &path)
-{
-    QString text = QString::fromUtf8(uitest::readFile(path));
-    text.replace(u"\r\n"_s, u"\n"_s);
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-// Line i of a language's file is the translation of English line i.
+// Line i of a language's section is the translation of English line i.
 QString translationOf(const QString &code, const QString &english)
 {
     const QStringList en = uitest::englishLines();
-    const QStringList lines = linesOf(QString::fromUtf8(TL_LOCALISE_DIR) + u'/' + code + u".txt"_s);
+    const QStringList lines = uitest::localiseLines(code);
     const qsizetype i = en.indexOf(english);
     return i >= 0 && i < lines.size() ? lines.at(i) : QString();
 }

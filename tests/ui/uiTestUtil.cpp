@@ -8,6 +8,7 @@
 #include "clsTargetEditor.h"
 #include "guiHtmlError.h"
 #include "guiMain.h"
+#include "libResources.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,17 +65,27 @@ QString examplesDir()
     return QString::fromUtf8(TL_EXAMPLES_DIR);
 }
 
+QStringList localiseLines(const QString &code)
+{
+    const QString header = u"@@@["_s + code + u']';
+    QString text = QString::fromUtf8(tl::LoadResource(u"localise"_s));
+    text.replace(u"\r\n"_s, u"\n"_s);
+    QStringList result;
+    bool inSection = false;
+    for (const QString &line : text.split(u'\n')) {
+        if (line.startsWith(u"@@@["_s) && line.endsWith(u']')) {
+            inSection = line == header;
+            continue;
+        }
+        if (inSection)
+            result.append(line);
+    }
+    return result;
+}
+
 QStringList englishLines()
 {
-    QFile f(QString::fromUtf8(TL_LOCALISE_EN));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(f.readAll());
-    text.replace(u"\r\n"_s, u"\n"_s);
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return localiseLines(u"en"_s);
 }
 
 QString writeFile(const QString &path, const QByteArray &bytes)

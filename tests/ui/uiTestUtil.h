@@ -70,7 +70,9 @@ public:
 
 // Folder of the example pages in the source tree.
 QString examplesDir();
-// The English interface texts (en.txt), line by line.
+// One language's interface texts as the program reads them (the assembled resource), line by
+// line: line i translates English line i.
+QStringList localiseLines(const QString &code);
 QStringList englishLines();
 
 // Writes a file (bytes as given) and returns its path.
