@@ -22,6 +22,7 @@
 #include <atomic>
 #include <mutex>
 #include <random>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,6 +32,19 @@ using namespace Qt::StringLiterals;
 constexpr int iClients = 50;
 constexpr int iCommands = 20000;
 constexpr int iPages = 100;
+
+// CPU seconds a process has used so far (user + system), from /proc.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(u"/proc/"_s + QString::number(pid) + u"/stat"_s);
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double ticks = double(fields.value(11).toLongLong() + fields.value(12).toLongLong());
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
 
 QString pageName(int page)
 {
@@ -179,6 +193,7 @@ void LoadRun(benchmark::State &state)
             for (int p = 0; p < iPages; ++p)
                 lost += stored[size_t(p)] != ledger.holder[size_t(p)];
         }
+        const double serviceCpu = cpuSeconds(service.processId());
         service.terminate();
         service.waitForFinished(10000);
 
@@ -199,6 +214,7 @@ void LoadRun(benchmark::State &state)
         state.counters["p50_ms"] = quantile(0.50);
         state.counters["p99_ms"] = quantile(0.99);
         state.counters["max_ms"] = quantile(1.0);
+        state.counters["service_cpu_s"] = serviceCpu;
         state.counters["checked_out"] = checkedOut;
         state.counters["refused"] = refused;
         state.counters["doubled"] = ledger.iDoubled.load();

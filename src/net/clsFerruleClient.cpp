@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace tl {
 
@@ -69,7 +70,10 @@ bool TFerruleClient::Connect()
     if (IsConnected())
         Logout();
     vClient.Close();
+    QPointer<TFerruleClient> self(this);
     const bool bConnected = vClient.Connect(sHost, iPort);
+    if (!self)
+        return false;
     bConnecting = false;
     if (!bConnected)
         LastError = DefaultError;
@@ -138,7 +142,11 @@ bool TFerruleClient::command(const QString &word, const QStringList &args)
         }
         framed += u'<' + arg + u'>';
     }
-    if (!vClient.SendCommand(word, framed)) {
+    QPointer<TFerruleClient> self(this);
+    const bool bReplied = vClient.SendCommand(word, framed);
+    if (!self)
+        return false; // destroyed while the reply was awaited
+    if (!bReplied) {
         LastError = vClient.LastError();
         return false;
     }

@@ -31,7 +31,9 @@ enum class TServerOutcome {
 };
 
 // The project-service client: log in to a project's subfolder, check pages out and in, report
-// their status. One instance serves the main window and the options dialog.
+// their status. One instance serves the main window and the options dialog. A command whose
+// reply is awaited fails cleanly when the client is destroyed meanwhile; the conversations
+// below expect it to live on, so its owner destroys it with deleteLater().
 class TFerruleClient : public QObject
 {
     Q_OBJECT

@@ -203,6 +203,7 @@ bool TTnClient::wait(TWait what)
 
     QPointer<TTnClient> self(this);
     QEventLoop loop;
+    bool bWoken = false;
     QTimer timer;
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, &loop, [&] {
@@ -211,11 +212,20 @@ bool TTnClient::wait(TWait what)
         loop.quit();
     });
     timer.start(std::max(ReplyTimeout, 1) * 1000);
-    fnWake = [&loop] { loop.quit(); };
+    fnWake = [&] {
+        bWoken = true;
+        loop.quit();
+    };
     while (!done() && !over() && !TimedOut) {
+        bWoken = false;
         loop.exec();
         if (!self)
             return false;
+        // Ended by someone else: the application is quitting, and the wait with it.
+        if (!bWoken && !TimedOut) {
+            TimedOut = true;
+            break;
+        }
     }
     fnWake = nullptr;
     return done();

@@ -201,6 +201,18 @@ TEST_F(FerruleClient, SecondCommandWhileOneWaitsIsRefusedWithBusy)
     EXPECT_EQ(server.tsLines, QList<QByteArray>{"check_out <1><a.htm>"});
 }
 
+TEST(FerruleClientLifetime, DestroyedWhileWaitingForAReply)
+{
+    TLineTestServer server;
+    server.SetHandler([](const QByteArray &, int) { return QByteArray(); });
+    auto *client = new TFerruleClient;
+    client->ApplySettings({u"127.0.0.1"_s, server.Port(), QString(), 30});
+    ASSERT_TRUE(client->Connect());
+    // The window that owned it went away while the reply was awaited.
+    QTimer::singleShot(0, [client] { delete client; });
+    EXPECT_FALSE(client->CheckOut(u"a.htm"_s));
+}
+
 struct TArgumentRow
 {
     const char *name;

@@ -266,6 +266,18 @@ TEST_F(UpdateCheck, SecondCheckWhileOneRunsIsRefusedAndCancelEndsIt)
     EXPECT_EQ(server.tsRequests.size(), 1);
 }
 
+TEST_F(UpdateCheck, SilentServerEndsTheCheckSoALaterOneCanRun)
+{
+    server.Route("/softpad2.htm?transloom", {200, padPage("/pad") + QByteArray(1000, ' '), {}, 10});
+    check.SetTransferTimeout(300);
+    ASSERT_TRUE(run(server.Url()));
+    EXPECT_FALSE(check.Checking());
+    EXPECT_EQ(check.View().sVersion, u"Unable to check for updates"_s);
+    serve(description("3.92"));
+    ASSERT_TRUE(run(server.Url()));
+    EXPECT_TRUE(check.NewerAvailable());
+}
+
 TEST_F(UpdateCheck, HttpsSiteIsAskedOverTls)
 {
     THttpTestServer tls(true);
