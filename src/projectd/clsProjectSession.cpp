@@ -80,7 +80,7 @@ TProjectSession::TAnswer TProjectSession::Handle(const QByteArray &line)
 TProjectSession::TAnswer TProjectSession::login(const TRequest &request)
 {
     if (request.tsArgs.size() != 3)
-        return error(request.sSequence, u"login needs <project><subfolder><client kind>"_s);
+        return error(request.sSequence, u"login needs a project, a subfolder and a client kind"_s);
     const QString &project = request.tsArgs.at(0);
     const QString &subfolder = request.tsArgs.at(1);
     const QString kind = request.tsArgs.at(2).toUpper();

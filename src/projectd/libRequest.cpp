@@ -60,20 +60,20 @@ bool ParseRequest(const QByteArray &line, TRequest &request, QString &error)
         if (at == size)
             break;
         if (text.at(at) != u'<') {
-            error = u"text outside the <> fields"_s;
+            error = u"text outside the fields"_s;
             return false;
         }
         const qsizetype close = text.indexOf(u'>', at + 1);
         const qsizetype nextOpen = text.indexOf(u'<', at + 1);
         if (close < 0 || (nextOpen >= 0 && nextOpen < close)) {
-            error = u"a field is not closed by >"_s;
+            error = u"a field is not closed"_s;
             return false;
         }
         fields << text.sliced(at + 1, close - at - 1).trimmed();
         at = close + 1;
     }
     if (fields.isEmpty()) {
-        error = u"the request has no <sequence> field"_s;
+        error = u"the request has no sequence number field"_s;
         return false;
     }
     if (!isSequence(fields.first())) {
