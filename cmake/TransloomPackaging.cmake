@@ -7,13 +7,15 @@ set(TL_INSTALLER_DATA "${PROJECT_SOURCE_DIR}/src/installer/transloom")
 set(TL_INSTALLER_WORK "${PROJECT_BINARY_DIR}/installer")
 set(TL_INSTALLER_FILE "${TL_INSTALLER_WORK}/transloom-${PROJECT_VERSION}-setup")
 
-# The Debian packages that the installed programs need at run time (Debian 12). The README names
-# the same list; a test compares both with what the programs load.
+# The Debian packages that the installed programs and the installer need at run time (Debian
+# 12): the libraries they load (Qt's X11 platform plugin comes with libqt6gui6) and the fonts for
+# pages in Chinese, Japanese, Korean and Thai. The README names the same list, and a test checks
+# both against the libraries that the staged programs load.
 set(TL_RUNTIME_PACKAGES
-    libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6printsupport6 libqt6xml6
-    libqt6webenginecore6 libqt6webenginewidgets6 libqt6webenginecore6-bin libqt6svg6
-    qt6-qpa-plugins libhunspell-1.7-0 libarchive13 zlib1g libstdc++6 libgcc-s1 libc6
+    libqt6core6 libqt6gui6 libqt6widgets6 zlib1g libstdc++6 libgcc-s1 libc6
     fonts-wqy-zenhei fonts-thai-tlwg-ttf)
+# Used when present: opening the help pages from their menu entry.
+set(TL_RUNTIME_RECOMMENDS xdg-utils)
 
 install(TARGETS transloom transloom-cli RUNTIME DESTINATION "${TL_INSTALL_PROGRAM_DIR}")
 install(FILES "${TL_INSTALLER_DATA}/transloom.png" DESTINATION "${TL_INSTALL_PROGRAM_DIR}")
@@ -84,4 +86,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TL_COMPANY}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${tl_depends}")
+string(REPLACE ";" ", " tl_recommends "${TL_RUNTIME_RECOMMENDS}")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${tl_recommends}")
 include(CPack)

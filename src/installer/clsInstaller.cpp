@@ -441,7 +441,6 @@ void TInstaller::checkFiles()
         payload::TFileEntry stored;
         if (!found || !payload::ParseFileEntry(value, stored))
             fail();
-        entry.sStored = stored.sPath;
         entry.sRelative = payload::SafeRelativePath(stored.sPath);
         entry.iSize = stored.iSize;
         entry.iOffset = pos;
@@ -594,7 +593,7 @@ void TInstaller::installFiles(TRollback &rollback)
 
     QStringList temporaries;
     for (const TEntry &entry : std::as_const(oblEntries)) {
-        CurrentFile = entry.sStored;
+        CurrentFile = entry.sRelative;
         progress();
         const QString path = InstallFolder + u'/' + entry.sRelative;
         const QString folder = QFileInfo(path).absolutePath();

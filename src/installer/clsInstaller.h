@@ -85,8 +85,7 @@ public:
 private:
     struct TEntry
     {
-        QString sStored;   // relative path as stored ("\" between names)
-        QString sRelative; // the same with "/"
+        QString sRelative; // below the installation folder, "/" between names
         qint64 iSize = 0;
         qsizetype iOffset = 0; // its zlib stream in Image
     };

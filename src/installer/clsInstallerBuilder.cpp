@@ -37,12 +37,16 @@ QByteArray readFile(const QString &path, const QString &what)
     return f.readAll();
 }
 
+// JPEG has no transparency: transparent parts become white, not black.
 QByteArray asJpeg(const QImage &image)
 {
+    QImage opaque(image.size(), QImage::Format_RGB888);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, image);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.convertToFormat(QImage::Format_RGB888).save(&buffer, "JPEG", 90);
+    opaque.save(&buffer, "JPEG", 90);
     return bytes;
 }
 

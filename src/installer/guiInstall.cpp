@@ -453,10 +453,22 @@ void TfrmInstall::fill()
 void TfrmInstall::showPage(QWidget *page)
 {
     pgcPages->setCurrentWidget(page);
-    // The first button of the page takes the keyboard, so Enter goes on.
-    const QList<QToolButton *> buttons = page->findChildren<QToolButton *>();
-    if (!buttons.isEmpty() && isVisible())
+    if (isVisible())
+        focusFirstButton();
+}
+
+// The first button of the page takes the keyboard, so Space goes on.
+void TfrmInstall::focusFirstButton()
+{
+    const QList<QToolButton *> buttons = pgcPages->currentWidget()->findChildren<QToolButton *>();
+    if (!buttons.isEmpty())
         buttons.first()->setFocus();
+}
+
+void TfrmInstall::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    focusFirstButton();
 }
 
 void TfrmInstall::askExit()
@@ -467,8 +479,12 @@ void TfrmInstall::askExit()
 
 void TfrmInstall::chooseFolder()
 {
-    const QString chosen = vQuestions->ChooseFolder(
-        this, Translate(u"Choose destination folder..."_s), vInstaller->GetInstallFolder());
+    // The chooser opens on the target, or on its nearest folder that exists already.
+    QString start = vInstaller->GetInstallFolder();
+    while (!QFileInfo(start).isDir() && QFileInfo(start).absolutePath() != start)
+        start = QFileInfo(start).absolutePath();
+    const QString chosen =
+        vQuestions->ChooseFolder(this, Translate(u"Choose destination folder..."_s), start);
     if (chosen.isEmpty())
         return;
     vInstaller->SetInstallFolder(chosen);
@@ -538,7 +554,12 @@ void TfrmInstall::uninstallNow()
     vInstaller->SetOnProgress([this](TInstaller &) { showProgress(prbRemove, false); });
     const bool remaining = vInstaller->Uninstall();
     xlabRemoveStatus->setText(Translate(u"Uninstall Complete."_s));
-    const QStringList left = vInstaller->GetRemainingFiles() + vInstaller->GetRefusedPaths();
+    // Files left in the folder are named below it; refused paths in full.
+    QStringList left;
+    const QDir folder(vInstaller->GetInstallFolder());
+    for (const QString &path : vInstaller->GetRemainingFiles())
+        left << folder.relativeFilePath(path);
+    left += vInstaller->GetRefusedPaths();
     if (remaining) {
         xlabRemoveRemaining->setText(Translate(u"Some files created after the original "
                                                u"installation are still in the application "

@@ -56,6 +56,7 @@ public:
     QString CurrentPage() const;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
@@ -67,6 +68,7 @@ private:
     void buildPages();
     void fill();
     void showPage(QWidget *page);
+    void focusFirstButton();
     void askExit();
     void chooseFolder();
     void installNow();

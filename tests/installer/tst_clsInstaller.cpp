@@ -98,9 +98,9 @@ TEST_F(InstallerEngine, InstallsEveryFileAndListsEverythingInOrder)
         EXPECT_EQ(ReadAll(path), f.data) << path.toStdString();
         expectedList << path;
     }
-    EXPECT_EQ(seen, QStringList({u"demo"_s, u"run.sh"_s, u"readme.txt"_s, u"Examples\\page.htm"_s,
-                                 u"Examples\\images\\white.jpg"_s, u"help\\index.htm"_s,
-                                 u"empty.txt"_s, u"data\\big.bin"_s}));
+    EXPECT_EQ(seen, QStringList({u"demo"_s, u"run.sh"_s, u"readme.txt"_s, u"Examples/page.htm"_s,
+                                 u"Examples/images/white.jpg"_s, u"help/index.htm"_s,
+                                 u"empty.txt"_s, u"data/big.bin"_s}));
     expectedList << world.DemoFolder() + u"/uninstall"_s << world.DemoFolder() + u"/Demo.ilg"_s
                  << world.Desktop() + u"/Demo.desktop"_s
                  << world.Applications() + u"/Demo/Demo.desktop"_s

@@ -126,19 +126,29 @@ TEST_F(InstallerWindow, LeadsThroughEveryPageAndInstalls)
     EXPECT_EQ(child<QLabel>(*w, "labInstallTo")->text(), world.DemoFolder());
     shot(*w, "3-folder");
 
-    // The installing page is caught while the files are written.
-    QString fileShown;
-    int largest = 0;
-    QTimer::singleShot(0, w.get(), [&] {
-        fileShown = child<QLabel>(*w, "xlabInstallingFile")->text();
-        largest = child<QProgressBar>(*w, "prbInstall")->maximum();
+    // The installing page is caught while the files are written: the window paints after each
+    // file, and the check runs then, until the last and largest file is on its way.
+    QStringList filesShown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, w.get(), [&] {
+        const QString shown = child<QLabel>(*w, "xlabInstallingFile")->text();
+        if (filesShown.contains(shown))
+            return;
+        filesShown << shown;
         EXPECT_EQ(w->CurrentPage(), u"tabInstalling"_s);
         EXPECT_FALSE(child<QToolButton>(*w, "btnCancelExit")->isEnabled());
-        shot(*w, "4-installing");
+        if (shown.endsWith(u"big.bin"_s)) {
+            const QProgressBar *bar = child<QProgressBar>(*w, "prbInstall");
+            EXPECT_GT(bar->maximum(), 300 * 1024);
+            EXPECT_GT(bar->value(), 0);
+            shot(*w, "4-installing");
+        }
     });
+    watch.start(0);
     click(*w, "btnInstallNow");
-    EXPECT_TRUE(fileShown.startsWith(u"Installing : "_s));
-    EXPECT_GT(largest, 300 * 1024);
+    watch.stop();
+    EXPECT_EQ(filesShown.first(), u"Installing : demo"_s);
+    EXPECT_EQ(filesShown.last(), u"Installing : data/big.bin"_s);
     EXPECT_TRUE(ask.tsAsked.isEmpty()); // the folder did not exist: nothing to ask
     EXPECT_EQ(w->CurrentPage(), u"tabComplete"_s);
     EXPECT_TRUE(child<QCheckBox>(*w, "chkRunProgram")->isChecked());
@@ -178,15 +188,17 @@ TEST_F(InstallerWindow, ChooseSetsTheFolderButNotTheProgramsFolderItself)
     const auto w = open(world.Setup(demoImage()));
     click(*w, "btnNext");
     click(*w, "btnAccept");
-    ask.sChosen = world.Root() + u"/chosen"_s;
+    // Cancelled: the chooser opened on the nearest folder that exists.
     click(*w, "btnChoose");
     EXPECT_EQ(ask.sTitle, u"Choose destination folder..."_s);
+    EXPECT_EQ(ask.sStart, world.Root());
+    EXPECT_EQ(child<QLabel>(*w, "labInstallTo")->text(), world.DemoFolder());
+    ASSERT_TRUE(QDir().mkpath(world.DemoFolder()));
+    ask.sChosen = world.Root() + u"/chosen"_s;
+    click(*w, "btnChoose");
     EXPECT_EQ(ask.sStart, world.DemoFolder());
     EXPECT_EQ(child<QLabel>(*w, "labInstallTo")->text(), world.Root() + u"/chosen"_s);
     ask.sChosen = world.ProgramFiles();
-    click(*w, "btnChoose");
-    EXPECT_EQ(child<QLabel>(*w, "labInstallTo")->text(), world.Root() + u"/chosen"_s);
-    ask.sChosen.clear(); // cancelled
     click(*w, "btnChoose");
     EXPECT_EQ(child<QLabel>(*w, "labInstallTo")->text(), world.Root() + u"/chosen"_s);
 }
@@ -256,8 +268,7 @@ TEST_F(InstallerWindow, TheUninstallerAsksRemovesAndReportsWhatIsLeft)
     EXPECT_EQ(child<QLabel>(*w, "xlabRemoveRemaining")->text(),
               u"Some files created after the original installation are still in the "
               u"application folder."_s);
-    EXPECT_EQ(child<QTextEdit>(*w, "xmemRemaining")->toPlainText(),
-              world.DemoFolder() + u"/Examples/my page.htm"_s);
+    EXPECT_EQ(child<QTextEdit>(*w, "xmemRemaining")->toPlainText(), u"Examples/my page.htm"_s);
     const QProgressBar *bar = child<QProgressBar>(*w, "prbRemove");
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(bar->maximum(), 15);

@@ -14,8 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <unistd.h>
@@ -325,6 +327,118 @@ TEST_F(UnfurlPrograms, TransloomsInstallerInstallsAWorkingProgramAndRemovesItCle
     EXPECT_TRUE(vanishes(target));
     EXPECT_FALSE(QFileInfo::exists(Applications() + u"/Transloom"_s));
     EXPECT_EQ(FilesBelow(path(u"Desktop"_s)), QStringList());
+}
+
+QString output(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished();
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The packages of the libraries that ELF files load directly (their NEEDED entries), found
+// through ldd and one call of dpkg.
+QStringList packagesLoadedBy(const QStringList &files)
+{
+    QStringList paths;
+    for (const QString &file : files) {
+        QHash<QString, QString> resolved; // "libfoo.so.1 => /lib/.../libfoo.so.1 (0x...)"
+        for (const QString &line : output(u"ldd"_s, {file}).split(u'\n')) {
+            const QStringList parts = line.simplified().split(u' ');
+            if (parts.size() >= 3 && parts[1] == u"=>"_s)
+                resolved.insert(parts[0], parts[2]);
+        }
+        for (const QString &line : output(u"objdump"_s, {u"-p"_s, file}).split(u'\n')) {
+            const QStringList words = line.simplified().split(u' ');
+            if (words.size() == 2 && words[0] == u"NEEDED"_s)
+                paths << resolved.value(words[1], u"<not found: "_s + words[1] + u'>');
+        }
+    }
+    paths.removeDuplicates();
+    // dpkg knows a library under the name its package gave it, with or without "/usr".
+    QStringList candidates = paths;
+    for (const QString &path : std::as_const(paths))
+        candidates << (path.startsWith(u"/usr/"_s) ? path.mid(4) : QString(u"/usr"_s + path));
+    QHash<QString, QString> owners;
+    for (const QString &line : output(u"dpkg"_s, QStringList{u"-S"_s} + candidates).split(u'\n')) {
+        const qsizetype colon = line.indexOf(u": "_s);
+        if (colon > 0)
+            owners.insert(line.mid(colon + 2), line.left(colon).section(u':', 0, 0));
+    }
+    QStringList packages;
+    for (const QString &path : std::as_const(paths)) {
+        const QString alternative =
+            path.startsWith(u"/usr/"_s) ? path.mid(4) : QString(u"/usr"_s + path);
+        packages << owners.value(path,
+                                 owners.value(alternative, u"<no package for "_s + path + u'>'));
+    }
+    packages.removeDuplicates();
+    return packages;
+}
+
+TEST(TransloomPackages, TheReadmeNamesWhatTheProgramsLoad)
+{
+    if (QStandardPaths::findExecutable(u"dpkg"_s).isEmpty() ||
+        QStandardPaths::findExecutable(u"objdump"_s).isEmpty())
+        GTEST_SKIP() << "needs dpkg and objdump (binutils)";
+    const QStringList listed = QString::fromUtf8(TL_RUNTIME_PACKAGES).split(u' ');
+    // The README's command names exactly the list the Debian package depends on.
+    const QString readme =
+        QString::fromUtf8(ReadAll(QString::fromUtf8(TL_SOURCE_DIR) + u"/README.md"_s));
+    const qsizetype at = readme.indexOf(u"\n    apt-get install lib"_s);
+    ASSERT_GE(at, 0);
+    const QString command = readme.mid(at + 5, readme.indexOf(u'\n', at + 1) - at - 5);
+    EXPECT_EQ(command.split(u' ').mid(2), listed);
+
+    const QString stage = QString::fromUtf8(TL_INSTALLER_STAGE);
+    const QStringList programs = {stage + u"/transloom"_s, stage + u"/transloom-cli"_s,
+                                  QString::fromUtf8(TL_INSTALLER_STUB)};
+    const QStringList loaded = packagesLoadedBy(programs);
+    EXPECT_TRUE(loaded.contains(u"libqt6core6"_s)) << loaded.join(u' ').toStdString();
+    for (const QString &package : loaded)
+        EXPECT_TRUE(listed.contains(package))
+            << "the programs load a library of " << package.toStdString()
+            << ": add it to TL_RUNTIME_PACKAGES (cmake/TransloomPackaging.cmake) and to the "
+               "README's command";
+}
+
+TEST(TransloomPackages, TheDebianPackageCarriesTheInstallersFiles)
+{
+    const QString cpack = QStandardPaths::findExecutable(u"cpack"_s);
+    const QString dpkgDeb = QStandardPaths::findExecutable(u"dpkg-deb"_s);
+    if (cpack.isEmpty() || dpkgDeb.isEmpty())
+        GTEST_SKIP() << "needs cpack and dpkg-deb";
+    QTemporaryDir out;
+    QProcess make;
+    make.start(cpack, {u"-G"_s, u"DEB"_s, u"--config"_s, QString::fromUtf8(TL_CPACK_CONFIG),
+                       u"-B"_s, out.path()});
+    ASSERT_TRUE(make.waitForFinished(300000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardOutput().toStdString();
+    const QString deb = out.filePath(u"transloom_1.0.0_amd64.deb"_s);
+    ASSERT_TRUE(QFileInfo::exists(deb));
+
+    QProcess unpack;
+    unpack.start(dpkgDeb, {u"-x"_s, deb, out.filePath(u"root"_s)});
+    ASSERT_TRUE(unpack.waitForFinished());
+    const QString programs = out.filePath(u"root/opt/Transloom/bin"_s);
+    EXPECT_EQ(FilesBelow(programs), FilesBelow(QString::fromUtf8(TL_INSTALLER_STAGE)));
+    EXPECT_EQ(QFileInfo(out.filePath(u"root/usr/bin/transloom-cli"_s)).symLinkTarget(),
+              u"/opt/Transloom/bin/transloom-cli"_s);
+    const QString entry = QString::fromUtf8(
+        ReadAll(out.filePath(u"root/usr/share/applications/transloom.desktop"_s)));
+    EXPECT_TRUE(entry.contains(u"\nExec=/opt/Transloom/bin/transloom %f\n"_s));
+    // The unpacked command-line front end runs.
+    QProcess help;
+    help.start(programs + u"/transloom-cli"_s, {u"--help"_s});
+    ASSERT_TRUE(help.waitForFinished());
+    EXPECT_EQ(help.exitCode(), 0);
+
+    QProcess fields;
+    fields.start(dpkgDeb, {u"-f"_s, deb, u"Depends"_s});
+    ASSERT_TRUE(fields.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(fields.readAllStandardOutput()).trimmed(),
+              QString::fromUtf8(TL_RUNTIME_PACKAGES).split(u' ').join(u", "_s));
 }
 
 } // namespace
