@@ -554,12 +554,18 @@ void TfrmInstall::uninstallNow()
     vInstaller->SetOnProgress([this](TInstaller &) { showProgress(prbRemove, false); });
     const bool remaining = vInstaller->Uninstall();
     xlabRemoveStatus->setText(Translate(u"Uninstall Complete."_s));
-    // Files left in the folder are named below it; refused paths in full.
+    // Files left in the folder are named below it; listed paths left alone follow in full.
     QStringList left;
     const QDir folder(vInstaller->GetInstallFolder());
     for (const QString &path : vInstaller->GetRemainingFiles())
         left << folder.relativeFilePath(path);
-    left += vInstaller->GetRefusedPaths();
+    if (!vInstaller->GetRefusedPaths().isEmpty()) {
+        if (!left.isEmpty())
+            left << QString();
+        left << Translate(u"Listed as installed but outside the installation, and therefore "
+                          u"left alone:"_s)
+             << vInstaller->GetRefusedPaths();
+    }
     if (remaining) {
         xlabRemoveRemaining->setText(Translate(u"Some files created after the original "
                                                u"installation are still in the application "

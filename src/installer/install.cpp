@@ -106,7 +106,9 @@ int runSilent(const TOptions &options)
                 out << u"  "_s << path << Qt::endl;
         }
         if (!installer->GetRefusedPaths().isEmpty()) {
-            out << u"Listed, but outside the installation, and left alone:"_s << Qt::endl;
+            out << tl::Translate(u"Listed as installed but outside the installation, and "
+                                 u"therefore left alone:"_s)
+                << Qt::endl;
             for (const QString &path : installer->GetRefusedPaths())
                 out << u"  "_s << path << Qt::endl;
         }

@@ -279,6 +279,22 @@ TEST_F(InstallerWindow, TheUninstallerAsksRemovesAndReportsWhatIsLeft)
     EXPECT_EQ(tltest::FilesBelow(world.DemoFolder()), QStringList({u"Examples/my page.htm"_s}));
 }
 
+TEST_F(InstallerWindow, TheUninstallerNamesListedPathsItLeftAlone)
+{
+    world.Make(demoImage())->Install();
+    const QString outside = world.Root() + u"/outside.txt"_s;
+    ASSERT_TRUE(WriteAll(outside, "keep"));
+    const QString list = world.DemoFolder() + u"/Demo.ilg"_s;
+    ASSERT_TRUE(WriteAll(list, (outside + u"\r\n"_s).toUtf8() + ReadAll(list)));
+    const auto w = open(world.SetupFor(world.DemoFolder() + u"/uninstall"_s));
+    click(*w, "btnUninstall");
+    EXPECT_EQ(child<QLabel>(*w, "xlabRemoveRemaining")->text(), QString());
+    EXPECT_EQ(child<QTextEdit>(*w, "xmemRemaining")->toPlainText(),
+              u"Listed as installed but outside the installation, and therefore left alone:\n"_s +
+                  outside);
+    EXPECT_EQ(ReadAll(outside), QByteArray("keep"));
+}
+
 TEST_F(InstallerWindow, TheUninstallersExitQuitsAtOnce)
 {
     world.Make(demoImage())->Install();
