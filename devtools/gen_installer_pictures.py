@@ -86,27 +86,7 @@ PICTURES = {
 def main(argv):
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = os.path.join(top, "src", "installer", "transloom")
-    check = "--check" in argv[1:]
-    differing = []
-    for name, (width, height, paint) in sorted(PICTURES.items()):
-        rows = pictures.render(width, height, paint)
-        path = os.path.join(folder, name)
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    stored = pictures.png_pixels(f.read())
-            except OSError:
-                stored = None
-            if stored != (width, height, rows):
-                differing.append(name)
-        else:
-            os.makedirs(folder, exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(pictures.png_bytes(width, height, rows))
-    if differing:
-        print("differs from a fresh drawing: " + ", ".join(differing), file=sys.stderr)
-        return 1
-    return 0
+    return pictures.draw_or_check(folder, PICTURES, "--check" in argv[1:])
 
 
 if __name__ == "__main__":

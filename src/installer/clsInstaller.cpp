@@ -255,10 +255,11 @@ TInstaller::TInstaller(const TInstallerSetup &setup)
     DataStart = info.iDataStart;
     bScrambled = info.bScrambled;
     iScrambledFrom = info.iScrambledFrom;
+    // The first line of a key wins.
     for (const QString &line : std::as_const(Settings)) {
         const qsizetype eq = line.indexOf(u'=');
-        if (eq >= 0)
-            vSettingIndex.insert(line.left(eq).toLower(), line.mid(eq + 1)); // keeps the first
+        if (eq >= 0 && !vSettingIndex.contains(line.left(eq).toLower()))
+            vSettingIndex.insert(line.left(eq).toLower(), line.mid(eq + 1));
     }
 
     qsizetype pos = readPictures(DataStart);

@@ -2,6 +2,7 @@
 
 #include "clsInstallerBuilder.h"
 #include "clsKeyStore.h"
+#include "util/tstFileHelpers.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -66,15 +67,12 @@ tl::TPayloadWriter DemoPayload()
 
 QByteArray ReadAll(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    return QFileInfo(path).isFile() ? readBytes(path) : QByteArray("<unreadable>");
 }
 
 bool WriteAll(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && writeBytes(path, bytes);
 }
 
 QStringList FilesBelow(const QString &folder)

@@ -427,6 +427,12 @@ QByteArray flipped(QByteArray bytes, qsizetype at)
     return bytes;
 }
 
+// The demo installer with the value of one key changed.
+std::function<QByteArray()> withValue(const QString &key, const QString &value)
+{
+    return [key, value] { return withLines([&](QStringList &l) { replaceLine(l, key, value); }); };
+}
+
 class DamagedPayloads : public ::testing::TestWithParam<TDamageRow>
 {
 };
@@ -461,24 +467,11 @@ INSTANTIATE_TEST_SUITE_P(
         TDamageRow{"scrambledCutShort",
                    [] { return demoImage(true).left(demoImage(true).size() - 1000); },
                    TPayloadFault::Checksum},
-        TDamageRow{"moreFilesCountedThanCarried",
-                   [] {
-                       return withLines(
-                           [](QStringList &l) { replaceLine(l, u"Filecount"_s, u"9"_s); });
-                   },
+        TDamageRow{"moreFilesCountedThanCarried", withValue(u"Filecount"_s, u"9"_s),
                    TPayloadFault::Failed},
-        TDamageRow{"fewerFilesCountedThanCarried",
-                   [] {
-                       return withLines(
-                           [](QStringList &l) { replaceLine(l, u"Filecount"_s, u"7"_s); });
-                   },
+        TDamageRow{"fewerFilesCountedThanCarried", withValue(u"Filecount"_s, u"7"_s),
                    TPayloadFault::Failed},
-        TDamageRow{"countNotANumber",
-                   [] {
-                       return withLines(
-                           [](QStringList &l) { replaceLine(l, u"Filecount"_s, u"eight"_s); });
-                   },
-                   TPayloadFault::Failed},
+        TDamageRow{"countNotANumber", withValue(u"Filecount"_s, u"eight"_s), TPayloadFault::Failed},
         TDamageRow{"entryMissing",
                    [] {
                        return withLines([](QStringList &l) {
@@ -486,23 +479,9 @@ INSTANTIATE_TEST_SUITE_P(
                        });
                    },
                    TPayloadFault::Failed},
-        TDamageRow{"entryMalformed",
-                   [] {
-                       return withLines(
-                           [](QStringList &l) { replaceLine(l, u"f3"_s, u"readme.txt 9"_s); });
-                   },
-                   TPayloadFault::Failed},
-        TDamageRow{"sizeTooSmall",
-                   [] {
-                       return withLines(
-                           [](QStringList &l) { replaceLine(l, u"f3"_s, u"<readme.txt><8>"_s); });
-                   },
-                   TPayloadFault::Failed},
-        TDamageRow{"sizeTooLarge",
-                   [] {
-                       return withLines(
-                           [](QStringList &l) { replaceLine(l, u"f3"_s, u"<readme.txt><10>"_s); });
-                   },
+        TDamageRow{"entryMalformed", withValue(u"f3"_s, u"readme.txt 9"_s), TPayloadFault::Failed},
+        TDamageRow{"sizeTooSmall", withValue(u"f3"_s, u"<readme.txt><8>"_s), TPayloadFault::Failed},
+        TDamageRow{"sizeTooLarge", withValue(u"f3"_s, u"<readme.txt><10>"_s),
                    TPayloadFault::Failed},
         TDamageRow{"lastStreamCutShort", [] { return demoImage().left(demoImage().size() - 40); },
                    TPayloadFault::Failed},
@@ -510,62 +489,25 @@ INSTANTIATE_TEST_SUITE_P(
                    TPayloadFault::Failed},
         TDamageRow{"bytesAfterTheLastFile", []() -> QByteArray { return demoImage() + "tail"; },
                    TPayloadFault::Failed},
-        TDamageRow{"aboutTextBeyondTheEnd",
-                   [] {
-                       return withLines(
-                           [](QStringList &l) { replaceLine(l, u"InfoAbout"_s, u"99999999"_s); });
-                   },
+        TDamageRow{"aboutTextBeyondTheEnd", withValue(u"InfoAbout"_s, u"99999999"_s),
                    TPayloadFault::Failed},
         TDamageRow{
             "splashStreamBroken",
             [] { return flipped(demoImage(), demoImage().indexOf("d>a>t>a>e>n>d") + 15 + 40); },
             TPayloadFault::Failed},
-        TDamageRow{"parentFolderInAPath",
-                   [] {
-                       return withLines([](QStringList &l) {
-                           replaceLine(l, u"f3"_s, u"<..\\..\\readme.txt><9>"_s);
-                       });
-                   },
+        TDamageRow{"parentFolderInAPath", withValue(u"f3"_s, u"<..\\..\\readme.txt><9>"_s),
                    TPayloadFault::Failed},
-        TDamageRow{"absolutePath",
-                   [] {
-                       return withLines([](QStringList &l) {
-                           replaceLine(l, u"f3"_s, u"<\\tmp\\readme.txt><9>"_s);
-                       });
-                   },
+        TDamageRow{"absolutePath", withValue(u"f3"_s, u"<\\tmp\\readme.txt><9>"_s),
                    TPayloadFault::Failed},
-        TDamageRow{"drivePath",
-                   [] {
-                       return withLines(
-                           [](QStringList &l) { replaceLine(l, u"f3"_s, u"<C:readme.txt><9>"_s); });
-                   },
+        TDamageRow{"drivePath", withValue(u"f3"_s, u"<C:readme.txt><9>"_s), TPayloadFault::Failed},
+        TDamageRow{"slashPath", withValue(u"f3"_s, u"<a/../../readme.txt><9>"_s),
                    TPayloadFault::Failed},
-        TDamageRow{"slashPath",
-                   [] {
-                       return withLines([](QStringList &l) {
-                           replaceLine(l, u"f3"_s, u"<a/../../readme.txt><9>"_s);
-                       });
-                   },
+        TDamageRow{"appNameWithAFolder", withValue(u"AppName"_s, u"../Demo"_s),
                    TPayloadFault::Failed},
-        TDamageRow{"appNameWithAFolder",
-                   [] {
-                       return withLines(
-                           [](QStringList &l) { replaceLine(l, u"AppName"_s, u"../Demo"_s); });
-                   },
-                   TPayloadFault::Failed},
-        TDamageRow{"shortcutOutsideTheFolder",
-                   [] {
-                       return withLines([](QStringList &l) {
-                           replaceLine(l, u"ShortcutPath1"_s, u"..\\..\\bin\\sh"_s);
-                       });
-                   },
+        TDamageRow{"shortcutOutsideTheFolder", withValue(u"ShortcutPath1"_s, u"..\\..\\bin\\sh"_s),
                    TPayloadFault::Failed},
         TDamageRow{"targetFolderOutsideProgramFiles",
-                   [] {
-                       return withLines([](QStringList &l) {
-                           replaceLine(l, u"TargetFolder"_s, u"%ProgramFiles%\\..\\etc"_s);
-                       });
-                   },
+                   withValue(u"TargetFolder"_s, u"%ProgramFiles%\\..\\etc"_s),
                    TPayloadFault::Failed}),
     tltest::rowName<TDamageRow>);
 
@@ -640,6 +582,16 @@ TEST_F(InstallerEngine, ATabInAValueIsDropped)
     const auto installer = world.Make(
         demoWith([](tl::TPayloadWriter &w) { w.settings.sAppCompany = u"by	Tester"_s; }));
     EXPECT_EQ(installer->GetCompany(), u"byTester"_s);
+}
+
+TEST_F(InstallerEngine, TheFirstLineOfAKeyWinsWhateverItsCase)
+{
+    const auto installer = world.Make(withLines([](QStringList &lines) {
+        lines.insert(1, u"appcompany=first"_s);
+        lines.insert(2, u"APPNAME=Other"_s);
+    }));
+    EXPECT_EQ(installer->GetCompany(), u"first"_s);
+    EXPECT_EQ(installer->GetAppName(), u"Other"_s);
 }
 
 TEST_F(InstallerEngine, AnEmptyShortcutNameEndsTheList)
