@@ -295,11 +295,14 @@ TInstaller::TInstaller(const TInstallerSetup &setup)
     pos += qsizetype(agreementBytes);
     FileDataStart = pos;
 
-    // An uninstaller copy (no file data) run elsewhere may be pointed at its installation.
+    // An uninstaller copy (no file data) may be pointed at the installation it belongs to;
+    // otherwise the list beside the program decides.
     QString listFolder = ExeFolder;
     const bool uninstallerCopy = Image.size() == FileDataStart && count(u"Filecount"_s) > 0;
-    if (uninstallerCopy && !setup.sTargetFolder.isEmpty())
-        listFolder = QDir(setup.sTargetFolder).absolutePath() + u'/';
+    const QString targetFolder =
+        setup.sTargetFolder.isEmpty() ? QString() : QDir(setup.sTargetFolder).absolutePath();
+    if (uninstallerCopy && !targetFolder.isEmpty() && QFileInfo(listPath(targetFolder)).isFile())
+        listFolder = targetFolder + u'/';
     if (QFileInfo(listPath(listFolder)).isFile()) {
         loadInstalledList(listFolder);
         UninstallMode = true;

@@ -291,6 +291,23 @@ TEST_F(UnfurlPrograms, CommandLineMistakesAreExplained)
     const TRun buildHelp = run(unfurlBuild, {});
     EXPECT_EQ(buildHelp.iExit, 2);
     EXPECT_TRUE(buildHelp.sErr.contains(u"Usage: unfurl-build --folder DIR"_s));
+
+    makeDemoFolder();
+    ASSERT_EQ(build().iExit, 0);
+    // The folder for all programs itself is no target.
+    const TRun programsFolder =
+        run(path(u"setup"_s), {u"--silent"_s, u"--target"_s, path(u"programs"_s)});
+    EXPECT_EQ(programsFolder.iExit, 2);
+    EXPECT_TRUE(programsFolder.sErr.contains(u"is the folder for all programs"_s));
+    // An uninstaller removes its own installation, not one named elsewhere.
+    const QString target = path(u"installed/Demo"_s);
+    ASSERT_EQ(run(path(u"setup"_s), {u"--silent"_s, u"--target"_s, target}).iExit, 0);
+    const TRun elsewhere =
+        run(target + u"/uninstall"_s, {u"--silent"_s, u"--target"_s, path(u"other"_s)});
+    EXPECT_EQ(elsewhere.iExit, 2);
+    EXPECT_TRUE(
+        elsewhere.sErr.contains(u"this uninstaller removes the installation in "_s + target));
+    EXPECT_TRUE(QFileInfo::exists(target + u"/readme.txt"_s));
 }
 
 TEST_F(UnfurlPrograms, TransloomsInstallerInstallsAWorkingProgramAndRemovesItCleanly)
