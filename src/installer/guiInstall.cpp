@@ -184,7 +184,8 @@ TfrmInstall::TfrmInstall(const TInstallerSetup &setup, IInstallQuestions *questi
     try {
         vInstaller = std::make_unique<TInstaller>(setup);
     } catch (const TError &e) {
-        vQuestions->ShowError(this, e.message());
+        // The window never shows: the message stands on its own in the middle of the screen.
+        vQuestions->ShowError(nullptr, e.message());
         return;
     }
     fill();
