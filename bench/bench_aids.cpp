@@ -171,8 +171,13 @@ void BM_ApplyPlainRule(benchmark::State &state)
 }
 BENCHMARK(BM_ApplyPlainRule)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A glossary of terms of two or three words and the source text of a row: twenty words with
+// five of the terms planted in it, so that fewer than nine match and the plain rule has to
+// look at every entry.
 struct TGlossaryCase
 {
+    QTemporaryDir dir;
+    QString sFile;
     tl::tGlossary vGlossary;
     QList<aidstest::TEntry> vEntries;
     QString sRow;
@@ -180,18 +185,22 @@ struct TGlossaryCase
     explicit TGlossaryCase(int entries)
     {
         QRandomGenerator random(300000);
-        QTemporaryDir dir;
         QByteArray csv = "\xEF\xBB\xBF";
+        QStringList terms;
         for (int i = 0; i < entries; ++i) {
-            const QString src = sentence(random, 1, 3).toLower();
-            const QString tgt = u"T"_s + QString::number(i);
-            csv += csvLine(src, tgt);
+            const QString src = sentence(random, 2, 3).toLower();
+            terms.append(src);
+            csv += csvLine(src, u"T"_s + QString::number(i));
         }
-        TMemoryCase::write(dir.filePath(u"g.csv"_s), csv);
-        vGlossary.LoadFromFile(dir.filePath(u"g.csv"_s), u',');
+        sFile = dir.filePath(u"g.csv"_s);
+        TMemoryCase::write(sFile, csv);
+        vGlossary.LoadFromFile(sFile, u',');
         for (int f = 0; f < vGlossary.Count(); ++f)
             vEntries.append({vGlossary.GlossaryGetSrc(f), vGlossary.GlossaryGetTgt(f)});
-        sRow = sentence(random, 25, 25) + u'.';
+        sRow = sentence(random, 20, 20);
+        for (int k = 0; k < 5; ++k)
+            sRow += u", "_s + terms[qsizetype(random.bounded(quint32(entries)))];
+        sRow += u'.';
     }
 };
 
@@ -212,29 +221,45 @@ void BM_Scan300k(benchmark::State &state)
 }
 BENCHMARK(BM_Scan300k)->Unit(benchmark::kMicrosecond);
 
-// The first row after the glossary was opened or changed also builds the index.
-void BM_Scan300kFirstAfterChange(benchmark::State &state)
+// "Add to Glossary" and Shift+F1 as the window does them between two rows: the index follows
+// each change without being built again.
+void BM_AddDeleteScan300k(benchmark::State &state)
 {
     TGlossaryCase &c = glossaryCase();
+    c.vGlossary.Prepare();
     int n = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        c.vGlossary.AddQuiet(u"bench term "_s + QString::number(n), u"x"_s);
+        c.vGlossary.Add(u"bench term "_s + QString::number(n++), u"x"_s);
+        c.vGlossary.Scan(c.sRow, 9);
         c.vGlossary.Delete(c.vGlossary.Count() - 1);
-        ++n;
-        state.ResumeTiming();
         c.vGlossary.Scan(c.sRow, 9);
     }
 }
-BENCHMARK(BM_Scan300kFirstAfterChange)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AddDeleteScan300k)->Unit(benchmark::kMillisecond);
+
+// The first row after a glossary was opened builds the index.
+void BM_IndexBuild300k(benchmark::State &state)
+{
+    TGlossaryCase &c = glossaryCase();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tl::tGlossary fresh;
+        fresh.LoadFromFile(c.sFile, u',');
+        state.ResumeTiming();
+        fresh.Prepare();
+    }
+}
+BENCHMARK(BM_IndexBuild300k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ScanPlainRule300k(benchmark::State &state)
 {
     TGlossaryCase &c = glossaryCase();
+    int found = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(aidstest::referenceScan(c.vEntries, c.sRow, 9));
+        found = int(aidstest::referenceScan(c.vEntries, c.sRow, 9).size());
+    state.counters["matches"] = found;
 }
-BENCHMARK(BM_ScanPlainRule300k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScanPlainRule300k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // English running text of the corpus pages (tags and entities removed), repeated to 10 MB.
 QString spellText(const QString &folder)
@@ -265,8 +290,8 @@ void BM_SpellCheck10MB(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"text.txt"_s);
-    const QByteArray bytes =
-        spellText(QStringLiteral(TL_DEFAULT_CORPUS "/pages/en")).toUtf8().left(10 * 1024 * 1024);
+    const QString corpus = qEnvironmentVariable("TL_CORPUS", QStringLiteral(TL_DEFAULT_CORPUS));
+    const QByteArray bytes = spellText(corpus + u"/pages/en"_s).toUtf8().left(10 * 1024 * 1024);
     TMemoryCase::write(file, bytes);
 
     tl::THunSpellcheck engine(dir.filePath(u"root"_s), {dictionaries}, dir.filePath(u"p"_s));
@@ -275,6 +300,7 @@ void BM_SpellCheck10MB(benchmark::State &state)
 
     std::vector<double> own, command;
     long words = 0, wrong = 0;
+    qsizetype commandWrong = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -298,12 +324,12 @@ void BM_SpellCheck10MB(benchmark::State &state)
         env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
         hunspell.setProcessEnvironment(env);
         hunspell.setStandardInputFile(file);
-        hunspell.setStandardOutputFile(QProcess::nullDevice());
         hunspell.start(u"hunspell"_s,
                        {u"-i"_s, u"utf-8"_s, u"-d"_s, dictionaries + u"/en_US"_s, u"-l"_s});
         if (!hunspell.waitForFinished(-1) || hunspell.exitCode() != 0)
             throw std::runtime_error("the benchmark needs the hunspell command");
         command.push_back(double(timer.nsecsElapsed()) / 1e9);
+        commandWrong = hunspell.readAllStandardOutput().count('\n');
         state.SetIterationTime(own.back());
     }
     auto median = [](std::vector<double> v) {
@@ -316,6 +342,7 @@ void BM_SpellCheck10MB(benchmark::State &state)
     state.counters["ratio"] = median(command) / median(own);
     state.counters["words"] = double(words);
     state.counters["misspelled"] = double(wrong);
+    state.counters["hunspell_misspelled"] = double(commandWrong);
 }
 BENCHMARK(BM_SpellCheck10MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int iMaxReplacements = 100;
 
-std::u16string_view view(const QString &s)
+std::u16string_view view(QStringView s)
 {
     return {reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())};
 }
@@ -33,27 +33,73 @@ bool isDelimiter(char16_t c)
 
 } // namespace
 
-// The entries split into their terms, the index of the folded source terms, and the scratch
+// The entries by a number of their own that never changes while the index lives (so deleting
+// an entry renumbers nothing), the index of their case-folded source terms, and the scratch
 // state of Translate (marks by round number, so that nothing is cleared between rounds).
+// Entry numbers grow with the entries' places in the list, so comparing numbers compares
+// places.
 struct tGlossary::TPrepared
 {
-    explicit TPrepared(const QStringList &entries)
-        : vIndex([&] {
-              vSrc.reserve(size_t(entries.size()));
-              vTgt.reserve(size_t(entries.size()));
-              std::vector<QString> folded;
-              folded.reserve(size_t(entries.size()));
-              for (const QString &entry : entries) {
-                  const qsizetype cut = entry.indexOf(cEntrySeparator);
-                  vSrc.push_back(cut < 0 ? entry : entry.left(cut));
-                  vTgt.push_back(cut < 0 ? QString() : entry.mid(cut + 1));
-                  folded.push_back(FoldCase(vSrc.back()));
-              }
-              return TTermIndex(folded);
-          }()),
-          vKeyMark(vIndex.Keys().size()), vEntryMark(size_t(entries.size()))
-    {}
+    explicit TPrepared(const QStringList &entries) : vIndex(split(entries)) { sizeMarks(); }
 
+    std::vector<QString> split(const QStringList &entries)
+    {
+        vEntries.reserve(size_t(entries.size()));
+        viAtPlace.reserve(size_t(entries.size()));
+        std::vector<QString> folded;
+        folded.reserve(size_t(entries.size()));
+        for (const QString &entry : entries) {
+            viAtPlace.push_back(int(vEntries.size()));
+            vEntries.push_back({entry, entry.indexOf(cEntrySeparator)});
+            folded.push_back(FoldCase(src(int(vEntries.size()) - 1)));
+        }
+        return folded;
+    }
+
+    void sizeMarks()
+    {
+        vKeyMark.resize(size_t(vIndex.KeyCount()));
+        vEntryMark.resize(vEntries.size());
+    }
+
+    void append(const QString &entry)
+    {
+        const int id = int(vEntries.size());
+        vEntries.push_back({entry, entry.indexOf(cEntrySeparator)});
+        viAtPlace.push_back(id);
+        vIndex.AddEntry(FoldCase(src(id)), id);
+        sizeMarks();
+    }
+
+    void remove(int place)
+    {
+        const int id = viAtPlace[size_t(place)];
+        vIndex.RemoveEntry(FoldCase(src(id)), id);
+        viAtPlace.erase(viAtPlace.begin() + place);
+        vEntries[size_t(id)] = TEntry();
+    }
+
+    int placeOf(int id) const
+    {
+        return int(std::lower_bound(viAtPlace.begin(), viAtPlace.end(), id) - viAtPlace.begin());
+    }
+
+    QStringView src(int id) const
+    {
+        const TEntry &e = vEntries[size_t(id)];
+        return e.iCut < 0 ? QStringView(e.sEntry) : QStringView(e.sEntry).left(e.iCut);
+    }
+    QStringView tgt(int id) const
+    {
+        const TEntry &e = vEntries[size_t(id)];
+        return e.iCut < 0 ? QStringView() : QStringView(e.sEntry).sliced(e.iCut + 1);
+    }
+
+    struct TEntry
+    {
+        QString sEntry;
+        qsizetype iCut = -1; // where U+0001 stands
+    };
     struct TKeyMark
     {
         uint32_t iRound = 0;
@@ -76,8 +122,8 @@ struct tGlossary::TPrepared
         return iRound;
     }
 
-    std::vector<QString> vSrc;
-    std::vector<QString> vTgt;
+    std::vector<TEntry> vEntries; // by number
+    std::vector<int> viAtPlace;   // the number of the entry at each place of the list
     TTermIndex vIndex;
     std::vector<TKeyMark> vKeyMark;
     std::vector<TEntryMark> vEntryMark;
@@ -131,7 +177,8 @@ bool tGlossary::appendEntry(const QString &entry)
         return false;
     tsEntrySet.insert(entry);
     sGlossary.append(entry);
-    changed();
+    if (vPrepared)
+        vPrepared->append(entry);
     return true;
 }
 
@@ -173,7 +220,8 @@ bool tGlossary::Delete(int entryNumber)
     }
     tsEntrySet.remove(sGlossary.at(entryNumber));
     sGlossary.removeAt(entryNumber);
-    changed();
+    if (vPrepared)
+        vPrepared->remove(entryNumber);
     return true;
 }
 
@@ -214,15 +262,15 @@ void tGlossary::Scan(const QString &text, int maxMatches)
             if (mark.iRound == round)
                 return;
             mark.iRound = round;
-            const std::vector<int> &entries = p.vIndex.Keys()[size_t(key)].viEntries;
+            const std::vector<int> &entries = p.vIndex.Key(key).viEntries;
             found.insert(found.end(), entries.begin(), entries.end());
         });
     }
     const size_t take = std::min(found.size(), size_t(maxMatches));
     std::partial_sort(found.begin(), found.begin() + ptrdiff_t(take), found.end());
     for (size_t k = 0; k < take; ++k) {
-        sMatches.append(p.vTgt[size_t(found[k])]);
-        sMatchIndex.append(QString::number(found[k]));
+        sMatches.append(p.tgt(found[k]).toString());
+        sMatchIndex.append(QString::number(p.placeOf(found[k])));
     }
 }
 
@@ -246,7 +294,7 @@ QString tGlossary::Translate(const QString &text) const
         p.viTouched.clear();
         for (size_t i = 0; i < fv.size(); ++i) {
             p.vIndex.ForEachAt(fv, i, [&](int key) {
-                const TTermIndex::TKey &k = p.vIndex.Keys()[size_t(key)];
+                const TTermIndex::TKey &k = p.vIndex.Key(key);
                 TPrepared::TKeyMark &mark = p.vKeyMark[size_t(key)];
                 if (mark.iRound != round) {
                     mark.iRound = round;
@@ -256,10 +304,10 @@ QString tGlossary::Translate(const QString &text) const
                 }
                 if (mark.iPending == 0)
                     return;
-                const std::u16string_view here = mv.substr(i, k.sText.size());
+                const std::u16string_view here = mv.substr(i, size_t(k.sText.size()));
                 for (int e : k.viEntries) {
                     TPrepared::TEntryMark &em = p.vEntryMark[size_t(e)];
-                    if (em.iRound != round && here == view(p.vSrc[size_t(e)])) {
+                    if (em.iRound != round && here == view(p.src(e))) {
                         em.iRound = round;
                         em.iExact = uint32_t(i);
                         --mark.iPending;
@@ -272,8 +320,8 @@ QString tGlossary::Translate(const QString &text) const
         size_t bestScore = 0;
         size_t bestPos = 0;
         for (int key : p.viTouched) {
-            const TTermIndex::TKey &k = p.vIndex.Keys()[size_t(key)];
-            const size_t n = k.sText.size();
+            const TTermIndex::TKey &k = p.vIndex.Key(key);
+            const size_t n = size_t(k.sText.size());
             for (int e : k.viEntries) {
                 const TPrepared::TEntryMark &em = p.vEntryMark[size_t(e)];
                 const bool exact = em.iRound == round;
@@ -283,7 +331,7 @@ QString tGlossary::Translate(const QString &text) const
                     continue;
                 size_t score = 2 * n;
                 if (!exact) {
-                    const std::u16string_view src = view(p.vSrc[size_t(e)]);
+                    const std::u16string_view src = view(p.src(e));
                     score = n;
                     for (size_t j = 0; j < n; ++j)
                         score += src[j] == mv[pos + j] ? 1 : 0;
@@ -297,9 +345,9 @@ QString tGlossary::Translate(const QString &text) const
         }
         if (best < 0)
             break;
-        const QString &tgt = p.vTgt[size_t(best)];
-        const qsizetype n = p.vSrc[size_t(best)].size();
-        output.replace(qsizetype(bestPos), n, tgt);
+        const QStringView tgt = p.tgt(best);
+        const qsizetype n = p.src(best).size();
+        output.replace(qsizetype(bestPos), n, tgt.constData(), tgt.size());
         mask.replace(qsizetype(bestPos), n, QString(tgt.size(), cEntrySeparator));
     }
     return output;

@@ -51,6 +51,9 @@ bool readBytes(const QString &filename, QByteArray &bytes)
 
 bool tGlossary::readFile(const QString &filename)
 {
+    // Many entries at once: the index is built again when next needed rather than entry by
+    // entry.
+    changed();
     QByteArray bytes;
     if (!readBytes(filename, bytes)) {
         clear();

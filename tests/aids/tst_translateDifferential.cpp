@@ -155,4 +155,43 @@ TEST(translateDifferential, ScanEqualsThePlainRuleOnRandomCases)
     EXPECT_GT(found, 3000);
 }
 
+// Entries added and deleted one by one keep the index up to date without building it again;
+// the results must still equal the plain rule over the entries as they stand.
+TEST(translateDifferential, StaysEqualWhileEntriesComeAndGo)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"g.csv"_s);
+    TCaseMaker make(1213);
+    int checks = 0;
+    for (int round = 0; round < 300; ++round) {
+        tGlossary g;
+        QList<TEntry> entries = load(g, make.glossary(), file);
+        g.Prepare();
+        for (int step = 0; step < 12; ++step) {
+            if (!entries.isEmpty() && make.pick(3) == 0) {
+                const int f = make.pick(int(entries.size()));
+                ASSERT_TRUE(g.Delete(f));
+                entries.removeAt(f);
+            } else {
+                const TEntry e = make.glossary().front();
+                bool added = false;
+                if (g.AddQuiet(e.first, e.second, &added) && added)
+                    entries.append({g.GlossaryGetSrc(g.Count() - 1), g.GlossaryGetTgt(g.Count() - 1)});
+            }
+            if (entries.isEmpty())
+                continue;
+            const QString text = make.text(entries);
+            ASSERT_EQ(g.Translate(text), aidstest::referenceTranslate(entries, text))
+                << "round " << round << ", step " << step << ", text " << text.toStdString();
+            g.Scan(text, 9);
+            QStringList indexes;
+            for (int f : aidstest::referenceScan(entries, text, 9))
+                indexes.append(QString::number(f));
+            ASSERT_EQ(g.sMatchIndex, indexes) << "round " << round << ", step " << step;
+            ++checks;
+        }
+    }
+    EXPECT_GT(checks, 3000);
+}
+
 } // namespace
