@@ -288,7 +288,7 @@ TEST_F(memoryPass, ApplyOnACorpusPageEqualsThePlainRule)
     EXPECT_FALSE(saved.contains("<fr>"));
 }
 
-TEST_F(memoryPass, PretranslateSavesOnlyPagesThatChanged)
+TEST_F(memoryPass, PretranslateSavesOnlyDocumentsThatChanged)
 {
     const QByteArray page1 = "<html><head><title>Hello</title></head><body><p>Good morning."
                              "</p></body></html>";
@@ -308,6 +308,12 @@ TEST_F(memoryPass, PretranslateSavesOnlyPagesThatChanged)
     EXPECT_TRUE(r2.bOk);
     EXPECT_EQ(r2.iChanged, 0);
     EXPECT_EQ(readFile(two), page2);
+
+    const QString csv = writeFile(path(u"doc.csv"_s), "Hello,Hello\r\nGood morning,Moin\r\n");
+    const TPretranslateResult r3 = PretranslateFile(csv, memory, u"utf_8"_s);
+    EXPECT_TRUE(r3.bOk);
+    EXPECT_EQ(r3.iChanged, 1) << "the translated row is left alone";
+    EXPECT_EQ(readFile(csv), "\xEF\xBB\xBF\"Hello\",\"Hallo\"\r\n\"Good morning\",\"Moin\"\r\n");
 
     const TPretranslateResult missing = PretranslateFile(path(u"none.html"_s), memory, u"8859_1"_s);
     EXPECT_FALSE(missing.bOk);

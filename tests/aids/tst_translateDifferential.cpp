@@ -176,7 +176,8 @@ TEST(translateDifferential, StaysEqualWhileEntriesComeAndGo)
                 const TEntry e = make.glossary().front();
                 bool added = false;
                 if (g.AddQuiet(e.first, e.second, &added) && added)
-                    entries.append({g.GlossaryGetSrc(g.Count() - 1), g.GlossaryGetTgt(g.Count() - 1)});
+                    entries.append(
+                        {g.GlossaryGetSrc(g.Count() - 1), g.GlossaryGetTgt(g.Count() - 1)});
             }
             if (entries.isEmpty())
                 continue;
