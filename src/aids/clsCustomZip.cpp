@@ -22,7 +22,7 @@ using TArchivePtr = std::unique_ptr<archive, int (*)(archive *)>;
 [[noreturn]] void unreadable(const QString &path, const QString &detail)
 {
     QString message =
-        TranslateFormat(QStringLiteral("The archive %s could not be read."), {FileNameOf(path)});
+        TranslateWith(QStringLiteral("The archive %s could not be read."), {FileNameOf(path)});
     if (!detail.isEmpty())
         message += QStringLiteral("\n\n") + detail;
     throw EHunspellError(message);

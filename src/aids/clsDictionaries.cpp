@@ -170,8 +170,8 @@ QString THunSpellcheck::InstallDictionary(const QString &archive)
         removeFolder(target);
         if (!QDir().rename(scratch, target)) {
             removeFolder(scratch);
-            throw EHunspellError(TranslateFormat(
-                QStringLiteral("The dictionary %s could not be installed."), {name}));
+            throw EHunspellError(
+                TranslateWith(QStringLiteral("The dictionary %s could not be installed."), {name}));
         }
         return name;
     }

@@ -64,17 +64,18 @@ bool tGlossary::readFile(const QString &filename)
     const QString text = decodeGlossary(bytes);
     bytes.clear();
     TCsvRecordReader reader(text, cSeparator);
-    TCsvRecord record;
-    while (reader.Next(record)) {
-        if (record.tsFields.size() < 2) {
+    QStringList fields;
+    while (reader.ReadRecord(fields)) {
+        if (fields.size() < 2) {
             clear();
-            warn(TranslateFormat(QStringLiteral("CSV file error : chosen separator is missing on "
-                                                "line %d\\r\\rLine reads: %s"),
-                                 {QString::number(record.iLine), record.sText}),
+            warn(TranslateWith(
+                     QStringLiteral("CSV file error : chosen separator is missing on "
+                                    "line %d\\r\\rLine reads: %s"),
+                     {QString::number(reader.LineNumber()), reader.RecordText().toString()}),
                  true);
             return false;
         }
-        appendEntry(record.tsFields.at(0) + cEntrySeparator + record.tsFields.at(1));
+        appendEntry(fields.at(0) + cEntrySeparator + fields.at(1));
     }
     return true;
 }

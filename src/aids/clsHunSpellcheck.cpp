@@ -36,7 +36,7 @@ namespace {
 [[noreturn]] void cannotLoad(const QString &name, const QString &why)
 {
     throw EHunspellError(
-        TranslateFormat(QStringLiteral("The dictionary %s could not be loaded."), {name}) +
+        TranslateWith(QStringLiteral("The dictionary %s could not be loaded."), {name}) +
         QStringLiteral("\n\n") + why);
 }
 
@@ -237,9 +237,9 @@ bool THunSpellcheck::AddWord(const QString &word)
     if (!encode(word) || Hunspell_add(vHunspell->h, sBuffer.c_str()) != 0)
         return false;
     if (!vPersonal.Add(sCode, word) && vWarnings)
-        vWarnings->Warn(TranslateFormat(QStringLiteral("The word %s could not be kept in the "
-                                                       "personal word list %s."),
-                                        {word, vPersonal.FileFor(sCode)}),
+        vWarnings->Warn(TranslateWith(QStringLiteral("The word %s could not be kept in the "
+                                                     "personal word list %s."),
+                                      {word, vPersonal.FileFor(sCode)}),
                         TWarningButton::Ok);
     return true;
 }

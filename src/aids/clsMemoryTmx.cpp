@@ -45,8 +45,8 @@ TTmxTransfer TMemoryTmx::Import(const QString &tmxFile, const QString &memoryFil
         tgt = vChooser->ChooseTargetLanguage(src, targets);
     if (tgt.isEmpty()) {
         if (targets.isEmpty())
-            warn(TranslateFormat(QStringLiteral("The file %s holds no translations."),
-                                 {FileNameOf(tmxFile)}));
+            warn(TranslateWith(QStringLiteral("The file %s holds no translations."),
+                               {FileNameOf(tmxFile)}));
         else
             result.bCancelled = true;
         return result;

@@ -58,8 +58,7 @@ TTermIndex::TTermIndex(const std::vector<QString> &terms)
     // Equal terms are neighbours now: one key each, in sorted order.
     for (size_t k = 0; k < items.size(); ++k) {
         const QString &term = terms[size_t(items[k].iTerm)];
-        if (vKeys.empty() || vKeys.back().iHead != items[k].iHead ||
-            vKeys.back().sText != term)
+        if (vKeys.empty() || vKeys.back().iHead != items[k].iHead || vKeys.back().sText != term)
             vKeys.push_back({term, items[k].iHead, {}});
         vKeys.back().viEntries.push_back(items[k].iTerm);
     }
@@ -109,9 +108,9 @@ int TTermIndex::floorKey(std::u16string_view rest) const
         lo = viFirstLo[first];
         hi = viFirstHi[first];
     } else {
-        const auto it = std::lower_bound(
-            vFirstOther.begin(), vFirstOther.end(), first,
-            [](const auto &entry, char16_t c) { return entry.first < c; });
+        const auto it =
+            std::lower_bound(vFirstOther.begin(), vFirstOther.end(), first,
+                             [](const auto &entry, char16_t c) { return entry.first < c; });
         if (it == vFirstOther.end() || it->first != first)
             return -1;
         lo = it->second.first;
@@ -121,10 +120,10 @@ int TTermIndex::floorKey(std::u16string_view rest) const
         return -1;
     const uint64_t restHead = head(rest);
     const auto begin = viSorted.begin() + lo;
-    const auto it = std::upper_bound(begin, viSorted.begin() + hi, rest,
-                                     [&](std::u16string_view r, int key) {
-                                         return compare(key, restHead, r) > 0;
-                                     });
+    const auto it =
+        std::upper_bound(begin, viSorted.begin() + hi, rest, [&](std::u16string_view r, int key) {
+            return compare(key, restHead, r) > 0;
+        });
     return it == begin ? -1 : *(it - 1);
 }
 

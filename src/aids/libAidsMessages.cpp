@@ -4,7 +4,7 @@
 
 namespace tl {
 
-QString TranslateFormat(const QString &english, const QStringList &args)
+QString TranslateWith(const QString &english, const QStringList &args)
 {
     const QString pattern = Translate(english);
     QString result;

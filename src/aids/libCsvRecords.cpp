@@ -51,32 +51,32 @@ void TCsvRecordReader::readPlain(QString &field)
     field += vText.sliced(start, iPos - start);
 }
 
-bool TCsvRecordReader::Next(TCsvRecord &record)
+bool TCsvRecordReader::ReadRecord(QStringList &fields)
 {
+    fields.clear();
     while (atLineBreak(iPos))
         iPos = skipLineBreak(iPos);
     if (iPos >= vText.size())
         return false;
 
-    record = TCsvRecord();
-    record.iLine = iLine;
-    const qsizetype start = iPos;
+    iRecordLine = iLine;
+    iRecordStart = iPos;
     for (;;) {
         QString field;
         if (vText[iPos] != u'"' || !readQuoted(field))
             readPlain(field);
-        record.tsFields.append(field);
+        fields.append(field);
         if (iPos < vText.size() && vText[iPos] == cSep) {
             ++iPos;
             if (iPos >= vText.size() || atLineBreak(iPos)) {
-                record.tsFields.append(QString());
+                fields.append(QString());
                 break;
             }
             continue;
         }
         break;
     }
-    record.sText = vText.sliced(start, iPos - start).toString();
+    iRecordEnd = iPos;
     if (atLineBreak(iPos))
         iPos = skipLineBreak(iPos);
     return true;

@@ -34,8 +34,8 @@ private:
 
 [[noreturn]] void notTmx(const QString &filename, const QString &detail)
 {
-    QString message = TranslateFormat(QStringLiteral("The file %s is not a valid TMX file."),
-                                      {FileNameOf(filename)});
+    QString message = TranslateWith(QStringLiteral("The file %s is not a valid TMX file."),
+                                    {FileNameOf(filename)});
     if (!detail.isEmpty())
         message += QStringLiteral("\n\n") + detail;
     throw TError(message);
@@ -190,7 +190,7 @@ TTmxContent ReadTmx(const QString &filename)
     QFile file(filename);
     if (!QFileInfo(filename).isFile() || !file.open(QIODevice::ReadOnly))
         throw TError(
-            TranslateFormat(QStringLiteral("Could not read the file %s."), {FileNameOf(filename)}));
+            TranslateWith(QStringLiteral("Could not read the file %s."), {FileNameOf(filename)}));
     THtmlEntityResolver resolver;
     QXmlStreamReader xml(&file);
     xml.setEntityResolver(&resolver);
@@ -284,8 +284,8 @@ void WriteTmx(const QString &filename, const QString &srcLang, const QString &tg
         *skipped = left;
     QString reason;
     if (xml.hasError() || !SaveReplacing(filename, data, false, &reason))
-        throw TError(TranslateFormat(QStringLiteral("Could not write the file %s."),
-                                     {FileNameOf(filename)}));
+        throw TError(
+            TranslateWith(QStringLiteral("Could not write the file %s."), {FileNameOf(filename)}));
 }
 
 } // namespace tl

@@ -26,10 +26,10 @@ TEST_P(csvRecords, ReadsFieldsAndLines)
     TCsvRecordReader reader(GetParam().text, GetParam().sep);
     QList<QStringList> fields;
     QList<int> lines;
-    TCsvRecord record;
-    while (reader.Next(record)) {
-        fields.append(record.tsFields);
-        lines.append(record.iLine);
+    QStringList record;
+    while (reader.ReadRecord(record)) {
+        fields.append(record);
+        lines.append(reader.LineNumber());
     }
     EXPECT_EQ(fields, GetParam().fields);
     EXPECT_EQ(lines, GetParam().lines);
@@ -81,12 +81,12 @@ INSTANTIATE_TEST_SUITE_P(csv, csvRecords, ::testing::ValuesIn(recordRows), aidst
 TEST(csvRecords, RecordTextIsTheLineAsWritten)
 {
     TCsvRecordReader reader(u"x,y\r\nno separator here\r\n"_s, u';');
-    TCsvRecord record;
-    ASSERT_TRUE(reader.Next(record));
-    ASSERT_TRUE(reader.Next(record));
-    EXPECT_EQ(record.sText, u"no separator here"_s);
-    EXPECT_EQ(record.iLine, 2);
-    EXPECT_FALSE(reader.Next(record));
+    QStringList record;
+    ASSERT_TRUE(reader.ReadRecord(record));
+    ASSERT_TRUE(reader.ReadRecord(record));
+    EXPECT_EQ(reader.RecordText(), u"no separator here"_s);
+    EXPECT_EQ(reader.LineNumber(), 2);
+    EXPECT_FALSE(reader.ReadRecord(record));
 }
 
 } // namespace
