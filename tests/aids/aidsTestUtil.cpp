@@ -1,5 +1,6 @@
 #include "aidsTestUtil.h"
 
+#include "clsTransDoc.h"
 #include "libTranslate.h"
 
 #include <QFile>
@@ -12,8 +13,8 @@ namespace aidstest {
 
 TMarkedTranslations::TMarkedTranslations()
 {
-    tl::SetTranslateHandler([](const QString &english) {
-        QString marked = tl::ExpandLineBreaks(english);
+    tl::SetTranslateHandler([](const QString &key) {
+        QString marked = tl::ExpandLineBreaks(key);
         return marked.prepend(u"<<").append(u">>");
     });
 }
@@ -21,6 +22,14 @@ TMarkedTranslations::TMarkedTranslations()
 TMarkedTranslations::~TMarkedTranslations()
 {
     tl::SetTranslateHandler({});
+}
+
+QStringList targetsOf(tl::TTransDoc &doc)
+{
+    QStringList list;
+    for (int i = 0; i < doc.SegCount(); ++i)
+        list.append(doc.DisplayTgtText(i));
+    return list;
 }
 
 QString writeFile(const QString &path, const QByteArray &bytes)

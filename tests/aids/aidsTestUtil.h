@@ -11,6 +11,11 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+namespace tl {
+class TTransDoc;
+}
 
 namespace aidstest {
 
@@ -45,6 +50,20 @@ public:
     ~TMarkedTranslations();
 };
 
+// A test with a folder of its own, interface texts marked and warnings recorded.
+class TAidsTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    TMarkedTranslations marked;
+    TWarningLog log;
+};
+
+// The document's targets as the grid shows them.
+QStringList targetsOf(tl::TTransDoc &doc);
+
 QString writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 
@@ -57,6 +76,10 @@ struct TMember
 };
 // Writes a zip ("zip") or gzip-compressed tar ("tar.gz") archive with the members.
 void writeArchive(const QString &path, const char *kind, const QList<TMember> &members);
+
+// Display names of Debian's dictionaries in the language catalogue.
+inline const QString english = QStringLiteral("English (United States)");
+inline const QString german = QStringLiteral("German, Deutsch");
 
 // The files of Debian's dictionaries, read in place.
 QString systemDictionaries();

@@ -14,8 +14,8 @@ using aidstest::writeFile;
 
 namespace {
 
-const QString english = u"English (United States)"_s;
-const QString german = u"German, Deutsch"_s;
+using aidstest::english;
+using aidstest::german;
 
 class docSpellcheck : public ::testing::Test
 {
@@ -25,13 +25,7 @@ protected:
         doc.sDefaultEncoding = u"utf_8"_s;
         doc.LoadFromFile(writeFile(dir.filePath(u"page.html"_s), page));
     }
-    QStringList targets()
-    {
-        QStringList list;
-        for (int i = 0; i < doc.SegCount(); ++i)
-            list.append(doc.DisplayTgtText(i));
-        return list;
-    }
+    QStringList targets() { return aidstest::targetsOf(doc); }
 
     QTemporaryDir dir;
     TTransDoc doc;

@@ -16,14 +16,13 @@ using aidstest::writeFile;
 
 namespace {
 
-const QString english = u"English (United States)"_s;
-const QString german = u"German, Deutsch"_s;
-const QString french = u"French, Français"_s;
+using aidstest::english;
+using aidstest::german;
+const QString french = QStringLiteral("French, Français");
 
-class hunspell : public ::testing::Test
+class hunspell : public aidstest::TAidsTest
 {
 protected:
-    QString path(const QString &name) const { return dir.filePath(name); }
     QString root() const { return path(u"root"_s); }
     QString personal() const { return path(u"personal"_s); }
     // An engine that sees the system's dictionaries, or only the ones of this test.
@@ -41,9 +40,6 @@ protected:
         writeFile(root() + u'/' + folder + u'/' + stem + u".aff"_s, aff);
         writeFile(root() + u'/' + folder + u'/' + stem + u".dic"_s, dic);
     }
-
-    QTemporaryDir dir;
-    aidstest::TMarkedTranslations marked;
 };
 
 TEST_F(hunspell, ChecksEnglishWithSuggestions)
@@ -264,7 +260,6 @@ TEST_F(hunspell, AddedWordsAreKeptForTheNextRun)
 TEST_F(hunspell, AWordListThatCannotBeWrittenIsReportedNotReplaced)
 {
     QDir().mkpath(personal() + u"/en-us.txt"_s); // a folder where the list should be
-    aidstest::TWarningLog log;
     THunSpellcheck engine = make();
     engine.vWarnings = &log;
     ASSERT_TRUE(engine.SetDictionary(english));

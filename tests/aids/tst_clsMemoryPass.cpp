@@ -18,11 +18,9 @@ using aidstest::writeFile;
 
 namespace {
 
-class memoryPass : public ::testing::Test
+class memoryPass : public aidstest::TAidsTest
 {
 protected:
-    QString path(const QString &name) const { return dir.filePath(name); }
-
     // A CSV document: rows whose target equals the source are untranslated, others translated.
     void openCsv(const QByteArray &rows)
     {
@@ -36,19 +34,10 @@ protected:
             list.append(doc.ReadSegStatus(i));
         return list;
     }
-    QStringList targets()
-    {
-        QStringList list;
-        for (int i = 0; i < doc.SegCount(); ++i)
-            list.append(doc.DisplayTgtText(i));
-        return list;
-    }
+    QStringList targets() { return aidstest::targetsOf(doc); }
 
-    QTemporaryDir dir;
     TTransDoc doc;
     tGlossary store;
-    aidstest::TMarkedTranslations marked;
-    aidstest::TWarningLog log;
 };
 
 TEST_F(memoryPass, ApplyFillsUntranslatedUnitsAndMarksThemSafe)

@@ -18,13 +18,12 @@ using aidstest::writeFile;
 
 namespace {
 
-const QString english = u"English (United States)"_s;
-const QString german = u"German, Deutsch"_s;
+using aidstest::english;
+using aidstest::german;
 
-class install : public ::testing::Test
+class install : public aidstest::TAidsTest
 {
 protected:
-    QString path(const QString &name) const { return dir.filePath(name); }
     QString root() const { return path(u"root"_s); }
     QString system() const { return path(u"system"_s); }
     THunSpellcheck make() const
@@ -50,9 +49,6 @@ protected:
             {u"description.xml"_s, "<description/>", {}},
         };
     }
-
-    QTemporaryDir dir;
-    aidstest::TMarkedTranslations marked;
 };
 
 class installKinds : public install, public ::testing::WithParamInterface<const char *>

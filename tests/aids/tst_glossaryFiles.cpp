@@ -17,10 +17,9 @@ using aidstest::writeFile;
 
 namespace {
 
-class glossaryFiles : public ::testing::Test
+class glossaryFiles : public aidstest::TAidsTest
 {
 protected:
-    QString path(const QString &name) const { return dir.filePath(name); }
     QStringList entries(const tGlossary &g) const
     {
         QStringList list;
@@ -28,10 +27,6 @@ protected:
             list.append(g.GlossaryGetSrc(f) + u'=' + g.GlossaryGetTgt(f));
         return list;
     }
-
-    QTemporaryDir dir;
-    aidstest::TMarkedTranslations marked;
-    aidstest::TWarningLog log;
 };
 
 struct TEncodingRow

@@ -48,10 +48,9 @@ public:
     QStringList tsAskedSource, tsAskedTarget;
 };
 
-class tmx : public ::testing::Test
+class tmx : public aidstest::TAidsTest
 {
 protected:
-    QString path(const QString &name) const { return dir.filePath(name); }
     QList<TTextPair> memoryPairs(const QString &file, QChar sep = u',')
     {
         tGlossary g;
@@ -62,9 +61,6 @@ protected:
         return pairs;
     }
 
-    QTemporaryDir dir;
-    aidstest::TMarkedTranslations marked;
-    aidstest::TWarningLog log;
     TChooser chooser;
 };
 

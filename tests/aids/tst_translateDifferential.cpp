@@ -110,6 +110,15 @@ QList<TEntry> load(tGlossary &g, const QList<TEntry> &entries, const QString &fi
     return loaded;
 }
 
+// The entry numbers that the plain rule finds, as Scan writes them.
+QStringList referenceIndexes(const QList<TEntry> &entries, const QString &text, int max)
+{
+    QStringList indexes;
+    for (int e : aidstest::referenceScan(entries, text, max))
+        indexes.append(QString::number(e));
+    return indexes;
+}
+
 TEST(translateDifferential, EqualsThePlainRuleOnRandomCases)
 {
     QTemporaryDir dir;
@@ -143,11 +152,10 @@ TEST(translateDifferential, ScanEqualsThePlainRuleOnRandomCases)
         const QString text = make.text(entries);
         const int max = 1 + make.pick(9);
         g.Scan(text, max);
-        QStringList targets, indexes;
-        for (int e : aidstest::referenceScan(entries, text, max)) {
-            targets.append(entries[e].second);
-            indexes.append(QString::number(e));
-        }
+        const QStringList indexes = referenceIndexes(entries, text, max);
+        QStringList targets;
+        for (const QString &e : indexes)
+            targets.append(entries[e.toInt()].second);
         ASSERT_EQ(g.sMatchIndex, indexes) << "round " << round << ", text " << text.toStdString();
         ASSERT_EQ(g.sMatches, targets);
         found += int(indexes.size());
@@ -185,10 +193,8 @@ TEST(translateDifferential, StaysEqualWhileEntriesComeAndGo)
             ASSERT_EQ(g.Translate(text), aidstest::referenceTranslate(entries, text))
                 << "round " << round << ", step " << step << ", text " << text.toStdString();
             g.Scan(text, 9);
-            QStringList indexes;
-            for (int f : aidstest::referenceScan(entries, text, 9))
-                indexes.append(QString::number(f));
-            ASSERT_EQ(g.sMatchIndex, indexes) << "round " << round << ", step " << step;
+            ASSERT_EQ(g.sMatchIndex, referenceIndexes(entries, text, 9))
+                << "round " << round << ", step " << step;
             ++checks;
         }
     }
