@@ -232,7 +232,10 @@ TEST_F(memoryPass, ApplyOverAnEmptyDocumentChangesNothing)
 TEST_F(memoryPass, ApplyOnACorpusPageEqualsThePlainRule)
 {
     const QString corpus = tltest::corpusDir();
-    ASSERT_FALSE(corpus.isEmpty()) << "the shared corpus is needed";
+    // As the other corpus tests, this one runs where the shared corpus is (CI, the main
+    // checkout, or TL_CORPUS).
+    if (corpus.isEmpty())
+        GTEST_SKIP() << "no shared corpus here; set TL_CORPUS";
     const QString page = path(u"page.html"_s);
     QFile::copy(corpus + u"/pages/en/debian-reference-en__ch03.en.html"_s, page);
     QFile::setPermissions(page, QFile::ReadOwner | QFile::WriteOwner);
