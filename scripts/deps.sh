@@ -8,6 +8,8 @@ run_pkgs=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libqt6svg6
     libhunspell-dev libarchive-dev zlib1g-dev
+    # The project service keeps its check-outs in SQLite through Qt SQL.
+    libqt6sql6-sqlite
     python3 perl
     # Pages come in every script: CJK and Hangul, and Thai, which a minimal system lacks.
     fonts-wqy-zenhei fonts-thai-tlwg-ttf
