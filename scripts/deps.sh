@@ -17,6 +17,9 @@ run_pkgs=(
 test_pkgs=(
     libgtest-dev libgmock-dev libbenchmark-dev
     hunspell-en-us hunspell-de-de
+    # A third real dictionary whose files are reached through links, and the hunspell command
+    # that the spelling benchmark runs beside the engine.
+    hunspell-fr hunspell
     clang libclang-rt-14-dev
     poppler-utils libc-bin
     # The installer's tests check its desktop entries and file types with the desktop's tools.
