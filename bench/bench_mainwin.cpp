@@ -27,7 +27,8 @@ class TSilentAsk : public tl::IAsk
 {
 public:
     QMessageBox::StandardButton Message(QWidget *, tl::TMsgKind, const QString &,
-                                        QMessageBox::StandardButtons buttons) override
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton) override
     {
         for (auto b : {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No, QMessageBox::Cancel})
             if (buttons & b)
@@ -75,13 +76,19 @@ struct TFixture
         tl::TStartupOptions options;
         options.bSplash = false;
         program = std::make_unique<tl::TProgram>(options);
-        program->Main().SetAsk(&ask);
+        program->Main().setAsk(&ask);
         program->Main().resize(1200, 800);
         program->Show();
         program->Main().FormShow();
         QApplication::processEvents();
     }
 };
+
+// The segment grid, found by its name as the interface-language switcher finds it.
+tl::TStringGrid &gridOf(tl::TfrmMain &m)
+{
+    return *m.findChild<tl::TStringGrid *>(u"stGrid"_s);
+}
 
 // Made at first use and gone before the application object.
 std::unique_ptr<TFixture> theFixture;
@@ -101,12 +108,12 @@ void BM_OpenToFirstPaintedRow(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         m.OpenDocument(f.sPage);
-        m.stGrid->viewport()->repaint();
+        gridOf(m).viewport()->repaint();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        if (m.stGrid->RowCount() < 5000)
+        if (gridOf(m).RowCount() < 5000)
             state.SkipWithError("the page did not open");
     }
-    state.counters["rows"] = m.stGrid->RowCount() - 1;
+    state.counters["rows"] = gridOf(m).RowCount() - 1;
 }
 BENCHMARK(BM_OpenToFirstPaintedRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -129,9 +136,9 @@ void BM_ScrollTopToBottom(benchmark::State &state)
 {
     TFixture &f = fixture();
     tl::TfrmMain &m = f.program->Main();
-    if (m.stGrid->RowCount() < 5000)
+    if (gridOf(m).RowCount() < 5000)
         m.OpenDocument(f.sPage);
-    tl::TStringGrid &grid = *m.stGrid;
+    tl::TStringGrid &grid = gridOf(m);
     int pages = 0;
     for (auto _ : state) {
         grid.SetTopRow(1);

@@ -42,7 +42,8 @@ constexpr TAnswer answers[] = {
 
 QMessageBox::StandardButton TMessageBoxAsk::Message(QWidget *parent, TMsgKind kind,
                                                     const QString &text,
-                                                    QMessageBox::StandardButtons buttons)
+                                                    QMessageBox::StandardButtons buttons,
+                                                    QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(iconOf(kind), u"Transloom"_s, text, buttons, parent);
     bool first = true;
@@ -55,6 +56,8 @@ QMessageBox::StandardButton TMessageBoxAsk::Message(QWidget *parent, TMsgKind ki
             box.setDefaultButton(answer.button);
         first = false;
     }
+    if (defaultButton != QMessageBox::NoButton && (buttons & defaultButton))
+        box.setDefaultButton(defaultButton);
     box.exec();
     return box.standardButton(box.clickedButton());
 }

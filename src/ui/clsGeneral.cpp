@@ -1,5 +1,7 @@
 #include "clsGeneral.h"
 
+#include "libTranslate.h"
+
 #include <QAction>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -65,6 +67,21 @@ void CentreOnScreen(QWidget *window)
     QRect frame = window->frameGeometry();
     frame.moveCenter(window->screen()->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+QString translateFormat(const QString &english, const QStringList &values)
+{
+    QString text = Translate(english);
+    qsizetype from = 0;
+    for (const QString &value : values) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        // A value that holds "%s" itself stays as it is.
+        from = at + value.size();
+    }
+    return text;
 }
 
 } // namespace tl

@@ -41,4 +41,8 @@ QFont ScreenFont(const QString &family, int points);
 // Places a window in the middle of the screen's work area.
 void CentreOnScreen(QWidget *window);
 
+// An interface text with run-time values: `english` is translated first, then each "%s" in
+// the translation takes the next of `values`, in order.
+QString translateFormat(const QString &english, const QStringList &values);
+
 } // namespace tl

@@ -53,11 +53,10 @@ TProgram::TProgram(const TStartupOptions &options)
     dlgProgress = std::make_unique<TdlgProgress>();
     dlgHtmlError = std::make_unique<TdlgHtmlError>();
 
-    frmAboutBox->SetVersion(frmMain->sAppVersion, Files().GetAppCopyright());
-    frmMain->SetWindows(
+    frmAboutBox->SetVersion(frmMain->appVersion(), Files().GetAppCopyright());
+    frmMain->setWindows(
         {frmQuickGuide.get(), frmAboutBox.get(), dlgProgress.get(), dlgHtmlError.get()});
-    frmMain->bShowSplash = options.bSplash;
-    frmMain->tsArguments = options.tsArguments;
+    frmMain->setStartup(options.bSplash, options.tsArguments);
 }
 
 TProgram::~TProgram()

@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tl {
 
 namespace {
@@ -64,8 +66,14 @@ TdlgProgress::TdlgProgress(QWidget *parent)
     setMinimumWidth(340);
 
     tmrMinimum.setSingleShot(true);
-    tmrMinimum.setInterval(iMinimumMs);
     connect(&tmrMinimum, &QTimer::timeout, this, &TdlgProgress::minimumOver);
+}
+
+void TdlgProgress::setMinimumMs(int ms)
+{
+    minimumTime = std::max(0, ms);
+    if (tmrMinimum.isActive())
+        tmrMinimum.start(int(std::max<qint64>(0, minimumTime - shownFor.elapsed())));
 }
 
 void TdlgProgress::ShowOpening(const QString &fileName)
@@ -86,7 +94,8 @@ void TdlgProgress::showFor(const QString &action, bool opening, const QString &f
         opening ? QStyle::SP_DialogOpenButton : QStyle::SP_DialogSaveButton;
     imgAction->setPixmap(style()->standardIcon(picture).pixmap(32, 32));
     bCloseRequested = false;
-    tmrMinimum.start();
+    shownFor.start();
+    tmrMinimum.start(minimumTime);
     if (!isVisible())
         CentreOnScreen(this);
     show();

@@ -19,9 +19,13 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+constexpr int hour = 3600 * 1000;
+
 TEST(ProgressWindow, CloseBeforeTheMinimumIsRefusedButRemembered)
 {
     tl::TdlgProgress progress;
+    // A minimum that cannot pass during the test; the test ends it.
+    progress.setMinimumMs(hour);
     progress.ShowOpening(u"page.htm"_s);
     EXPECT_TRUE(progress.isVisible());
     EXPECT_EQ(progress.lab1->text(), u"Opening web page"_s);
@@ -35,6 +39,7 @@ TEST(ProgressWindow, CloseBeforeTheMinimumIsRefusedButRemembered)
     EXPECT_TRUE(progress.isVisible());
 
     // The remembered request closes it once the minimum is over.
+    progress.setMinimumMs(0);
     EXPECT_TRUE(uitest::waitFor([&] { return !progress.isVisible(); }, 10000));
     EXPECT_TRUE(progress.MinimumShown());
 }
@@ -42,6 +47,7 @@ TEST(ProgressWindow, CloseBeforeTheMinimumIsRefusedButRemembered)
 TEST(ProgressWindow, CloseAfterTheMinimumIsImmediate)
 {
     tl::TdlgProgress progress;
+    progress.setMinimumMs(0);
     progress.ShowSaving(u"page.htm"_s);
     EXPECT_EQ(progress.lab1->text(), u"Saving web page"_s);
     ASSERT_TRUE(uitest::waitFor([&] { return progress.MinimumShown(); }, 10000));
@@ -54,11 +60,13 @@ TEST(ProgressWindow, CloseAfterTheMinimumIsImmediate)
 TEST(ProgressWindow, ShowingAgainForgetsAnEarlierRequest)
 {
     tl::TdlgProgress progress;
+    progress.setMinimumMs(hour);
     progress.ShowOpening(u"one.htm"_s);
     progress.RequestClose();
     progress.ShowSaving(u"two.htm"_s);
     EXPECT_FALSE(progress.CloseRequested());
     EXPECT_EQ(progress.outLab2->text(), u"two.htm"_s);
+    progress.setMinimumMs(0);
     ASSERT_TRUE(uitest::waitFor([&] { return progress.MinimumShown(); }, 10000));
     EXPECT_TRUE(progress.isVisible());
     progress.RequestClose();

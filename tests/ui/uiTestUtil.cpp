@@ -2,9 +2,10 @@
 
 #include "googletest.h"
 
+#include "clsDocumentSession.h"
 #include "clsFiles.h"
+#include "clsSegmentEditor.h"
 #include "clsStringIni.h"
-#include "clsStringGrid.h"
 #include "clsTargetEditor.h"
 #include "guiHtmlError.h"
 #include "guiMain.h"
@@ -26,9 +27,10 @@ namespace uitest {
 using namespace Qt::StringLiterals;
 
 QMessageBox::StandardButton TScriptedAsk::Message(QWidget *, tl::TMsgKind kind, const QString &text,
-                                                  QMessageBox::StandardButtons buttons)
+                                                  QMessageBox::StandardButtons buttons,
+                                                  QMessageBox::StandardButton defaultButton)
 {
-    asked.append({kind, text, buttons});
+    asked.append({kind, text, buttons, defaultButton});
     if (answers.isEmpty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         for (auto b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok, QMessageBox::Abort})
@@ -155,15 +157,16 @@ THtmlErrorAnswerer::THtmlErrorAnswerer(tl::TdlgHtmlError &dialog, bool ok, bool 
 
 int rowOf(tl::TfrmMain &m, const QString &text)
 {
-    for (int r = 1; r < m.stGrid->RowCount(); ++r)
-        if (m.stGrid->Cell(2, r).contains(text))
+    const tl::TSegmentEditor &editor = m.segmentEditor();
+    for (int r = 1; r < editor.rowCount(); ++r)
+        if (editor.sourceText(r).contains(text))
             return r;
     return -1;
 }
 
 void clickLanguage(tl::TfrmMain &m, const QString &captionPart)
 {
-    for (QAction *item : m.mnuView->actions()) {
+    for (QAction *item : child<QMenu>(m, u"mnuView"_s)->actions()) {
         if (item->objectName().startsWith(u"mnuLanguage") && item->text().contains(captionPart)) {
             item->trigger();
             return;
@@ -207,12 +210,12 @@ TRunningProgram::TRunningProgram(bool firstStart, const QStringList &arguments,
     options.bSplash = false;
     options.tsArguments = arguments;
     vProgram = std::make_unique<tl::TProgram>(options);
-    main().sExeFolder = exeDir.path();
-    main().SetAsk(&ask);
+    main().setExeFolder(exeDir.path());
+    main().setAsk(&ask);
     tl::SetDesktop(&desktop);
     vProgram->Show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&main()));
-    EXPECT_TRUE(waitFor([this] { return main().FormShown(); }));
+    EXPECT_TRUE(waitFor([this] { return main().formShown(); }));
     main().activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&main()));
 }
@@ -220,7 +223,7 @@ TRunningProgram::TRunningProgram(bool firstStart, const QStringList &arguments,
 TRunningProgram::~TRunningProgram()
 {
     // Whatever is still modified is given up, without asking.
-    main().iModified = 0;
+    main().session().setModified(false);
     vProgram.reset();
     tl::SetDesktop(nullptr);
 }

@@ -7,8 +7,10 @@
 #include "clsDesktop.h"
 #include "clsProgram.h"
 
+#include <QAction>
 #include <QList>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@ class TdlgHtmlError;
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace uitest {
 
@@ -35,6 +38,7 @@ public:
         tl::TMsgKind kind;
         QString sText;
         QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
     };
     struct TDialog
     {
@@ -49,7 +53,8 @@ public:
     QStringList files; // answers of file dialogs; empty string = Cancel
 
     QMessageBox::StandardButton Message(QWidget *parent, tl::TMsgKind kind, const QString &text,
-                                        QMessageBox::StandardButtons buttons) override;
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override;
     QString RunFileDialog(QFileDialog &dialog) override;
 
     QStringList texts() const;
@@ -121,6 +126,24 @@ public:
 private:
     QTimer poll;
 };
+
+// The named control of a window, found by its object name as the interface-language switcher
+// finds it; a missing one ends the test with a failure.
+template <class T> T *child(const QObject &window, const QString &name)
+{
+    T *found = window.findChild<T *>(name);
+    if (!found)
+        throw std::runtime_error("no control named " + name.toStdString());
+    return found;
+}
+inline QAction *action(const QObject &window, const QString &name)
+{
+    return child<QAction>(window, name);
+}
+inline QPushButton *button(const QObject &window, const QString &name)
+{
+    return child<QPushButton>(window, name);
+}
 
 // Row of the segment grid whose source text contains `text`, or -1.
 int rowOf(tl::TfrmMain &m, const QString &text);
