@@ -686,9 +686,9 @@ bool TSegmentEditor::typeText(const QString &text)
 int TSegmentEditor::currentPart() const
 {
     const int caret = xmemInplace->textCursor().position();
-    return int(std::count_if(xmemInplace->MarkPositions().cbegin(),
-                             xmemInplace->MarkPositions().cend(),
-                             [caret](int mark) { return mark < caret; }));
+    const QList<int> marks = xmemInplace->MarkPositions();
+    return int(
+        std::count_if(marks.cbegin(), marks.cend(), [caret](int mark) { return mark < caret; }));
 }
 
 // --- Editing -------------------------------------------------------------------------------------

@@ -14,14 +14,21 @@
 #include "uiTestUtil.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -479,6 +486,337 @@ TEST_F(DocumentCommands, ProgressWindowShowsWhileOpening)
     EXPECT_EQ(progress.outLab2->text(), u"page.htm"_s);
     progress.setMinimumMs(0);
     EXPECT_TRUE(uitest::waitFor([&] { return !progress.isVisible(); }, 10000));
+}
+
+// --- Nothing the translator did is lost without a question
+// ----------------------------------------
+
+struct TStatusChangeCase
+{
+    const char *name;
+    // Changes the status of `row` (or of every row) as the translator does.
+    std::function<void(tl::TfrmMain &m, int row)> change;
+    tl::TSegStatus expected;
+};
+
+void PrintTo(const TStatusChangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StatusChange : public DocumentCommands,
+                     public ::testing::WithParamInterface<TStatusChangeCase>
+{
+};
+
+TEST_P(StatusChange, MarksThePageModifiedSoOpeningAnotherAsksFirst)
+{
+    open();
+    ASSERT_FALSE(session().isModified());
+    GetParam().change(m(), iHello);
+    EXPECT_TRUE(session().isModified());
+
+    const QString other = uitest::writeFile(run.work(u"other.htm"_s), uitest::pageOf({u"x"_s}));
+    run.ask.answers = {QMessageBox::Yes};
+    run.ask.files = {other};
+    uitest::action(m(), u"MnuOpen"_s)->trigger();
+    EXPECT_EQ(run.ask.texts(), QStringList{u"Save page.htm first?"_s});
+    EXPECT_EQ(session().docName(), u"other.htm"_s);
+    // The marks were saved with the page.
+    m().OpenDocument(sPage);
+    EXPECT_EQ(doc().ReadSegStatus(iHello - 1), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StatusChange,
+    ::testing::Values(TStatusChangeCase{"NumberCellClick",
+                                        [](tl::TfrmMain &m, int row) {
+                                            auto *grid =
+                                                uitest::child<tl::TStringGrid>(m, u"stGrid"_s);
+                                            grid->viewport()->repaint();
+                                            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                                              grid->CellRect(0, row).center());
+                                        },
+                                        tl::statTranslated},
+                      TStatusChangeCase{"MarkAllAsSafe",
+                                        [](tl::TfrmMain &m, int) {
+                                            uitest::action(m, u"mnuMarkGreen"_s)->trigger();
+                                        },
+                                        tl::statProtected}),
+    [](const ::testing::TestParamInfo<TStatusChangeCase> &row) {
+        return std::string(row.param.name);
+    });
+
+struct TReplacingCommand
+{
+    const char *name;
+    // Starts replacing the open page with another, as the translator does.
+    std::function<void(tl::TfrmMain &m)> command;
+};
+
+void PrintTo(const TReplacingCommand &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReplacingThePage : public DocumentCommands,
+                         public ::testing::WithParamInterface<TReplacingCommand>
+{
+protected:
+    void SetUp() override
+    {
+        DocumentCommands::SetUp();
+        // The other page comes second in the recent list.
+        sOther = uitest::writeFile(run.work(u"other.htm"_s), uitest::pageOf({u"x"_s}));
+        m().OpenDocument(sOther);
+        open();
+        type(iHello, u"Hola."_s);
+    }
+    QString sOther;
+};
+
+TEST_P(ReplacingThePage, CancelAtTheSaveQuestionKeepsTheWork)
+{
+    run.ask.answers = {QMessageBox::Cancel};
+    GetParam().command(m());
+    ASSERT_EQ(run.ask.asked.size(), 1);
+    EXPECT_EQ(run.ask.asked[0].sText, u"Save page.htm first?"_s);
+    EXPECT_EQ(run.ask.asked[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // No file dialog either (an unexpected one fails the test).
+    EXPECT_TRUE(run.ask.dialogs.isEmpty());
+    EXPECT_EQ(session().docName(), u"page.htm"_s);
+    EXPECT_TRUE(session().isModified());
+    EXPECT_EQ(grid()->Cell(3, iHello), u"Hola."_s);
+    EXPECT_EQ(uitest::readFile(sPage), sOriginal);
+}
+
+TEST_P(ReplacingThePage, YesWithAFailingSaveKeepsThePageOpen)
+{
+    // A folder where the page was: the page cannot be written, by anyone.
+    ASSERT_TRUE(QFile::remove(sPage));
+    ASSERT_TRUE(QDir().mkdir(sPage));
+    run.ask.answers = {QMessageBox::Yes, QMessageBox::Ok};
+    GetParam().command(m());
+    ASSERT_EQ(run.ask.asked.size(), 2);
+    EXPECT_TRUE(
+        run.ask.asked[1].sText.startsWith(u"Could not save page.htm: text integration error"_s));
+    EXPECT_TRUE(run.ask.dialogs.isEmpty());
+    EXPECT_EQ(session().docName(), u"page.htm"_s);
+    EXPECT_TRUE(session().isModified());
+    EXPECT_EQ(grid()->Cell(3, iHello), u"Hola."_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ReplacingThePage,
+    ::testing::Values(TReplacingCommand{"Open",
+                                        [](tl::TfrmMain &m) {
+                                            uitest::action(m, u"MnuOpen"_s)->trigger();
+                                        }},
+                      TReplacingCommand{"OpenRecent",
+                                        [](tl::TfrmMain &m) {
+                                            uitest::action(m, u"outMnuRecent1"_s)->trigger();
+                                        }}),
+    [](const ::testing::TestParamInfo<TReplacingCommand> &row) {
+        return std::string(row.param.name);
+    });
+
+TEST_F(DocumentCommands, RecoverOriginalQuestionDefaultsToNo)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    uitest::button(m(), u"btnSaveOnly"_s)->click();
+    run.ask.answers = {QMessageBox::No};
+    uitest::action(m(), u"mnuRecover"_s)->trigger();
+    ASSERT_EQ(run.ask.asked.size(), 1);
+    EXPECT_EQ(run.ask.asked[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(run.ask.asked[0].defaultButton, QMessageBox::No);
+}
+
+TEST_F(DocumentCommands, StateRecoveryWithoutAStateSaysSoAndKeepsTheEdits)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    const QString stateFile = session().StateFileForReading();
+    ASSERT_FALSE(QFileInfo::exists(stateFile));
+    run.ask.answers = {QMessageBox::Yes, QMessageBox::Ok};
+    QTest::keyClick(&m(), Qt::Key_F8, Qt::ControlModifier);
+    ASSERT_EQ(run.ask.asked.size(), 2);
+    EXPECT_EQ(run.ask.asked[1].kind, tl::TMsgKind::Error);
+    EXPECT_EQ(run.ask.asked[1].sText, u"The program state could not be read from "_s + stateFile);
+    EXPECT_TRUE(session().isModified());
+    EXPECT_EQ(grid()->Cell(3, iHello), u"Hola."_s);
+    // So closing still asks.
+    run.ask.answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(m().close());
+    EXPECT_EQ(run.ask.texts().last(), u"Save page.htm first?"_s);
+}
+
+struct TStateRecoveryCase
+{
+    const char *name;
+    QMessageBox::StandardButton answer; // to "Save ... first?"
+    bool bReplaced;
+};
+
+void PrintTo(const TStateRecoveryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StateRecoveryOverEdits : public DocumentCommands,
+                               public ::testing::WithParamInterface<TStateRecoveryCase>
+{
+};
+
+TEST_P(StateRecoveryOverEdits, AsksToSaveTheEditsItWouldReplace)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    run.ask.answers = {QMessageBox::Yes, QMessageBox::Ok};
+    QTest::keyClick(&m(), Qt::Key_F5, Qt::ControlModifier);
+    ASSERT_FALSE(session().isModified());
+    const int last = rowOf(m(), u"Last one."_s);
+    type(last, u"Fin."_s);
+
+    run.ask.answers = {QMessageBox::Yes, GetParam().answer};
+    QTest::keyClick(&m(), Qt::Key_F8, Qt::ControlModifier);
+    EXPECT_EQ(run.ask.texts().mid(2),
+              (QStringList{u"Attempt program state recovery?"_s, u"Save page.htm first?"_s}));
+    EXPECT_EQ(session().docName(), u"page.htm"_s);
+    EXPECT_TRUE(session().isModified());
+    EXPECT_EQ(grid()->Cell(3, iHello), u"Hola."_s);
+    // The state knows nothing of the later edit: it goes only when the translator agreed.
+    EXPECT_EQ(grid()->Cell(3, last), GetParam().bReplaced ? u"Last one."_s : u"Fin."_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StateRecoveryOverEdits,
+                         ::testing::Values(TStateRecoveryCase{"Cancel", QMessageBox::Cancel, false},
+                                           TStateRecoveryCase{"No", QMessageBox::No, true}),
+                         [](const ::testing::TestParamInfo<TStateRecoveryCase> &row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(DocumentCommands, SourceWordCountIsTheSameAfterSaveAndReopen)
+{
+    // The shipped example, as a translator first meets it.
+    sPage = run.work(u"example1.htm"_s);
+    ASSERT_TRUE(QFile::copy(uitest::examplesDir() + u"/example1.htm"_s, sPage));
+    QFile::setPermissions(sPage, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m().OpenDocument(sPage);
+    ASSERT_EQ(session().docName(), u"example1.htm"_s);
+    const int words = doc().iSrcWordCount;
+    const QString header = grid()->Cell(2, 0).section(u')', 0, 0);
+    ASSERT_GT(words, 0);
+    ASSERT_TRUE(header.endsWith(QString::number(words) + u" words"_s)) << header.toStdString();
+    // Every row gets words of its own in front, which keeps its sentences where they were.
+    for (int row = 1; row < grid()->RowCount(); ++row) {
+        editor().gotoRow(row);
+        QTest::keyClick(inplace(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(inplace(), u"Two more "_s);
+    }
+    uitest::button(m(), u"btnSaveOnly"_s)->click();
+    ASSERT_FALSE(session().isModified());
+    EXPECT_EQ(doc().iSrcWordCount, words);
+
+    m().OpenDocument(sPage);
+    EXPECT_EQ(doc().iSrcWordCount, words);
+    EXPECT_EQ(grid()->Cell(2, 0).section(u')', 0, 0), header);
+}
+
+TEST_F(DocumentCommands, SaveACopyLeavesThePagesStatusFileBackupAndFlag)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    uitest::button(m(), u"btnSaveOnly"_s)->click();
+    const QString backup = doc().sBackupFileName;
+    const QByteArray savedPage = uitest::readFile(sPage);
+    const QByteArray status = uitest::readFile(backup + u".bak"_s);
+    const QByteArray original = uitest::readFile(backup);
+    ASSERT_FALSE(status.isEmpty());
+
+    const int last = rowOf(m(), u"Last one."_s);
+    type(last, u"Fin."_s);
+    const QString copy = run.work(u"copy.htm"_s);
+    run.ask.files = {copy};
+    uitest::action(m(), u"MnuSaveACopy"_s)->trigger();
+    EXPECT_TRUE(pageText(copy).contains(u"Fin."_s));
+    EXPECT_TRUE(session().isModified());
+    EXPECT_EQ(uitest::readFile(sPage), savedPage);
+    EXPECT_EQ(uitest::readFile(backup + u".bak"_s), status);
+    EXPECT_EQ(uitest::readFile(backup), original);
+    EXPECT_EQ(doc().sBackupFileName, backup);
+
+    // The page still opens with its own statuses: the copy's targets are not in it.
+    run.ask.answers = {QMessageBox::No};
+    m().OpenDocument(sPage);
+    EXPECT_EQ(grid()->Cell(3, iHello), u"Hola."_s);
+    EXPECT_EQ(doc().ReadSegStatus(iHello - 1), tl::statTranslated);
+    EXPECT_EQ(grid()->Cell(2, iHello), u"Hello world."_s);
+    EXPECT_EQ(grid()->Cell(3, last), u"Last one."_s);
+}
+
+TEST_F(DocumentCommands, SaveACopyOfAPageNeverSavedMakesNoBackup)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    run.ask.files = {run.work(u"copy.htm"_s)};
+    uitest::action(m(), u"MnuSaveACopy"_s)->trigger();
+    EXPECT_TRUE(pageText(run.work(u"copy.htm"_s)).contains(u"Hola."_s));
+    EXPECT_TRUE(QDir(session().backupFolder()).isEmpty());
+    EXPECT_FALSE(uitest::button(m(), u"btnPreviewO"_s)->isEnabled());
+    EXPECT_TRUE(session().isModified());
+}
+
+// A page that another user owns, opened by a user who may not write it, is read-only whatever
+// its bits say; one the user owns is not. Root may write anything, so the test runs itself
+// again as the user "nobody" and checks the captions there.
+TEST(ReadOnlyCaption, DecidedByWhetherThisUserMayWriteThePage)
+{
+    const QByteArray childPages = qgetenv("TL_READONLY_PAGES");
+    if (!childPages.isEmpty()) {
+        // The second run, as nobody: "<others' page>\n<own page>".
+        const QStringList pages = QString::fromUtf8(childPages).split(u'\n');
+        ASSERT_EQ(pages.size(), 2);
+        TRunningProgram run;
+        run.main().OpenDocument(pages[0]);
+        EXPECT_EQ(run.main().windowTitle(), u"Transloom (others.htm READ ONLY)"_s);
+        run.main().OpenDocument(pages[1]);
+        EXPECT_EQ(run.main().windowTitle(), u"Transloom (own.htm)"_s);
+        return;
+    }
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can make a page that another user owns";
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+    const QFileDevice::Permissions rw_r_r = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QString others =
+        uitest::writeFile(dir.filePath(u"others.htm"_s), uitest::pageOf({u"One."_s}));
+    const QString own = uitest::writeFile(dir.filePath(u"own.htm"_s), uitest::pageOf({u"One."_s}));
+    QFile::setPermissions(others, rw_r_r);
+    QFile::setPermissions(own, rw_r_r);
+    const passwd *nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ASSERT_EQ(chown(QFile::encodeName(own).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"TL_READONLY_PAGES"_s, others + u'\n' + own);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // Earlier tests may have left the current folder in one that only root may enter.
+    child.setWorkingDirectory(dir.path());
+    child.start(u"setpriv"_s,
+                {u"--reuid=%1"_s.arg(nobody->pw_uid), u"--regid=%1"_s.arg(nobody->pw_gid),
+                 u"--clear-groups"_s, QCoreApplication::applicationFilePath(),
+                 u"--gtest_filter=ReadOnlyCaption.DecidedByWhetherThisUserMayWriteThePage"_s});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_s)) << output.toStdString();
 }
 
 } // namespace

@@ -155,13 +155,17 @@ THtmlErrorAnswerer::THtmlErrorAnswerer(tl::TdlgHtmlError &dialog, bool ok, bool 
     poll.start(everyTime ? 5 : 20);
 }
 
-int rowOf(tl::TfrmMain &m, const QString &text)
+int rowOf(const tl::TSegmentEditor &editor, const QString &text)
 {
-    const tl::TSegmentEditor &editor = m.segmentEditor();
     for (int r = 1; r < editor.rowCount(); ++r)
         if (editor.sourceText(r).contains(text))
             return r;
     return -1;
+}
+
+int rowOf(tl::TfrmMain &m, const QString &text)
+{
+    return rowOf(m.segmentEditor(), text);
 }
 
 void clickLanguage(tl::TfrmMain &m, const QString &captionPart)

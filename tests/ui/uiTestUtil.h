@@ -18,6 +18,7 @@
 #include <QUrl>
 
 namespace tl {
+class TSegmentEditor;
 class TTargetEditor;
 class TdlgHtmlError;
 } // namespace tl
@@ -146,6 +147,7 @@ inline QPushButton *button(const QObject &window, const QString &name)
 }
 
 // Row of the segment grid whose source text contains `text`, or -1.
+int rowOf(const tl::TSegmentEditor &editor, const QString &text);
 int rowOf(tl::TfrmMain &m, const QString &text);
 // Selected text of an editor, with the paragraph separators Qt uses as they are.
 QString selectedText(const tl::TTargetEditor *editor);
