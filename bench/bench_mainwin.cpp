@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 class TSilentAsk : public tl::IAsk
 {
 public:
-    QMessageBox::StandardButton Message(QWidget *, tl::TMsgKind, const QString &,
+    QMessageBox::StandardButton message(QWidget *, tl::TMsgKind, const QString &,
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton) override
     {
@@ -35,7 +35,7 @@ public:
                 return b;
         return QMessageBox::NoButton;
     }
-    QString RunFileDialog(QFileDialog &) override { return {}; }
+    QString runFileDialog(QFileDialog &) override { return {}; }
 };
 
 // One sentence per unit, every tenth with inline markup and every seventh a long one that
@@ -76,10 +76,10 @@ struct TFixture
         tl::TStartupOptions options;
         options.bSplash = false;
         program = std::make_unique<tl::TProgram>(options);
-        program->Main().setAsk(&ask);
-        program->Main().resize(1200, 800);
-        program->Show();
-        program->Main().FormShow();
+        program->mainWindow().setAsk(&ask);
+        program->mainWindow().resize(1200, 800);
+        program->show();
+        program->mainWindow().FormShow();
         QApplication::processEvents();
     }
 };
@@ -103,7 +103,7 @@ TFixture &fixture()
 void BM_OpenToFirstPaintedRow(benchmark::State &state)
 {
     TFixture &f = fixture();
-    tl::TfrmMain &m = f.program->Main();
+    tl::TfrmMain &m = f.program->mainWindow();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -135,7 +135,7 @@ BENCHMARK(BM_DocumentLoadOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->
 void BM_ScrollTopToBottom(benchmark::State &state)
 {
     TFixture &f = fixture();
-    tl::TfrmMain &m = f.program->Main();
+    tl::TfrmMain &m = f.program->mainWindow();
     if (gridOf(m).RowCount() < 5000)
         m.OpenDocument(f.sPage);
     tl::TStringGrid &grid = gridOf(m);

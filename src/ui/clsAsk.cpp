@@ -40,7 +40,7 @@ constexpr TAnswer answers[] = {
 
 } // namespace
 
-QMessageBox::StandardButton TMessageBoxAsk::Message(QWidget *parent, TMsgKind kind,
+QMessageBox::StandardButton TMessageBoxAsk::message(QWidget *parent, TMsgKind kind,
                                                     const QString &text,
                                                     QMessageBox::StandardButtons buttons,
                                                     QMessageBox::StandardButton defaultButton)
@@ -62,7 +62,7 @@ QMessageBox::StandardButton TMessageBoxAsk::Message(QWidget *parent, TMsgKind ki
     return box.standardButton(box.clickedButton());
 }
 
-QString TMessageBoxAsk::RunFileDialog(QFileDialog &dialog)
+QString TMessageBoxAsk::runFileDialog(QFileDialog &dialog)
 {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

@@ -21,11 +21,11 @@ public:
     // The button chosen among `buttons`. The default button (Enter) is `defaultButton`, or
     // without one the first offered of Yes, No, OK, Abort, Cancel.
     virtual QMessageBox::StandardButton
-    Message(QWidget *parent, TMsgKind kind, const QString &text,
+    message(QWidget *parent, TMsgKind kind, const QString &text,
             QMessageBox::StandardButtons buttons,
             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
     // Runs a prepared file dialog modally: the chosen file, or empty when cancelled.
-    virtual QString RunFileDialog(QFileDialog &dialog) = 0;
+    virtual QString runFileDialog(QFileDialog &dialog) = 0;
 };
 
 // The real thing: modal message boxes titled with the product name, whose answer buttons speak
@@ -33,10 +33,10 @@ public:
 class TMessageBoxAsk : public IAsk
 {
 public:
-    QMessageBox::StandardButton Message(QWidget *parent, TMsgKind kind, const QString &text,
+    QMessageBox::StandardButton message(QWidget *parent, TMsgKind kind, const QString &text,
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton) override;
-    QString RunFileDialog(QFileDialog &dialog) override;
+    QString runFileDialog(QFileDialog &dialog) override;
 };
 
 } // namespace tl

@@ -157,7 +157,7 @@ TDocumentSession::TOpenResult TDocumentSession::open(const QString &path)
     sDocName = info.fileName();
     sDocFolder = info.absolutePath();
     TFiles::EnsureTrailingSlash(sDocFolder);
-    AddToRecentFiles();
+    addToRecentFiles();
     emit documentOpened(pagePath());
     return TOpenResult::Opened;
 }
@@ -219,7 +219,7 @@ bool TDocumentSession::isInBackupFolder(const QString &path) const
     return !sBackupFolder.isEmpty() && path.contains(sBackupFolder);
 }
 
-void TDocumentSession::AddToRecentFiles()
+void TDocumentSession::addToRecentFiles()
 {
     const QString path = pagePath();
     if (!hasDocument() || isInBackupFolder(path))
@@ -229,7 +229,7 @@ void TDocumentSession::AddToRecentFiles()
 
 // --- Emergency state -----------------------------------------------------------------------------
 
-QString TDocumentSession::StateFileForWriting() const
+QString TDocumentSession::stateFileForWriting() const
 {
     const QString beside = sProgramFolder + u'/' + stateFileName;
     const QFileInfo folder(sProgramFolder);
@@ -238,9 +238,9 @@ QString TDocumentSession::StateFileForWriting() const
     return Files().sUserDataFolder + stateFileName;
 }
 
-QString TDocumentSession::StateFileForReading() const
+QString TDocumentSession::stateFileForReading() const
 {
-    const QString preferred = StateFileForWriting();
+    const QString preferred = stateFileForWriting();
     if (QFileInfo(preferred).isFile())
         return preferred;
     const QString beside = sProgramFolder + u'/' + stateFileName;
@@ -249,7 +249,7 @@ QString TDocumentSession::StateFileForReading() const
 
 bool TDocumentSession::writeState(const TProgramState &state, QString &file) const
 {
-    file = StateFileForWriting();
+    file = stateFileForWriting();
     if (WriteProgramState(file, state))
         return true;
     const QString userFile = Files().sUserDataFolder + stateFileName;
@@ -262,7 +262,7 @@ bool TDocumentSession::writeState(const TProgramState &state, QString &file) con
 
 bool TDocumentSession::readState(TProgramState &state) const
 {
-    return ReadProgramState(StateFileForReading(), state) && !state.sPage.isEmpty();
+    return ReadProgramState(stateFileForReading(), state) && !state.sPage.isEmpty();
 }
 
 } // namespace tl

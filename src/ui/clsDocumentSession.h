@@ -90,7 +90,7 @@ public:
     bool isInBackupFolder(const QString &path) const;
     tRecentFiles &recentFiles() { return *vRecentFiles; }
     // Adds the open page to the recent list unless it lies in the backup folder.
-    void AddToRecentFiles();
+    void addToRecentFiles();
 
     // --- Emergency state
     // -------------------------------------------------------------------------- The program
@@ -98,8 +98,8 @@ public:
     void setProgramFolder(const QString &folder) { sProgramFolder = folder; }
     // The program folder's "state.dat", or the user data folder's when the program folder
     // cannot be written to.
-    QString StateFileForWriting() const;
-    QString StateFileForReading() const;
+    QString stateFileForWriting() const;
+    QString stateFileForReading() const;
     // Writes the state, trying the user data folder after the program folder; false when no
     // place took it (`file` names the last place tried).
     bool writeState(const TProgramState &state, QString &file) const;

@@ -48,7 +48,7 @@ void tRecentFiles::menuUpdate(QMenu *menu) const
     }
 }
 
-QFont ScreenFont(const QString &family, int points)
+QFont screenFont(const QString &family, int points)
 {
     QFont font;
     if (!family.isEmpty() && QFontDatabase::hasFamily(family))
@@ -59,7 +59,7 @@ QFont ScreenFont(const QString &family, int points)
     return font;
 }
 
-void CentreOnScreen(QWidget *window)
+void centreOnScreen(QWidget *window)
 {
     if (!window || !window->screen())
         return;

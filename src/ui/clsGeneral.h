@@ -36,10 +36,10 @@ private:
 
 // The font the window shows for a font setting: the named family at `points`, or the default
 // sans font where the machine lacks the family (the setting itself keeps the name).
-QFont ScreenFont(const QString &family, int points);
+QFont screenFont(const QString &family, int points);
 
 // Places a window in the middle of the screen's work area.
-void CentreOnScreen(QWidget *window);
+void centreOnScreen(QWidget *window);
 
 // An interface text with run-time values: `english` is translated first, then each "%s" in
 // the translation takes the next of `values`, in order.

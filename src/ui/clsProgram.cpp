@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 } // namespace
 
-TStartupOptions ParseCommandLine(const QStringList &arguments)
+TStartupOptions parseCommandLine(const QStringList &arguments)
 {
     TStartupOptions options;
     const QByteArray noSplash = qgetenv("TL_NO_SPLASH");
@@ -53,7 +53,7 @@ TProgram::TProgram(const TStartupOptions &options)
     dlgProgress = std::make_unique<TdlgProgress>();
     dlgHtmlError = std::make_unique<TdlgHtmlError>();
 
-    frmAboutBox->SetVersion(frmMain->appVersion(), Files().GetAppCopyright());
+    frmAboutBox->setVersion(frmMain->appVersion(), Files().GetAppCopyright());
     frmMain->setWindows(
         {frmQuickGuide.get(), frmAboutBox.get(), dlgProgress.get(), dlgHtmlError.get()});
     frmMain->setStartup(options.bSplash, options.tsArguments);
@@ -72,7 +72,7 @@ TProgram::~TProgram()
     vPrefs.reset();
 }
 
-void TProgram::Show()
+void TProgram::show()
 {
     frmMain->show();
 }

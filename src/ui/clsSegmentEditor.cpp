@@ -258,8 +258,8 @@ void TSegmentEditor::clear()
     {
         TFlagGuard loading(bLoadingEditor);
         memLine->clear();
-        memTarget->LoadText(QString());
-        xmemInplace->LoadText(QString());
+        memTarget->loadText(QString());
+        xmemInplace->loadText(QString());
     }
     // No row is open: the next document's first row opens whatever row was current before.
     iCurrentRow = 0;
@@ -289,8 +289,8 @@ void TSegmentEditor::setFonts(const QFont &source, const QFont &target)
     sourceFont = source;
     targetFont = target;
     memLine->setFont(sourceFont);
-    memTarget->SetDefaultFont(targetFont);
-    xmemInplace->SetDefaultFont(targetFont);
+    memTarget->setDefaultFont(targetFont);
+    xmemInplace->setDefaultFont(targetFont);
     stGrid->InvalidateGrid();
     emit fontsChanged(sourceFont, targetFont);
 }
@@ -417,7 +417,7 @@ void TSegmentEditor::SetTargetCell(int col, int row, const QString &text, bool r
     doc.WriteTgtText(row - 1, doc.dtDocType == dtHtml ? HtmlEscapeBasic(text) : text);
     // A text written from outside the editors (a recovered state, the memory) shows in them.
     if (row == iCurrentRow && col == colTarget && !bLoadingEditor &&
-        (xmemInplace->StoredText() != text || memTarget->StoredText() != text))
+        (xmemInplace->storedText() != text || memTarget->storedText() != text))
         LoadEditors(text);
     if (refresh)
         updateHeaders();
@@ -529,8 +529,8 @@ bool TSegmentEditor::openRow(int row)
 
     hideInplaceEditor();
     const QColor background = RowColour(row);
-    memTarget->SetBackground(background);
-    xmemInplace->SetBackground(background);
+    memTarget->setBackground(background);
+    xmemInplace->setBackground(background);
 
     LoadEditors(stGrid->Cell(colTarget, row));
     // Both editors, so that the part is selected in whichever the translator is in.
@@ -565,13 +565,13 @@ TTargetEditor *TSegmentEditor::activeEditor() const
 void TSegmentEditor::LoadEditors(const QString &text)
 {
     TFlagGuard loading(bLoadingEditor);
-    xmemInplace->LoadText(text);
-    memTarget->LoadText(text);
+    xmemInplace->loadText(text);
+    memTarget->loadText(text);
 }
 
 QString TSegmentEditor::ReadInplaceText() const
 {
-    return xmemInplace->StoredText();
+    return xmemInplace->storedText();
 }
 
 void TSegmentEditor::reloadRowTexts()
@@ -580,7 +580,7 @@ void TSegmentEditor::reloadRowTexts()
         return;
     memLine->setPlainText(sourceBoxText(stGrid->Cell(colSource, iCurrentRow)));
     const QString target = stGrid->Cell(colTarget, iCurrentRow);
-    if (xmemInplace->StoredText() != target || memTarget->StoredText() != target)
+    if (xmemInplace->storedText() != target || memTarget->storedText() != target)
         LoadEditors(target);
 }
 
@@ -623,7 +623,7 @@ void TSegmentEditor::editorFocusIn(TTargetEditor *editor)
     const bool switching = bInplaceActive != (editor == xmemInplace);
     bInplaceActive = editor == xmemInplace;
     // The selection follows the translator into the other editor.
-    if (switching && editor->StoredText() == other->StoredText()) {
+    if (switching && editor->storedText() == other->storedText()) {
         QTextCursor cursor = editor->textCursor();
         const QTextCursor from = other->textCursor();
         cursor.setPosition(from.anchor());
@@ -686,7 +686,7 @@ bool TSegmentEditor::typeText(const QString &text)
 int TSegmentEditor::currentPart() const
 {
     const int caret = xmemInplace->textCursor().position();
-    const QList<int> marks = xmemInplace->MarkPositions();
+    const QList<int> marks = xmemInplace->markPositions();
     return int(
         std::count_if(marks.cbegin(), marks.cend(), [caret](int mark) { return mark < caret; }));
 }
@@ -699,10 +699,10 @@ void TSegmentEditor::editorTextChanged(TTargetEditor *from)
     if (bLoadingEditor || bSwitchingLanguage || !bShowing || iCurrentRow < 1)
         return;
     TTargetEditor *other = from == xmemInplace ? memTarget : xmemInplace;
-    const QString text = from->StoredText();
+    const QString text = from->storedText();
     {
         TFlagGuard loading(bLoadingEditor);
-        other->CopyFrom(*from, false);
+        other->copyFrom(*from, false);
     }
     if (text != stGrid->Cell(colTarget, iCurrentRow)) {
         noteUserEdit();
@@ -752,7 +752,7 @@ void TSegmentEditor::previousRow(bool selectLastPart)
     if (selectLastPart) {
         TTargetEditor *editor = activeEditor();
         editor->moveCursor(QTextCursor::End);
-        editor->SelectLastPart();
+        editor->selectLastPart();
     }
 }
 

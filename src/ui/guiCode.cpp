@@ -41,14 +41,14 @@ public:
             return;
         const QString name = QFileInfo(path).fileName();
         if (opening)
-            dlg->ShowOpening(name);
+            dlg->showOpening(name);
         else
-            dlg->ShowSaving(name);
+            dlg->showSaving(name);
     }
     ~TProgressShown()
     {
         if (dlg)
-            dlg->RequestClose();
+            dlg->requestClose();
     }
     TProgressShown(const TProgressShown &) = delete;
     TProgressShown &operator=(const TProgressShown &) = delete;
@@ -87,7 +87,7 @@ void TfrmMain::OpenDocument(const QString &path)
     const QString reason = vSession->lastError();
     if (!reason.isEmpty() && !reason.startsWith(text))
         text += u"\n\n"_s + reason;
-    ask().Message(this, TMsgKind::Error, text, QMessageBox::Ok);
+    ask().message(this, TMsgKind::Error, text, QMessageBox::Ok);
 }
 
 void TfrmMain::SaveDocument(const QString &path, bool bTaggedPreview)
@@ -108,7 +108,7 @@ bool TfrmMain::AskSaveIfModified()
     if (!vSession->isModified())
         return true;
     PageControl1->setCurrentWidget(tabWebPageEditor);
-    const QMessageBox::StandardButton answer = ask().Message(
+    const QMessageBox::StandardButton answer = ask().message(
         this, TMsgKind::Confirmation, translateFormat(u"Save %s first?"_s, {vSession->docName()}),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) {
@@ -132,7 +132,7 @@ void TfrmMain::UpdateCaption()
 
 void TfrmMain::AddToRecentFiles()
 {
-    vSession->AddToRecentFiles();
+    vSession->addToRecentFiles();
     vSession->recentFiles().menuUpdate(mnuRecent);
 }
 
@@ -140,7 +140,7 @@ bool TfrmMain::RejectBackupFolder(const QString &path)
 {
     if (!vSession->isInBackupFolder(path))
         return false;
-    ask().Message(this, TMsgKind::Information,
+    ask().message(this, TMsgKind::Information,
                   Translate(u"Can not open a page directly from backup folder"_s), QMessageBox::Ok);
     return true;
 }
@@ -152,7 +152,7 @@ void TfrmMain::OpenClick()
     if (!MnuOpen->isEnabled() || !AskSaveIfModified())
         return;
     dlgOpen->setDirectory(QDir::currentPath());
-    const QString path = ask().RunFileDialog(*dlgOpen);
+    const QString path = ask().runFileDialog(*dlgOpen);
     if (path.isEmpty())
         return;
     // The dialog leaves its folder as the current one, where the next dialog starts.
@@ -187,7 +187,7 @@ void TfrmMain::SaveClick()
     try {
         SaveDocument(vSession->pagePath(), false);
     } catch (const TError &e) {
-        ask().Message(this, TMsgKind::Error, couldNotSave(vSession->docName(), e.message()),
+        ask().message(this, TMsgKind::Error, couldNotSave(vSession->docName(), e.message()),
                       QMessageBox::Ok);
     }
 }
@@ -203,7 +203,7 @@ void TfrmMain::SaveAndPreviewClick()
 void TfrmMain::PreviewTranslatedClick()
 {
     if (vSession->hasDocument())
-        Desktop().OpenUrl(QUrl::fromLocalFile(vSession->pagePath()));
+        desktop().openUrl(QUrl::fromLocalFile(vSession->pagePath()));
 }
 
 void TfrmMain::SaveACopyClick()
@@ -213,13 +213,13 @@ void TfrmMain::SaveACopyClick()
         return;
     dlgSaveCopy->setDirectory(vSession->docFolder());
     dlgSaveCopy->selectFile(vSession->docName());
-    const QString path = ask().RunFileDialog(*dlgSaveCopy);
+    const QString path = ask().runFileDialog(*dlgSaveCopy);
     if (!path.isEmpty()) {
         QDir::setCurrent(QFileInfo(path).absolutePath());
         try {
             SaveDocument(path, false);
         } catch (const TError &e) {
-            ask().Message(this, TMsgKind::Error,
+            ask().message(this, TMsgKind::Error,
                           couldNotSave(QFileInfo(path).fileName(), e.message()), QMessageBox::Ok);
         }
     }
@@ -229,19 +229,19 @@ void TfrmMain::SaveACopyClick()
 void TfrmMain::ViewOriginalClick()
 {
     if (vSession->hasBackup())
-        Desktop().OpenUrl(QUrl::fromLocalFile(vSession->document().sBackupFileName));
+        desktop().openUrl(QUrl::fromLocalFile(vSession->document().sBackupFileName));
 }
 
 void TfrmMain::RecoverOriginalClick()
 {
     if (!vSession->hasBackup()) {
-        ask().Message(this, TMsgKind::Information,
+        ask().message(this, TMsgKind::Information,
                       Translate(u"Cannot Recover: The original web page is not available"_s),
                       QMessageBox::Ok);
         return;
     }
     // Everything done since the first save goes: only an explicit Yes does that.
-    if (ask().Message(this, TMsgKind::Warning,
+    if (ask().message(this, TMsgKind::Warning,
                       Translate(u"Abandon all changes and recover the original web page -\\rAre "
                                 u"you sure you want to do this?"_s),
                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
@@ -253,7 +253,7 @@ void TfrmMain::RecoverOriginalClick()
         vSession->setModified(false);
         // (The project manager's word count of the page follows once it exists.)
     } else {
-        ask().Message(
+        ask().message(
             this, TMsgKind::Warning,
             translateFormat(u"Could not replace %s.  Read-only or disk protected?"_s, {name}),
             QMessageBox::Ok);
@@ -286,7 +286,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::SaveProgramState()
 {
     // These three prompts are shown as they are, in any interface language.
-    if (ask().Message(this, TMsgKind::Warning, u"Save program state?"_s,
+    if (ask().message(this, TMsgKind::Warning, u"Save program state?"_s,
                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     TProgramState state;
@@ -296,25 +296,25 @@ void TfrmMain::SaveProgramState()
     QString file;
     if (!vSession->writeState(state, file)) {
         // Saying nothing would leave the translator believing the work is safe.
-        ask().Message(this, TMsgKind::Error, Translate(u"Could not save "_s) + file,
+        ask().message(this, TMsgKind::Error, Translate(u"Could not save "_s) + file,
                       QMessageBox::Ok);
         return;
     }
-    ask().Message(this, TMsgKind::Information, u"State Saved"_s, QMessageBox::Ok);
+    ask().message(this, TMsgKind::Information, u"State Saved"_s, QMessageBox::Ok);
     vSession->setModified(false);
 }
 
 void TfrmMain::RecoverProgramState()
 {
-    if (ask().Message(this, TMsgKind::Warning, u"Attempt program state recovery?"_s,
+    if (ask().message(this, TMsgKind::Warning, u"Attempt program state recovery?"_s,
                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     TProgramState state;
     if (!vSession->readState(state)) {
         // The open page and its edits stay as they were.
-        ask().Message(this, TMsgKind::Error,
+        ask().message(this, TMsgKind::Error,
                       translateFormat(u"The program state could not be read from %s"_s,
-                                      {vSession->StateFileForReading()}),
+                                      {vSession->stateFileForReading()}),
                       QMessageBox::Ok);
         return;
     }

@@ -94,7 +94,7 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
     vAsk = vOwnAsk.get();
     setObjectName(u"frmMain"_s);
     setWindowTitle(productName);
-    setWindowIcon(QIcon(ProgramPicture(64)));
+    setWindowIcon(QIcon(programPicture(64)));
     setMinimumSize(400, 364);
 
     vSession = new TDocumentSession(this);
@@ -364,15 +364,15 @@ void TfrmMain::connectCommands()
     connect(MnuUsing, &QAction::triggered, this, &TfrmMain::openHelp);
     connect(mnuHelpdesk, &QAction::triggered, this, [this] {
         const QString address = programSettings.sHelpdesk;
-        Desktop().OpenUrl(QUrl(address.isEmpty() ? DefaultHelpdeskAddress() : address));
+        desktop().openUrl(QUrl(address.isEmpty() ? defaultHelpdeskAddress() : address));
     });
     connect(mnuWebSite, &QAction::triggered, this, [this] {
         const QString address = programSettings.sWebSite;
-        Desktop().OpenUrl(QUrl(address.isEmpty() ? DefaultWebSiteAddress() : address));
+        desktop().openUrl(QUrl(address.isEmpty() ? defaultWebSiteAddress() : address));
     });
     connect(mnuAbout, &QAction::triggered, this, [this] {
         if (otherWindows.frmAboutBox) {
-            CentreOnScreen(otherWindows.frmAboutBox);
+            centreOnScreen(otherWindows.frmAboutBox);
             otherWindows.frmAboutBox->exec();
         }
         SavePrefs();
@@ -448,7 +448,7 @@ void TfrmMain::fileMenuShown()
 
 void TfrmMain::openHelp()
 {
-    Desktop().OpenFile(sExeFolder + u"/help/"_s + productName.toLower() + u".htm"_s);
+    desktop().openFile(sExeFolder + u"/help/"_s + productName.toLower() + u".htm"_s);
 }
 
 // --- Start-up ------------------------------------------------------------------------------------
@@ -471,7 +471,7 @@ void TfrmMain::FormShow()
     InitGuiLanguages();
     ResetDocument();
     if (bShowSplash && otherWindows.frmAboutBox)
-        otherWindows.frmAboutBox->ShowSplash();
+        otherWindows.frmAboutBox->showSplash();
     FirstRunSetup();
     ArrangeWindows();
     if (!tsArguments.isEmpty() && !tsArguments.constFirst().isEmpty()) {
@@ -501,7 +501,7 @@ void TfrmMain::SwitchGuiLanguage(const QString &languageCode, bool remember)
 void TfrmMain::languageSwitched()
 {
     if (otherWindows.frmQuickGuide)
-        otherWindows.frmQuickGuide->SelectFirstTopic();
+        otherWindows.frmQuickGuide->selectFirstTopic();
     UpdateFontsAndHeaders();
     // The caption is built here, and the switch has put it back to its recorded English.
     if (vSession->hasDocument())
@@ -523,7 +523,7 @@ void TfrmMain::FirstRunSetup()
     }
     LoadPrefs();
     if (programSettings.sUserName == u"NewUser") {
-        ask().Message(this, TMsgKind::Error, Translate(u"Application Failed to Initialise"_s),
+        ask().message(this, TMsgKind::Error, Translate(u"Application Failed to Initialise"_s),
                       QMessageBox::Abort);
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
         return;
@@ -584,7 +584,7 @@ void TfrmMain::LoadPrefs()
     TTransDoc &doc = vSession->document();
     if (!tl::LoadPrefs(prefs, programSettings, doc.charsetsObj(), Files().sUserDocumentsFolder))
         return;
-    if (const QString id = DefaultEncodingId(programSettings, doc.charsetsObj()); !id.isEmpty())
+    if (const QString id = defaultEncodingId(programSettings, doc.charsetsObj()); !id.isEmpty())
         doc.sDefaultEncoding = id;
     tRecentFiles &recent = vSession->recentFiles();
     recent.clear();
@@ -640,8 +640,8 @@ void TfrmMain::setDocumentControls(bool open)
 
 void TfrmMain::applyFonts()
 {
-    vSegmentEditor->setFonts(ScreenFont(programSettings.sSourceFont, programSettings.iSourceSize),
-                             ScreenFont(programSettings.sTargetFont, programSettings.iTargetSize));
+    vSegmentEditor->setFonts(screenFont(programSettings.sSourceFont, programSettings.iSourceSize),
+                             screenFont(programSettings.sTargetFont, programSettings.iTargetSize));
 }
 
 void TfrmMain::UpdateFontsAndHeaders()

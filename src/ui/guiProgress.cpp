@@ -76,12 +76,12 @@ void TdlgProgress::setMinimumMs(int ms)
         tmrMinimum.start(int(std::max<qint64>(0, minimumTime - shownFor.elapsed())));
 }
 
-void TdlgProgress::ShowOpening(const QString &fileName)
+void TdlgProgress::showOpening(const QString &fileName)
 {
     showFor(u"Opening web page"_s, true, fileName);
 }
 
-void TdlgProgress::ShowSaving(const QString &fileName)
+void TdlgProgress::showSaving(const QString &fileName)
 {
     showFor(u"Saving web page"_s, false, fileName);
 }
@@ -97,14 +97,14 @@ void TdlgProgress::showFor(const QString &action, bool opening, const QString &f
     shownFor.start();
     tmrMinimum.start(minimumTime);
     if (!isVisible())
-        CentreOnScreen(this);
+        centreOnScreen(this);
     show();
     raise();
     // The window is painted before the long operation takes the thread.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TdlgProgress::RequestClose()
+void TdlgProgress::requestClose()
 {
     if (tmrMinimum.isActive()) {
         bCloseRequested = true;
@@ -135,7 +135,7 @@ void TdlgProgress::closeEvent(QCloseEvent *event)
 void TdlgProgress::reject()
 {
     // Escape is a close request like any other.
-    RequestClose();
+    requestClose();
 }
 
 } // namespace tl

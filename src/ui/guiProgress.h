@@ -25,14 +25,14 @@ public:
     int minimumMs() const { return minimumTime; }
 
     // Shows the window for opening or saving the named file and paints it at once.
-    void ShowOpening(const QString &fileName);
-    void ShowSaving(const QString &fileName);
+    void showOpening(const QString &fileName);
+    void showSaving(const QString &fileName);
     // Closes now, or as soon as the minimum time is over.
-    void RequestClose();
+    void requestClose();
 
     // The minimum time since the last showing is over.
-    bool MinimumShown() const { return !tmrMinimum.isActive(); }
-    bool CloseRequested() const { return bCloseRequested; }
+    bool minimumShown() const { return !tmrMinimum.isActive(); }
+    bool closeRequested() const { return bCloseRequested; }
 
     QLabel *lab1 = nullptr;
     QLabel *outLab2 = nullptr;

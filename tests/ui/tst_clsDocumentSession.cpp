@@ -200,7 +200,7 @@ TEST_F(DocumentSession, StateGoesBesideTheProgramOrToTheUserFolder)
     ASSERT_TRUE(QDir().mkpath(file));
     ASSERT_TRUE(session.writeState(state, file));
     EXPECT_EQ(file, tl::Files().sUserDataFolder + u"state.dat"_s);
-    EXPECT_EQ(session.StateFileForReading(), file);
+    EXPECT_EQ(session.stateFileForReading(), file);
 }
 
 } // namespace

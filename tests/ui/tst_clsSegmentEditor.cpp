@@ -119,8 +119,8 @@ TEST_F(SegmentEditor, TargetTextWrittenFromOutsideShowsInTheOpenRow)
     editor.gotoRow(iLast);
     QSignalSpy edited(&editor, &tl::TSegmentEditor::targetEdited);
     editor.SetTargetCell(3, iLast, u"Fin."_s, true);
-    EXPECT_EQ(inplace()->StoredText(), u"Fin."_s);
-    EXPECT_EQ(uitest::child<tl::TTargetEditor>(editor, u"memTarget"_s)->StoredText(), u"Fin."_s);
+    EXPECT_EQ(inplace()->storedText(), u"Fin."_s);
+    EXPECT_EQ(uitest::child<tl::TTargetEditor>(editor, u"memTarget"_s)->storedText(), u"Fin."_s);
     EXPECT_EQ(doc.DisplayTgtText(iLast - 1), u"Fin."_s);
     EXPECT_EQ(edited.size(), 1);
 }

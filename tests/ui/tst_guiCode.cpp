@@ -330,7 +330,7 @@ TEST_F(DocumentCommands, ExitSavesTheSettings)
 {
     open();
     uitest::action(m(), u"mnuExit"_s)->trigger();
-    EXPECT_EQ(run.program().Prefs().ReadString(u"Recent"_s, u"0"_s, {}), sPage);
+    EXPECT_EQ(run.program().prefs().ReadString(u"Recent"_s, u"0"_s, {}), sPage);
     EXPECT_FALSE(m().isVisible());
 }
 
@@ -340,7 +340,7 @@ const QByteArray kFaultyPage =
 TEST_F(DocumentCommands, HtmlErrorWindowOkContinuesOpening)
 {
     const QString faulty = uitest::writeFile(run.work(u"faulty.htm"_s), kFaultyPage);
-    uitest::THtmlErrorAnswerer answerer(run.program().HtmlError(), true);
+    uitest::THtmlErrorAnswerer answerer(run.program().htmlError(), true);
     m().OpenDocument(faulty);
     EXPECT_TRUE(answerer.bAnswered);
     EXPECT_EQ(session().docName(), u"faulty.htm"_s);
@@ -351,7 +351,7 @@ TEST_F(DocumentCommands, HtmlErrorWindowOkContinuesOpening)
 TEST_F(DocumentCommands, HtmlErrorWindowCancelStopsOpening)
 {
     const QString faulty = uitest::writeFile(run.work(u"faulty.htm"_s), kFaultyPage);
-    uitest::THtmlErrorAnswerer answerer(run.program().HtmlError(), false);
+    uitest::THtmlErrorAnswerer answerer(run.program().htmlError(), false);
     run.ask.answers = {QMessageBox::Ok};
     m().OpenDocument(faulty);
     EXPECT_TRUE(answerer.bAnswered);
@@ -440,7 +440,7 @@ TEST_F(DocumentCommands, StateGoesToTheUserFolderWhenTheProgramFolderIsReadOnly)
 {
     open();
     m().setExeFolder(run.work(u"no-such-folder"_s));
-    EXPECT_EQ(session().StateFileForWriting(), tl::Files().sUserDataFolder + u"state.dat"_s);
+    EXPECT_EQ(session().stateFileForWriting(), tl::Files().sUserDataFolder + u"state.dat"_s);
 }
 
 TEST_F(DocumentCommands, SavingAnInterfaceTranslationSwitchesTheLanguage)
@@ -455,7 +455,7 @@ TEST_F(DocumentCommands, SavingAnInterfaceTranslationSwitchesTheLanguage)
     uitest::button(m(), u"btnSaveOnly"_s)->click();
     EXPECT_EQ(uitest::button(m(), u"btnOpen"_s)->text(), u"\u00D6ffnen"_s);
     // Not remembered for the next start.
-    EXPECT_TRUE(run.program().Prefs().ReadString(u"Gui"_s, u"Language"_s, {}).isEmpty());
+    EXPECT_TRUE(run.program().prefs().ReadString(u"Gui"_s, u"Language"_s, {}).isEmpty());
 }
 
 TEST_F(DocumentCommands, LanguageSwitchLeavesTheTargetsAlone)
@@ -469,7 +469,7 @@ TEST_F(DocumentCommands, LanguageSwitchLeavesTheTargetsAlone)
     editor().gotoRow(open);
     uitest::clickLanguage(m(), u"Deutsch"_s);
     EXPECT_EQ(grid()->Cell(3, open), u"Open"_s);
-    EXPECT_EQ(targetBox()->StoredText(), u"Open"_s);
+    EXPECT_EQ(targetBox()->storedText(), u"Open"_s);
     EXPECT_EQ(sourceBox()->toPlainText(), u"Open"_s);
     EXPECT_EQ(doc().DisplayTgtText(open - 1), u"Open"_s);
     EXPECT_FALSE(session().isModified());
@@ -477,7 +477,7 @@ TEST_F(DocumentCommands, LanguageSwitchLeavesTheTargetsAlone)
 
 TEST_F(DocumentCommands, ProgressWindowShowsWhileOpening)
 {
-    tl::TdlgProgress &progress = run.program().Progress();
+    tl::TdlgProgress &progress = run.program().progress();
     // A minimum that cannot pass during the test, ended by the test itself.
     progress.setMinimumMs(3600 * 1000);
     m().OpenDocument(sPage);
@@ -636,7 +636,7 @@ TEST_F(DocumentCommands, StateRecoveryWithoutAStateSaysSoAndKeepsTheEdits)
 {
     open();
     type(iHello, u"Hola."_s);
-    const QString stateFile = session().StateFileForReading();
+    const QString stateFile = session().stateFileForReading();
     ASSERT_FALSE(QFileInfo::exists(stateFile));
     run.ask.answers = {QMessageBox::Yes, QMessageBox::Ok};
     QTest::keyClick(&m(), Qt::Key_F8, Qt::ControlModifier);

@@ -71,7 +71,7 @@ protected:
     void open()
     {
         // Real pages are full of HTML errors; the translator goes on past every one of them.
-        uitest::THtmlErrorAnswerer answerer(run.program().HtmlError(), true, true);
+        uitest::THtmlErrorAnswerer answerer(run.program().htmlError(), true, true);
         m().OpenDocument(sPage);
         uitest::activate(m());
     }

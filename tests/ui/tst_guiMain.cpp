@@ -59,8 +59,8 @@ TEST(MainWindowStartup, FirstStartCopiesExamplesShowsGuideAndSeedsRecentList)
     }
     EXPECT_EQ(QDir::currentPath(), QDir(examples).canonicalPath());
     EXPECT_EQ(m.settings().sUserName, u"User"_s);
-    EXPECT_EQ(run.program().Prefs().ReadString(u"Options"_s, u"UserName"_s, {}), u"User"_s);
-    EXPECT_TRUE(run.program().QuickGuide().isVisible());
+    EXPECT_EQ(run.program().prefs().ReadString(u"Options"_s, u"UserName"_s, {}), u"User"_s);
+    EXPECT_TRUE(run.program().quickGuide().isVisible());
 
     const QStringList expected = {examples + u"example1.htm"_s, examples + u"example2.htm"_s,
                                   examples + u"unicode utf8.htm"_s};
@@ -88,11 +88,11 @@ TEST(MainWindowStartup, LaterStartKeepsTheStoredRecentList)
     options.bSplash = false;
     tl::TProgram program(options);
     uitest::TScriptedAsk ask;
-    program.Main().setAsk(&ask);
-    program.Main().FormShow();
-    EXPECT_EQ(program.Main().session().recentFiles().entry(0), page);
-    EXPECT_TRUE(uitest::action(program.Main(), u"outMnuRecent0"_s)->isEnabled());
-    EXPECT_FALSE(program.QuickGuide().isVisible());
+    program.mainWindow().setAsk(&ask);
+    program.mainWindow().FormShow();
+    EXPECT_EQ(program.mainWindow().session().recentFiles().entry(0), page);
+    EXPECT_TRUE(uitest::action(program.mainWindow(), u"outMnuRecent0"_s)->isEnabled());
+    EXPECT_FALSE(program.quickGuide().isVisible());
     EXPECT_FALSE(QFileInfo::exists(tl::Files().sUserDocumentsFolder + u"Transloom/Examples"_s));
 }
 
@@ -185,9 +185,9 @@ TEST(MainWindow, EveryRecordedInterfaceTextIsATranslatableLine)
     TRunningProgram run;
     const QStringList english = uitest::englishLines();
     QStringList languageNames;
-    run.program().Language().ListAvailableGuiLanguages(languageNames);
-    const QStringList &keys = run.program().Language().originalCtrls();
-    const QStringList &texts = run.program().Language().originalText();
+    run.program().language().ListAvailableGuiLanguages(languageNames);
+    const QStringList &keys = run.program().language().originalCtrls();
+    const QStringList &texts = run.program().language().originalText();
     ASSERT_FALSE(texts.isEmpty());
     for (int i = 0; i < texts.size(); ++i) {
         QString text = texts.at(i);
@@ -209,8 +209,8 @@ TEST(MainWindow, HelpCommandsOpenHelpFileAndAddresses)
     ASSERT_EQ(run.desktop.opened.size(), 3);
     EXPECT_EQ(run.desktop.opened[0],
               QUrl::fromLocalFile(run.exeDir.path() + u"/help/transloom.htm"_s));
-    EXPECT_EQ(run.desktop.opened[1], QUrl(tl::DefaultWebSiteAddress()));
-    EXPECT_EQ(run.desktop.opened[2], QUrl(tl::DefaultHelpdeskAddress()));
+    EXPECT_EQ(run.desktop.opened[1], QUrl(tl::defaultWebSiteAddress()));
+    EXPECT_EQ(run.desktop.opened[2], QUrl(tl::defaultHelpdeskAddress()));
 
     m.settings().sWebSite = u"https://example.org/site"_s;
     uitest::action(m, u"mnuWebSite"_s)->trigger();
@@ -220,9 +220,9 @@ TEST(MainWindow, HelpCommandsOpenHelpFileAndAddresses)
 TEST(MainWindow, QuickGuideMenuShowsTheGuide)
 {
     TRunningProgram run;
-    EXPECT_FALSE(run.program().QuickGuide().isVisible());
+    EXPECT_FALSE(run.program().quickGuide().isVisible());
     uitest::action(run.main(), u"mnuQuickGuide"_s)->trigger();
-    EXPECT_TRUE(run.program().QuickGuide().isVisible());
+    EXPECT_TRUE(run.program().quickGuide().isVisible());
 }
 
 TEST(MainWindow, OpeningAMenuClearsTheStatusHint)
@@ -256,14 +256,14 @@ TEST(MainWindowLanguage, GermanMenusAndBackToEnglish)
     TRunningProgram run;
     tl::TfrmMain &m = run.main();
     clickLanguage(m, u"Deutsch"_s);
-    EXPECT_EQ(run.program().Language().currentLangCode(), u"de"_s);
+    EXPECT_EQ(run.program().language().currentLangCode(), u"de"_s);
     EXPECT_EQ(uitest::child<QMenu>(m, u"mnuFile"_s)->title(), translationOf(u"de"_s, u"File"_s));
     EXPECT_EQ(uitest::action(m, u"MnuOpen"_s)->text(), translationOf(u"de"_s, u"Open Web Page"_s));
     EXPECT_EQ(uitest::button(m, u"btnOpen"_s)->text(), translationOf(u"de"_s, u"Open"_s));
     EXPECT_EQ(grid(m)->Cell(0, 0), translationOf(u"de"_s, u"No."_s));
     EXPECT_NE(uitest::child<QMenu>(m, u"mnuFile"_s)->title(), u"File"_s);
     // Remembered for the next start.
-    EXPECT_EQ(run.program().Prefs().ReadString(u"Gui"_s, u"Language"_s, {}), u"de"_s);
+    EXPECT_EQ(run.program().prefs().ReadString(u"Gui"_s, u"Language"_s, {}), u"de"_s);
 
     clickLanguage(m, u"English"_s);
     EXPECT_EQ(uitest::child<QMenu>(m, u"mnuFile"_s)->title(), u"File"_s);

@@ -123,9 +123,9 @@ TEST_F(SegmentGrid, OpeningARowFillsSourceBoxCaptionAndEditors)
     EXPECT_EQ(uitest::child<QGroupBox>(m(), u"gbxSource"_s)->title(),
               u"Source Text %1 of %2"_s.arg(iSecond, 4, 10, QChar(u'0'))
                   .arg(grid()->RowCount() - 1, 4, 10, QChar(u'0')));
-    EXPECT_EQ(inplace()->StoredText(), cell(3, iSecond));
-    EXPECT_EQ(targetBox()->StoredText(), cell(3, iSecond));
-    EXPECT_EQ(inplace()->MarkPositions().size(), 2);
+    EXPECT_EQ(inplace()->storedText(), cell(3, iSecond));
+    EXPECT_EQ(targetBox()->storedText(), cell(3, iSecond));
+    EXPECT_EQ(inplace()->markPositions().size(), 2);
     // The first part is selected, ready to be typed over.
     EXPECT_EQ(selectedText(inplace()), cell(3, iSecond).section(u'\t', 0, 0));
     // The in-place editor lies over the row's target cell.
@@ -148,7 +148,7 @@ TEST_F(SegmentGrid, TypingChangesCellAndDocumentAndMarksTheRowTranslated)
     EXPECT_EQ(doc().unit(iHello - 1)->sTgtText, QByteArray("Hola &lt;mundo&gt; &amp; co."));
     EXPECT_EQ(doc().ReadSegStatus(iHello - 1), tl::statTranslated);
     EXPECT_TRUE(session().isModified());
-    EXPECT_EQ(targetBox()->StoredText(), u"Hola <mundo> & co."_s);
+    EXPECT_EQ(targetBox()->storedText(), u"Hola <mundo> & co."_s);
     // The number cell shows the new status.
     EXPECT_EQ(pixel(QPoint(grid()->CellRect(0, iHello).right() - 2,
                            grid()->CellRect(0, iHello).center().y())),
@@ -162,7 +162,7 @@ TEST_F(SegmentGrid, TypingInTheTargetBoxMirrorsIntoTheInplaceEditor)
     QApplication::processEvents();
     targetBox()->selectAll();
     QTest::keyClicks(targetBox(), u"Bonjour."_s);
-    EXPECT_EQ(inplace()->StoredText(), u"Bonjour."_s);
+    EXPECT_EQ(inplace()->storedText(), u"Bonjour."_s);
     EXPECT_EQ(cell(3, iHello), u"Bonjour."_s);
     EXPECT_EQ(doc().DisplayTgtText(iHello - 1), u"Bonjour."_s);
 }
@@ -179,13 +179,13 @@ TEST_F(SegmentGrid, BackspaceAtThePartStartAndPasteOverAMarkerKeepTheMarkers)
     inplace()->setTextCursor(caret);
     key(inplace(), Qt::Key_Backspace);
     EXPECT_EQ(cell(3, iSecond).count(u'\t'), 2);
-    EXPECT_EQ(inplace()->MarkPositions().size(), 2);
+    EXPECT_EQ(inplace()->markPositions().size(), 2);
 
     QApplication::clipboard()->setText(u"pasted"_s);
     inplace()->selectAll();
     key(inplace(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(cell(3, iSecond).count(u'\t'), 2);
-    EXPECT_EQ(inplace()->MarkPositions().size(), 2);
+    EXPECT_EQ(inplace()->markPositions().size(), 2);
     EXPECT_EQ(doc().DisplayTgtText(iSecond - 1).count(u'\t'), 2);
 }
 
@@ -286,8 +286,8 @@ TEST_F(SegmentGrid, UndoCellTwiceRestoresTheEdit)
     key(inplace(), Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(cell(3, iHello), u"Hello world."_s);
     EXPECT_EQ(doc().DisplayTgtText(iHello - 1), u"Hello world."_s);
-    EXPECT_EQ(inplace()->StoredText(), u"Hello world."_s);
-    EXPECT_EQ(targetBox()->StoredText(), u"Hello world."_s);
+    EXPECT_EQ(inplace()->storedText(), u"Hello world."_s);
+    EXPECT_EQ(targetBox()->storedText(), u"Hello world."_s);
     // The Edit menu's command does the same.
     uitest::action(m(), u"mnuUndoCell"_s)->trigger();
     EXPECT_EQ(cell(3, iHello), u"Hola."_s);
@@ -323,7 +323,7 @@ TEST_F(SegmentGrid, ClickingATargetCellOpensThatRow)
     inplace()->hide();
     clickCell(3, iLinked);
     EXPECT_EQ(editor().currentRow(), iLinked);
-    EXPECT_EQ(targetBox()->StoredText(), cell(3, iLinked));
+    EXPECT_EQ(targetBox()->storedText(), cell(3, iLinked));
 }
 
 TEST_F(SegmentGrid, InplaceEditorFocusShowsTheHintInTheStatusBar)

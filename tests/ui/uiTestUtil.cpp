@@ -26,7 +26,7 @@ namespace uitest {
 
 using namespace Qt::StringLiterals;
 
-QMessageBox::StandardButton TScriptedAsk::Message(QWidget *, tl::TMsgKind kind, const QString &text,
+QMessageBox::StandardButton TScriptedAsk::message(QWidget *, tl::TMsgKind kind, const QString &text,
                                                   QMessageBox::StandardButtons buttons,
                                                   QMessageBox::StandardButton defaultButton)
 {
@@ -43,7 +43,7 @@ QMessageBox::StandardButton TScriptedAsk::Message(QWidget *, tl::TMsgKind kind, 
     return answer;
 }
 
-QString TScriptedAsk::RunFileDialog(QFileDialog &dialog)
+QString TScriptedAsk::runFileDialog(QFileDialog &dialog)
 {
     dialogs.append(
         {dialog.objectName(), dialog.windowTitle(), dialog.property("filter").toString()});
@@ -216,8 +216,8 @@ TRunningProgram::TRunningProgram(bool firstStart, const QStringList &arguments,
     vProgram = std::make_unique<tl::TProgram>(options);
     main().setExeFolder(exeDir.path());
     main().setAsk(&ask);
-    tl::SetDesktop(&desktop);
-    vProgram->Show();
+    tl::setDesktop(&desktop);
+    vProgram->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&main()));
     EXPECT_TRUE(waitFor([this] { return main().formShown(); }));
     main().activateWindow();
@@ -229,12 +229,12 @@ TRunningProgram::~TRunningProgram()
     // Whatever is still modified is given up, without asking.
     main().session().setModified(false);
     vProgram.reset();
-    tl::SetDesktop(nullptr);
+    tl::setDesktop(nullptr);
 }
 
 tl::TfrmMain &TRunningProgram::main()
 {
-    return vProgram->Main();
+    return vProgram->mainWindow();
 }
 
 } // namespace uitest

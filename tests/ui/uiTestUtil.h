@@ -53,10 +53,10 @@ public:
     QList<TDialog> dialogs;
     QStringList files; // answers of file dialogs; empty string = Cancel
 
-    QMessageBox::StandardButton Message(QWidget *parent, tl::TMsgKind kind, const QString &text,
+    QMessageBox::StandardButton message(QWidget *parent, tl::TMsgKind kind, const QString &text,
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton) override;
-    QString RunFileDialog(QFileDialog &dialog) override;
+    QString runFileDialog(QFileDialog &dialog) override;
 
     QStringList texts() const;
 };
@@ -66,12 +66,12 @@ class TRecordingDesktop : public tl::TDesktop
 {
 public:
     QList<QUrl> opened;
-    bool OpenUrl(const QUrl &url) override
+    bool openUrl(const QUrl &url) override
     {
         opened.append(url);
         return true;
     }
-    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
+    QString chooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
 };
 
 // Folder of the example pages in the source tree.
