@@ -17,6 +17,8 @@ test_pkgs=(
     hunspell-en-us hunspell-de-de
     clang libclang-rt-14-dev
     poppler-utils libc-bin
+    # The installer's tests check its desktop entries and file types with the desktop's tools.
+    desktop-file-utils shared-mime-info
 )
 
 pkgs=("${run_pkgs[@]}")
