@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeySequence>
 #include <QMenu>
 #include <QScreen>
 #include <QWidget>
@@ -67,6 +68,21 @@ void centreOnScreen(QWidget *window)
     QRect frame = window->frameGeometry();
     frame.moveCenter(window->screen()->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+QAction *newMenuItem(QMenu *menu, const QString &name, const QString &caption,
+                     const QKeySequence &shortcut)
+{
+    QAction *item = newMenuItem(menu, name, caption);
+    item->setShortcut(shortcut);
+    return item;
+}
+
+QAction *newMenuItem(QMenu *menu, const QString &name, const QString &caption)
+{
+    auto *item = named(new QAction(caption, menu), name);
+    menu->addAction(item);
+    return item;
 }
 
 QString translateFormat(const QString &english, const QStringList &values)

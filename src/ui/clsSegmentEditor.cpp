@@ -82,20 +82,6 @@ private:
     TStringGrid &grid;
 };
 
-template <class T> T *named(T *object, const QString &name)
-{
-    object->setObjectName(name);
-    return object;
-}
-
-QAction *newItem(QMenu *menu, const QString &name, const QString &caption)
-{
-    auto *item = new QAction(caption, menu);
-    item->setObjectName(name);
-    menu->addAction(item);
-    return item;
-}
-
 } // namespace
 
 TSegmentEditor::TSegmentEditor(TTransDoc &document, QWidget *parent)
@@ -173,9 +159,9 @@ void TSegmentEditor::createControls()
     xmemInplace->installEventFilter(this);
 
     popCell = named(new QMenu(this), u"popCell"_s);
-    QAction *grey = newItem(popCell, u"mnuMarkGrey"_s, u"Mark all as Untranslated"_s);
-    QAction *blue = newItem(popCell, u"mnuMarkBlue"_s, u"Mark all as Translated (Blue)"_s);
-    QAction *green = newItem(popCell, u"mnuMarkGreen"_s, u"Mark all as Safe (Green)"_s);
+    QAction *grey = newMenuItem(popCell, u"mnuMarkGrey"_s, u"Mark all as Untranslated"_s);
+    QAction *blue = newMenuItem(popCell, u"mnuMarkBlue"_s, u"Mark all as Translated (Blue)"_s);
+    QAction *green = newMenuItem(popCell, u"mnuMarkGreen"_s, u"Mark all as Safe (Green)"_s);
     connect(grey, &QAction::triggered, this, [this] { markAll(statUntranslated); });
     connect(blue, &QAction::triggered, this, [this] { markAll(statTranslated); });
     connect(green, &QAction::triggered, this, [this] { markAll(statProtected); });

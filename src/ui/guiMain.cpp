@@ -42,28 +42,11 @@ using namespace Qt::StringLiterals;
 
 const QString productName = u"Transloom"_s;
 
-template <class T> T *named(T *object, const QString &name)
-{
-    object->setObjectName(name);
-    return object;
-}
-
-QAction *newItem(QMenu *menu, const QString &name, const QString &caption,
-                 const QKeySequence &shortcut = {})
-{
-    auto *item = new QAction(caption, menu);
-    item->setObjectName(name);
-    if (!shortcut.isEmpty())
-        item->setShortcut(shortcut);
-    menu->addAction(item);
-    return item;
-}
-
 // A command whose window does not exist in this version: shown, never usable.
 QAction *laterItem(QMenu *menu, const QString &name, const QString &caption,
                    const QKeySequence &shortcut = {})
 {
-    QAction *item = newItem(menu, name, caption, shortcut);
+    QAction *item = newMenuItem(menu, name, caption, shortcut);
     item->setEnabled(false);
     return item;
 }
@@ -154,26 +137,26 @@ void TfrmMain::createMenus()
     QMenuBar *bar = menuBar();
 
     mnuFile = named(bar->addMenu(u"File"_s), u"mnuFile"_s);
-    MnuOpen = newItem(mnuFile, u"MnuOpen"_s, u"Open Web Page"_s, QKeySequence(u"Ctrl+O"_s));
+    MnuOpen = newMenuItem(mnuFile, u"MnuOpen"_s, u"Open Web Page"_s, QKeySequence(u"Ctrl+O"_s));
     mnuRecent = named(mnuFile->addMenu(u"Open Recent"_s), u"mnuRecent"_s);
     for (int i = 0; i < TProgramSettings::iRecentCount; ++i) {
-        outMnuRecent[i] = newItem(mnuRecent, u"outMnuRecent"_s + QString::number(i), QString());
+        outMnuRecent[i] = newMenuItem(mnuRecent, u"outMnuRecent"_s + QString::number(i), QString());
         outMnuRecent[i]->setVisible(false);
     }
-    MnuSave = newItem(mnuFile, u"MnuSave"_s, u"Save Web Page"_s, QKeySequence(u"Ctrl+S"_s));
-    MnuSaveACopy = newItem(mnuFile, u"MnuSaveACopy"_s, u"Save a copy to..."_s);
+    MnuSave = newMenuItem(mnuFile, u"MnuSave"_s, u"Save Web Page"_s, QKeySequence(u"Ctrl+S"_s));
+    MnuSaveACopy = newMenuItem(mnuFile, u"MnuSaveACopy"_s, u"Save a copy to..."_s);
     mnuFile->addSeparator();
     mnuProjectManager = laterItem(mnuFile, u"mnuProjectManager"_s, u"Project Manager..."_s,
                                   QKeySequence(u"Ctrl+L"_s));
-    mnuRecover = newItem(mnuFile, u"mnuRecover"_s, u"Recover Original"_s);
+    mnuRecover = newMenuItem(mnuFile, u"mnuRecover"_s, u"Recover Original"_s);
     mnuPrint = laterItem(mnuFile, u"mnuPrint"_s, u"Print..."_s);
     mnuOptions = laterItem(mnuFile, u"mnuOptions"_s, u"Options..."_s);
     mnuFile->addSeparator();
-    mnuExit = newItem(mnuFile, u"mnuExit"_s, u"Exit"_s);
+    mnuExit = newMenuItem(mnuFile, u"mnuExit"_s, u"Exit"_s);
 
     mnuEdit = named(bar->addMenu(u"Edit"_s), u"mnuEdit"_s);
     // Ctrl+U belongs to the target editors, which undo the cell themselves.
-    mnuUndoCell = newItem(mnuEdit, u"mnuUndoCell"_s, u"Undo Cell (Ctrl+U)"_s);
+    mnuUndoCell = newMenuItem(mnuEdit, u"mnuUndoCell"_s, u"Undo Cell (Ctrl+U)"_s);
     Findtext1 =
         laterItem(mnuEdit, u"Findtext1"_s, u"Search && Replace..."_s, QKeySequence(u"Ctrl+F"_s));
     mnuSpellCheck =
@@ -211,13 +194,13 @@ void TfrmMain::createMenus()
     mnuConverter = laterItem(mnuTools, u"mnuConverter"_s, u"Encoding / Charset Converter..."_s);
 
     mnuHelp = named(bar->addMenu(u"Help"_s), u"mnuHelp"_s);
-    mnuQuickGuide = newItem(mnuHelp, u"mnuQuickGuide"_s, u"Quick Guide..."_s);
-    MnuUsing = newItem(mnuHelp, u"MnuUsing"_s, u"Transloom Help"_s, QKeySequence(u"Ctrl+F1"_s));
-    mnuHelpdesk = newItem(mnuHelp, u"mnuHelpdesk"_s, u"Online Helpdesk..."_s);
-    mnuWebSite = newItem(mnuHelp, u"mnuWebSite"_s, u"Visit Quillmarsh Web Site"_s);
+    mnuQuickGuide = newMenuItem(mnuHelp, u"mnuQuickGuide"_s, u"Quick Guide..."_s);
+    MnuUsing = newMenuItem(mnuHelp, u"MnuUsing"_s, u"Transloom Help"_s, QKeySequence(u"Ctrl+F1"_s));
+    mnuHelpdesk = newMenuItem(mnuHelp, u"mnuHelpdesk"_s, u"Online Helpdesk..."_s);
+    mnuWebSite = newMenuItem(mnuHelp, u"mnuWebSite"_s, u"Visit Quillmarsh Web Site"_s);
     mnuCheckUpdates = laterItem(mnuHelp, u"mnuCheckUpdates"_s, u"Check for Updates"_s);
     mnuHelp->addSeparator();
-    mnuAbout = newItem(mnuHelp, u"mnuAbout"_s, u"About..."_s);
+    mnuAbout = newMenuItem(mnuHelp, u"mnuAbout"_s, u"About..."_s);
 }
 
 void TfrmMain::createControls()
