@@ -808,9 +808,14 @@ TEST(ReadOnlyCaption, DecidedByWhetherThisUserMayWriteThePage)
     child.setProcessChannelMode(QProcess::MergedChannels);
     // Earlier tests may have left the current folder in one that only root may enter.
     child.setWorkingDirectory(dir.path());
+    // A copy that nobody may run, wherever the build lies (a home folder is often closed).
+    const QString program = dir.filePath(u"tst_mainwin"_s);
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ReadOther |
+                                       QFileDevice::ExeOther);
     child.start(u"setpriv"_s,
                 {u"--reuid=%1"_s.arg(nobody->pw_uid), u"--regid=%1"_s.arg(nobody->pw_gid),
-                 u"--clear-groups"_s, QCoreApplication::applicationFilePath(),
+                 u"--clear-groups"_s, program,
                  u"--gtest_filter=ReadOnlyCaption.DecidedByWhetherThisUserMayWriteThePage"_s});
     ASSERT_TRUE(child.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(child.readAll());
