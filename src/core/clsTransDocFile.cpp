@@ -189,6 +189,17 @@ void TTransDoc::restoreFromStatusFile()
         seg.sSrcEnc = QStringLiteral("utf_8");
         bSrcFromBackup = true;
     }
+    // The page's own texts were counted before the status file gave the units their sources
+    // back; after a save they are translations, and the count must stay the source's.
+    if (bSrcFromBackup) {
+        iSrcWordCount = iSrcCharCount = 0;
+        for (const auto &tu : oblTUs) {
+            int words = 0, chars = 0;
+            tu->WordCountSrc(words, chars);
+            iSrcWordCount += words;
+            iSrcCharCount += chars;
+        }
+    }
 }
 
 QByteArray TTransDoc::statusFileContent()
