@@ -8,6 +8,7 @@
 #include "clsParserCsv.h"
 #include "clsWebText.h"
 #include "libErrors.h"
+#include "libPreviewPieces.h"
 #include "libSentences.h"
 #include "libStrings.h"
 #include "libTranslate.h"
@@ -232,7 +233,8 @@ bool TTransDoc::SaveToFile(const QString &filename, const QString &encoding, boo
         return false;
     if (!savePage(filename, bTaggedPreview))
         return false;
-    if (!sBackupFileName.isEmpty()) {
+    // The status file describes the page on disk; the live view's copy is not that page.
+    if (!sBackupFileName.isEmpty() && filename != sRealtimeFile) {
         const QByteArray status = statusFileContent();
         QSaveFile f(sBackupFileName + QStringLiteral(".bak"));
         if (!(f.open(QIODevice::WriteOnly) && f.write(status) == status.size() && f.commit())) {
@@ -266,7 +268,10 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
         docHtml->sBase = QFileInfo(sDocFilename).absolutePath() + QLatin1Char('/');
     }
 
-    for (const TPieceText &piece : ReassembleUnits(oblTUs, *charsets, bTaggedPreview)) {
+    const QList<bool> rendered =
+        bTaggedPreview ? RenderedTextPieces(docHtml->tsExtracted, docHtml->tsType) : QList<bool>();
+    for (const TPieceText &piece :
+         ReassembleUnits(oblTUs, *charsets, bTaggedPreview, bTaggedPreview ? &rendered : nullptr)) {
         QString text = piece.sText;
         // The page's own quote around a value stays closed whatever the translator typed.
         if (piece.bTagText && piece.iPiece > 0 &&
