@@ -32,10 +32,16 @@ TRealtimeBrowser::TRealtimeBrowser(TDocumentSession &documentSession, TSegmentEd
     layout->addWidget(vView);
 
     connect(&editor, &TSegmentEditor::rowOpened, this, &TRealtimeBrowser::highlightCurrent);
-    connect(&editor, &TSegmentEditor::partChanged, this, &TRealtimeBrowser::highlightCurrent);
     connect(&editor, &TSegmentEditor::targetEdited, this,
             [this](int row) { changedRows.insert(row); });
-    connect(&editor, &TSegmentEditor::editFinished, this, &TRealtimeBrowser::RefreshRealtime);
+    // Leaving a part or a row with edits shows them; the keys in between do not wait for it.
+    connect(&editor, &TSegmentEditor::partChanged, this, [this] {
+        const bool left = editor.currentPart() != iCurrentPart;
+        highlightCurrent();
+        if (left)
+            refreshEdits();
+    });
+    connect(&editor, &TSegmentEditor::editFinished, this, &TRealtimeBrowser::refreshEdits);
     connect(&editor, &TSegmentEditor::topRowChanged, this, [this](int row) {
         if (bOn)
             vView->syncScroll(row, editor.rowCount(), 0);
@@ -56,7 +62,6 @@ void TRealtimeBrowser::setOn(bool on)
         return;
     if (session.hasDocument()) {
         // The copy is written afresh and loaded whole: the view may have missed edits.
-        changedRows.clear();
         RefreshRealtime();
     } else if (!sWelcomeFile.isEmpty()) {
         vView->showWelcome(sWelcomeFile);
@@ -78,6 +83,19 @@ bool TRealtimeBrowser::isOffline() const
 
 void TRealtimeBrowser::RefreshRealtime()
 {
+    // Whatever changed (an encoding, a memory pass, a replacement) may be anywhere in the page.
+    bWholePage = true;
+    refresh();
+}
+
+void TRealtimeBrowser::refreshEdits()
+{
+    if (!changedRows.isEmpty())
+        refresh();
+}
+
+void TRealtimeBrowser::refresh()
+{
     if (!bOn || !session.hasDocument())
         return;
     if (bRealtimeBusy) {
@@ -93,8 +111,9 @@ void TRealtimeBrowser::RefreshRealtime()
         emit refreshFailed(e.message());
         return;
     }
-    if (updateInPlace())
+    if (!bWholePage && updateInPlace())
         return;
+    bWholePage = false;
     changedRows.clear();
     vView->showPreview(session.realtimeFile());
 }
@@ -158,7 +177,8 @@ void TRealtimeBrowser::finishRefresh()
     emit refreshed();
     if (bRefreshPending) {
         bRefreshPending = false;
-        RefreshRealtime();
+        if (bWholePage || !changedRows.isEmpty())
+            refresh();
     }
 }
 
@@ -166,6 +186,7 @@ void TRealtimeBrowser::finishRefresh()
 
 void TRealtimeBrowser::highlightCurrent()
 {
+    iCurrentPart = editor.currentPart();
     if (!bOn || !session.hasDocument() || editor.currentRow() < 1)
         return;
     vView->highlight(
@@ -184,6 +205,7 @@ void TRealtimeBrowser::spanClicked(const QString &id)
 void TRealtimeBrowser::documentOpened()
 {
     changedRows.clear();
+    bWholePage = true;
     if (!bOn)
         return;
     RefreshRealtime();

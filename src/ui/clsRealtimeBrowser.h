@@ -39,9 +39,9 @@ public:
     void setOffline(bool offline);
     bool isOffline() const;
 
-    // Writes the live copy and shows it (a reload, or the changed sentences put in place).
-    // Nothing happens while the view is off; a refresh asked for while the last one still loads
-    // follows once it has.
+    // Writes the live copy and loads it whole (after a change anywhere in the page: an
+    // encoding, a memory pass, a replacement). Nothing happens while the view is off; a refresh
+    // asked for while the last one still loads follows once it has.
     void RefreshRealtime();
     // A refresh is running: the copy is being written or the page still loads.
     bool isBusy() const { return bRealtimeBusy; }
@@ -59,6 +59,9 @@ signals:
 private:
     void documentOpened();
     void documentClosed();
+    // Shows the rows edited since the last refresh, in place where the page allows.
+    void refreshEdits();
+    void refresh();
     void pageLoaded();
     void spanClicked(const QString &id);
     bool updateInPlace();
@@ -72,6 +75,10 @@ private:
     bool bOn = false;
     bool bRealtimeBusy = false;
     bool bRefreshPending = false;
+    // The next refresh loads the whole copy.
+    bool bWholePage = true;
+    // The part of the open row last highlighted.
+    int iCurrentPart = 0;
     // Rows whose target changed since the copy was last written.
     QSet<int> changedRows;
     int iInPlacePending = 0;

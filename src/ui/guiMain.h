@@ -113,9 +113,8 @@ public:
     // --- Live browser view (guiRealtime.cpp) -----------------------------------------------------
     // Writes the live copy and shows it, when the Realtime Browser is on.
     void RefreshRealtime();
-    // The live view, made when it is first switched on (the web engine starts with it).
-    TRealtimeBrowser &realtimeBrowser();
-    bool hasRealtimeBrowser() const { return vRealtime != nullptr; }
+    // The live view over the source and target boxes.
+    TRealtimeBrowser &realtimeBrowser() { return *vRealtime; }
     // Whether the start-up switches the Realtime Browser on (as a translator's start does) or
     // leaves the Standard Table Editor.
     void setStartRealtime(bool on) { bStartRealtime = on; }

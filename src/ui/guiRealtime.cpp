@@ -23,6 +23,14 @@ using namespace Qt::StringLiterals;
 
 void TfrmMain::connectRealtime()
 {
+    // Made with the window, so that the interface language reaches its captions; its web engine
+    // starts with the first page it shows.
+    vRealtime = new TRealtimeBrowser(
+        *vSession, *vSegmentEditor, [this](const QString &path) { SaveDocument(path, true); },
+        this);
+    // Not a question: the translator goes on typing, and the next refresh tries again.
+    connect(vRealtime, &TRealtimeBrowser::refreshFailed, outPanel1, &QLabel::setText);
+
     auto *views = new QActionGroup(this);
     views->setExclusive(true);
     for (QAction *item : {mnuStandardTable, mnuRealtime}) {
@@ -32,51 +40,35 @@ void TfrmMain::connectRealtime()
     mnuStandardTable->setChecked(true);
     mnuOffline->setCheckable(true);
     mnuOffline->setChecked(true);
+    vRealtime->setOffline(true);
 
     connect(mnuStandardTable, &QAction::triggered, this, &TfrmMain::StandardTableClick);
     connect(mnuRealtime, &QAction::triggered, this, &TfrmMain::RealtimeClick);
     connect(mnuOffline, &QAction::triggered, this, &TfrmMain::OfflineClick);
 }
 
-TRealtimeBrowser &TfrmMain::realtimeBrowser()
-{
-    if (!vRealtime) {
-        vRealtime = new TRealtimeBrowser(
-            *vSession, *vSegmentEditor, [this](const QString &path) { SaveDocument(path, true); },
-            this);
-        vRealtime->setOffline(mnuOffline->isChecked());
-        // Not a question: the translator goes on typing, and the next refresh tries again.
-        connect(vRealtime, &TRealtimeBrowser::refreshFailed, outPanel1, &QLabel::setText);
-    }
-    return *vRealtime;
-}
-
 void TfrmMain::StandardTableClick()
 {
     mnuStandardTable->setChecked(true);
-    if (vRealtime)
-        vRealtime->setOn(false);
+    vRealtime->setOn(false);
     vSegmentEditor->FocusActiveEditor();
 }
 
 void TfrmMain::RealtimeClick()
 {
     mnuRealtime->setChecked(true);
-    TRealtimeBrowser &browser = realtimeBrowser();
-    browser.setWelcomeFile(sExeFolder + u"/help/welcome.htm"_s);
-    browser.setOn(true);
+    vRealtime->setWelcomeFile(sExeFolder + u"/help/welcome.htm"_s);
+    vRealtime->setOn(true);
 }
 
 void TfrmMain::OfflineClick()
 {
-    if (vRealtime)
-        vRealtime->setOffline(mnuOffline->isChecked());
+    vRealtime->setOffline(mnuOffline->isChecked());
 }
 
 void TfrmMain::RefreshRealtime()
 {
-    if (vRealtime)
-        vRealtime->RefreshRealtime();
+    vRealtime->RefreshRealtime();
 }
 
 } // namespace tl

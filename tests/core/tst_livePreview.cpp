@@ -176,6 +176,7 @@ struct TPiecesRow
     QList<QByteArray> tsPieces;
     QStringList tsTypes;
     QList<bool> expected;
+    friend void PrintTo(const TPiecesRow &row, std::ostream *os) { *os << row.name; }
 };
 
 class RenderedText : public ::testing::TestWithParam<TPiecesRow>

@@ -58,7 +58,7 @@ protected:
     {
         run = std::make_unique<TRunningProgram>(false, QStringList{page},
                                                 QList<QMessageBox::StandardButton>{}, true);
-        ASSERT_TRUE(main().hasRealtimeBrowser());
+        ASSERT_TRUE(browser().view().hasEngine());
         ASSERT_TRUE(waitLoaded());
     }
     bool waitLoaded()
@@ -129,6 +129,10 @@ TEST_F(LiveView, HighlightsTheOpenSentenceInTheMiddleAndSavesAScreenshot)
     const QJsonObject rect = rectOf(view(), id);
     const double middle = query(view(), u"window.innerHeight/2"_s).toDouble();
     EXPECT_NEAR(rect.value(u"top"_s).toDouble(), middle, 30.0);
+
+    // However narrow the view, the page is laid out at least 400 pixels wide.
+    EXPECT_EQ(query(view(), u"getComputedStyle(document.documentElement).minWidth"_s).toString(),
+              u"400px"_s);
 
     // The sentence before gets its own colours back.
     editor().gotoRow(row + 1);
@@ -296,7 +300,7 @@ TEST(LiveViewStart, ShowsTheWelcomePageWithoutADocument)
 {
     TRunningProgram run(false, {}, {}, true);
     tl::TfrmMain &m = run.main();
-    ASSERT_TRUE(m.hasRealtimeBrowser());
+    ASSERT_TRUE(m.realtimeBrowser().view().hasEngine());
     EXPECT_TRUE(uitest::action(m, u"mnuRealtime"_s)->isChecked());
     EXPECT_TRUE(m.segmentEditor().realtimePanel()->isVisible());
     tl::TRealtimeView &view = m.realtimeBrowser().view();
@@ -309,6 +313,25 @@ TEST(LiveViewStart, ShowsTheWelcomePageWithoutADocument)
     EXPECT_FALSE(m.segmentEditor().realtimePanel()->isVisible());
     QTest::keyClick(&m, Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(m.segmentEditor().realtimePanel()->isVisible());
+}
+
+TEST(LiveViewStart, StandardStartLeavesTheEngineAloneAndTheCaptionsFollowTheLanguage)
+{
+    TRunningProgram run;
+    tl::TfrmMain &m = run.main();
+    EXPECT_TRUE(uitest::action(m, u"mnuStandardTable"_s)->isChecked());
+    EXPECT_TRUE(uitest::action(m, u"mnuOffline"_s)->isChecked());
+    EXPECT_FALSE(m.segmentEditor().realtimePanel()->isVisible());
+    EXPECT_FALSE(m.realtimeBrowser().view().hasEngine());
+    // Edits and refreshes while the view is off start nothing.
+    m.RefreshRealtime();
+    EXPECT_FALSE(m.realtimeBrowser().view().hasEngine());
+
+    uitest::clickLanguage(m, u"Deutsch"_s);
+    EXPECT_EQ(uitest::child<QPushButton>(m, u"btnSync"_s)->text(), u"Mit der Tabelle blättern"_s);
+    uitest::clickLanguage(m, u"Fran"_s);
+    EXPECT_EQ(uitest::child<QPushButton>(m, u"btnSync"_s)->text(), u"Défiler avec le tableau"_s);
+    EXPECT_EQ(uitest::action(m, u"mnuRealtime"_s)->text(), u"Navigateur en temps réel"_s);
 }
 
 } // namespace

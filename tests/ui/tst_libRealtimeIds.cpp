@@ -78,6 +78,7 @@ struct TIdRow
     const char *name;
     QString sId;
     bool bValid;
+    friend void PrintTo(const TIdRow &row, std::ostream *os) { *os << row.name; }
 };
 
 class SpanIdForm : public ::testing::TestWithParam<TIdRow>

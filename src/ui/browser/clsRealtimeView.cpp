@@ -70,26 +70,7 @@ private:
 TRealtimeView::TRealtimeView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"sbxRealtime"_s);
-    // An off-the-record profile of its own: no cache (a reload shows the copy just written),
-    // no cookies kept, and the offline switch in front of every request.
-    vProfile = new QWebEngineProfile(this);
-    vProfile->setHttpUserAgent(u"Transloom"_s);
-    vProfile->setHttpCacheType(QWebEngineProfile::NoCache);
-    vProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     vInterceptor = new TOfflineInterceptor(this);
-    vProfile->setUrlRequestInterceptor(vInterceptor);
-
-    vPage = new TRealtimePage(vProfile, bPreview, this);
-    QWebEngineSettings *settings = vPage->settings();
-    // The application's own queries run in their own world whatever the page may do.
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::AutoLoadImages, true);
-    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-    // Pictures and style sheets of a page on disk may come from its server, when online.
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -103,13 +84,7 @@ TRealtimeView::TRealtimeView(QWidget *parent) : QWidget(parent)
     QPalette white = fetching->palette();
     white.setColor(QPalette::Window, Qt::white);
     fetching->setPalette(white);
-    xwbRealtime = new QWebEngineView(xpanBrowser);
-    xwbRealtime->setObjectName(u"xwbRealtime"_s);
-    xwbRealtime->setPage(vPage);
-    xwbRealtime->setContextMenuPolicy(Qt::NoContextMenu);
-    xwbRealtime->installEventFilter(this);
     xpanBrowser->addWidget(fetching);
-    xpanBrowser->addWidget(xwbRealtime);
     layout->addWidget(xpanBrowser, 1);
 
     // Synchronised scrolling: kept ready, its strip hidden, so that the table and the page
@@ -125,6 +100,38 @@ TRealtimeView::TRealtimeView(QWidget *parent) : QWidget(parent)
     syncLayout->addStretch(1);
     layout->addWidget(panSync);
     panSync->hide();
+}
+
+void TRealtimeView::startEngine()
+{
+    if (vPage)
+        return;
+    // An off-the-record profile of its own: no cache (a reload shows the copy just written),
+    // no cookies kept, and the offline switch in front of every request.
+    vProfile = new QWebEngineProfile(this);
+    vProfile->setHttpUserAgent(u"Transloom"_s);
+    vProfile->setHttpCacheType(QWebEngineProfile::NoCache);
+    vProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    vProfile->setUrlRequestInterceptor(vInterceptor);
+
+    vPage = new TRealtimePage(vProfile, bPreview, this);
+    QWebEngineSettings *settings = vPage->settings();
+    // The application's own queries run in their own world whatever the page may do.
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::AutoLoadImages, true);
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    // Pictures and style sheets of a page on disk may come from its server, when online.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+
+    xwbRealtime = new QWebEngineView(xpanBrowser);
+    xwbRealtime->setObjectName(u"xwbRealtime"_s);
+    xwbRealtime->setPage(vPage);
+    xwbRealtime->setContextMenuPolicy(Qt::NoContextMenu);
+    xwbRealtime->installEventFilter(this);
+    xpanBrowser->addWidget(xwbRealtime);
 
     connect(vPage, &QWebEnginePage::loadStarted, this, [this] {
         bLoading = true;
@@ -174,7 +181,7 @@ void TRealtimeView::showWelcome(const QString &file)
 
 void TRealtimeView::showPreview(const QString &file)
 {
-    if (bPreview && file == sShownFile && !vPage->url().isEmpty()) {
+    if (vPage && bPreview && file == sShownFile && !vPage->url().isEmpty()) {
         bLoading = true;
         vPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);
         return;
@@ -184,6 +191,7 @@ void TRealtimeView::showPreview(const QString &file)
 
 void TRealtimeView::load(const QString &file, bool preview)
 {
+    startEngine();
     sShownFile = file;
     bPreview = preview;
     bPageLoaded = false;
@@ -284,6 +292,8 @@ void TRealtimeView::syncScroll(int topRow, int rowCount, int visibleRows)
 void TRealtimeView::runQuery(const QString &script,
                              const std::function<void(const QVariant &)> &done)
 {
+    if (!vPage)
+        return;
     if (done)
         vPage->runJavaScript(script, QWebEngineScript::ApplicationWorld, done);
     else

@@ -69,10 +69,12 @@ public:
     bool isSyncOn() const;
 
     // Runs a query in the application's own script world (the page's scripts are off) and
-    // hands its result to `done` once the page answers.
+    // hands its result to `done` once the page answers (never before the engine has started).
     void runQuery(const QString &script, const std::function<void(const QVariant &)> &done = {});
 
-    // The engine's widgets, for the window tests.
+    // The web engine starts with the first page shown; until then the view is a blank panel.
+    bool hasEngine() const { return vPage != nullptr; }
+    // The engine's widgets, for the window tests (none before the engine starts).
     QWebEngineView *webView() const { return xwbRealtime; }
     QWidget *inputWidget() const;
 
@@ -89,6 +91,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void startEngine();
     void load(const QString &file, bool preview);
     void loadFinished(bool ok);
     void watchInput();
