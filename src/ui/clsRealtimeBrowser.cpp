@@ -104,14 +104,18 @@ void TRealtimeBrowser::refresh()
         return;
     }
     bRealtimeBusy = true;
+    // The changed sentences go to the page first, so that it puts them in place while the copy
+    // is written for the next load.
+    const bool inPlace = !bWholePage && updateInPlace();
     try {
         savePreview(session.realtimeFile());
     } catch (const TError &e) {
-        bRealtimeBusy = false;
+        if (!inPlace)
+            bRealtimeBusy = false;
         emit refreshFailed(e.message());
         return;
     }
-    if (!bWholePage && updateInPlace())
+    if (inPlace)
         return;
     bWholePage = false;
     changedRows.clear();

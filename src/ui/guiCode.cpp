@@ -99,6 +99,9 @@ void TfrmMain::SaveDocument(const QString &path, bool bTaggedPreview)
         // A page that was not written is still modified.
         if (!vSession->save(path, bTaggedPreview))
             throw TError(vSession->lastError());
+        // The live copy changes neither counts nor the backup that the window shows.
+        if (preview)
+            return;
     }
     UpdateFontsAndHeaders();
     if (IsInterfaceTranslationFile(path))
