@@ -16,6 +16,8 @@ namespace tl {
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 // More changed rows than this are shown by a reload rather than one by one.
 constexpr int inPlaceLimit = 50;
 
@@ -201,9 +203,27 @@ void TRealtimeBrowser::spanClicked(const QString &id)
 {
     if (!session.hasDocument())
         return;
-    const int unit = RealtimeUnitOfSpan(session.document(), id);
-    if (unit >= 0)
-        editor.gotoRow(unit + 1);
+    const TTransDoc &doc = session.document();
+    const int unit = RealtimeUnitOfSpan(doc, id);
+    if (unit < 0)
+        return;
+    const int row = unit + 1;
+    editor.gotoRow(row);
+    // A sentence across inline markup: the part clicked is the one selected and highlighted.
+    const QString piece = u'[' + id.mid(2, id.indexOf(u'_') - 2) + u']';
+    const QString pieces = doc.GetSegIdList(unit);
+    const int part = int(pieces.left(pieces.indexOf(piece)).count(u'['));
+    if (part < 1 || editor.currentRow() != row)
+        return;
+    const QString text = editor.targetText(row);
+    qsizetype from = 0;
+    for (int k = 0; k < part && from >= 0; ++k)
+        from = text.indexOf(u'\t', from) < 0 ? -1 : text.indexOf(u'\t', from) + 1;
+    if (from < 0)
+        return;
+    const qsizetype end = text.indexOf(u'\t', from);
+    editor.selectInTarget(int(from), int((end < 0 ? text.size() : end) - from));
+    highlightCurrent();
 }
 
 void TRealtimeBrowser::documentOpened()

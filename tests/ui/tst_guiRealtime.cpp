@@ -187,9 +187,9 @@ TEST_F(LiveView, EditedRowRefreshesThePageOnceWhenLeft)
 
 TEST_F(LiveView, ClickInThePageOpensTheRowOfThatSentence)
 {
-    start(write(u"click.htm"_s,
-                uitest::pageOf({u"The first paragraph stands alone."_s,
-                                u"Here is one sentence. Here is the second one."_s})));
+    start(write(u"click.htm"_s, uitest::pageOf({u"The first paragraph stands alone."_s,
+                                                u"Here is one sentence. Here is the second one."_s,
+                                                u"Press <b>this part</b> firmly."_s})));
     const int second = uitest::rowOf(editor(), u"Here is the second one."_s);
     ASSERT_GT(second, 0);
     const int piece = main().session().document().GetSegId(second - 1, 0);
@@ -216,6 +216,22 @@ TEST_F(LiveView, ClickInThePageOpensTheRowOfThatSentence)
     EXPECT_EQ(query(view(), u"getComputedStyle(document.getElementById('"_s + id + u"')).cursor"_s)
                   .toString(),
               u"pointer"_s);
+
+    // The bold part of a sentence across markup: its row opens with that part selected.
+    const int press = uitest::rowOf(editor(), u"Press\tthis part\tfirmly."_s);
+    ASSERT_GT(press, 0);
+    const QString bold =
+        u"tl"_s + QString::number(main().session().document().GetSegId(press - 1, 1)) + u"_0"_s;
+    const QJsonObject boldRect = rectOf(view(), bold);
+    QTest::mouseClick(input, Qt::LeftButton, {},
+                      QPoint(int(boldRect.value(u"left"_s).toDouble() + 3),
+                             int(boldRect.value(u"top"_s).toDouble() +
+                                 boldRect.value(u"height"_s).toDouble() / 2)));
+    ASSERT_TRUE(
+        uitest::waitFor([this, press] { return editor().currentRow() == press; }, engineWait));
+    EXPECT_EQ(editor().currentPart(), 1);
+    EXPECT_EQ(editor().selectedTargetText(), u"this part"_s);
+    EXPECT_TRUE(waitHighlighted(bold));
 }
 
 // An HTTP server on 127.0.0.1 that answers every request with a small picture and remembers the
