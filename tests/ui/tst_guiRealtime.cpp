@@ -102,6 +102,8 @@ TEST_F(LiveView, HighlightsTheOpenSentenceInTheMiddleAndSavesAScreenshot)
     QStringList paragraphs;
     for (int i = 1; i <= 60; ++i)
         paragraphs << u"Sentence number %1 of the page."_s.arg(i);
+    paragraphs
+        << u"<span style=\"margin-left:3000px;white-space:nowrap\">Far to the right.</span>"_s;
     start(write(u"long.htm"_s, uitest::pageOf(paragraphs)));
 
     // The copy is the live one: spans, and the page's folder as its base.
@@ -141,6 +143,21 @@ TEST_F(LiveView, HighlightsTheOpenSentenceInTheMiddleAndSavesAScreenshot)
                   .toString(),
               QString());
 
+    // A sentence beyond the right edge: the page scrolls sideways to it.
+    const int far = uitest::rowOf(editor(), u"Far to the right."_s);
+    ASSERT_GT(far, 0);
+    editor().gotoRow(far);
+    const QString farId = view().highlightedId();
+    ASSERT_TRUE(waitHighlighted(farId));
+    const QJsonObject farRect = rectOf(view(), farId);
+    EXPECT_GT(query(view(), u"window.scrollX"_s).toDouble(), 0.0);
+    EXPECT_GE(farRect.value(u"left"_s).toDouble(), 0.0);
+    EXPECT_LE(farRect.value(u"right"_s).toDouble(),
+              query(view(), u"window.innerWidth"_s).toDouble());
+    editor().gotoRow(row + 1);
+    ASSERT_TRUE(waitHighlighted(view().highlightedId()));
+    EXPECT_EQ(query(view(), u"window.scrollX"_s).toDouble(), 0.0);
+
     const QString folder = tltest::buildDir().isEmpty() ? QDir::tempPath() : tltest::buildDir();
     QTest::qWait(300);
     EXPECT_TRUE(main().grab().save(folder + u"/transloom-realtime.png"_s));
@@ -157,7 +174,7 @@ TEST_F(LiveView, EditedRowRefreshesThePageOnceWhenLeft)
     auto *inplace = uitest::child<tl::TTargetEditor>(main(), u"xmemInplace"_s);
     inplace->setFocus();
     QTest::keyClick(inplace, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(inplace, u"Guten Morgen."_s);
+    QTest::keyClicks(inplace, u"Guten Morgen & <Tag>."_s);
     QTest::qWait(200);
     EXPECT_EQ(refreshes, 0) << "typing does not wait for the browser";
     EXPECT_EQ(QString::fromUtf8(uitest::readFile(main().session().realtimeFile())), before);
@@ -172,10 +189,11 @@ TEST_F(LiveView, EditedRowRefreshesThePageOnceWhenLeft)
         u"tl"_s + QString::number(main().session().document().GetSegId(morning - 1, 0)) + u"_0"_s;
     EXPECT_EQ(
         query(view(), u"document.getElementById('"_s + firstId + u"').textContent"_s).toString(),
-        u"Guten Morgen."_s);
+        u"Guten Morgen & <Tag>."_s);
     // The copy on disk has it too, for the next load; the page itself is untouched.
-    EXPECT_TRUE(
-        uitest::readFile(main().session().realtimeFile()).simplified().contains("Guten Morgen."));
+    EXPECT_TRUE(uitest::readFile(main().session().realtimeFile())
+                    .simplified()
+                    .contains("Guten Morgen &amp; &lt;Tag&gt;."));
     EXPECT_FALSE(uitest::readFile(main().session().pagePath()).simplified().contains("Guten"));
     EXPECT_TRUE(main().session().isModified());
 
