@@ -121,7 +121,8 @@ void TRealtimeBrowser::refresh()
         return;
     bWholePage = false;
     changedRows.clear();
-    vView->showPreview(session.realtimeFile());
+    vView->showPreview(session.realtimeFile(), bNewDocument);
+    bNewDocument = false;
 }
 
 bool TRealtimeBrowser::updateInPlace()
@@ -230,6 +231,8 @@ void TRealtimeBrowser::documentOpened()
 {
     changedRows.clear();
     bWholePage = true;
+    // Another page starts at its top, not where the last one was scrolled to.
+    bNewDocument = true;
     if (!bOn)
         return;
     RefreshRealtime();

@@ -77,6 +77,8 @@ private:
     bool bRefreshPending = false;
     // The next refresh loads the whole copy.
     bool bWholePage = true;
+    // The next load is of another page.
+    bool bNewDocument = false;
     // The part of the open row last highlighted.
     int iCurrentPart = 0;
     // Rows whose target changed since the copy was last written.

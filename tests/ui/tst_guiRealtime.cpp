@@ -294,13 +294,16 @@ private:
     QByteArray request;
 };
 
-TEST_F(LiveView, OfflineBlocksServerRequestsAndOnlineLetsThemThrough)
+TEST_F(LiveView, OfflineBlocksServerRequestsAndOnlineLetsThemThroughWithoutPageScripts)
 {
     TPictureServer server;
     ASSERT_NE(server.port(), 0);
     const QByteArray picture =
         "<img id=\"pic\" src=\"http://127.0.0.1:" + QByteArray::number(server.port()) +
-        "/pic.png\">";
+        "/pic.png\">"
+        // The page's own script, which must not run in the view.
+        "<p id=\"scripted\">Untouched.</p>"
+        "<script>document.getElementById('scripted').textContent='changed';</script>";
     const QByteArray page = uitest::pageOf({u"A page with a picture."_s})
                                 .replace("</body>", QByteArray(picture + "</body>"));
     start(write(u"picture.htm"_s, page));
@@ -310,6 +313,8 @@ TEST_F(LiveView, OfflineBlocksServerRequestsAndOnlineLetsThemThrough)
     EXPECT_GE(view().blockedRequests(), 1);
     EXPECT_TRUE(server.requests.isEmpty()) << server.requests.join(u' ').toStdString();
     EXPECT_EQ(query(view(), u"document.getElementById('pic').naturalWidth"_s).toInt(), 0);
+    EXPECT_EQ(query(view(), u"document.getElementById('scripted').textContent"_s).toString(),
+              u"Untouched."_s);
 
     offline->trigger();
     EXPECT_FALSE(offline->isChecked());

@@ -179,9 +179,9 @@ void TRealtimeView::showWelcome(const QString &file)
     load(file, false);
 }
 
-void TRealtimeView::showPreview(const QString &file)
+void TRealtimeView::showPreview(const QString &file, bool fromTop)
 {
-    if (vPage && bPreview && file == sShownFile && !vPage->url().isEmpty()) {
+    if (!fromTop && vPage && bPreview && file == sShownFile && !vPage->url().isEmpty()) {
         bLoading = true;
         vPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);
         return;
@@ -239,15 +239,12 @@ void TRealtimeView::applyHighlight()
                            u"return id;})("_s +
                            scriptString(sShownHighlight) + u',' + scriptString(sHighlightedId) +
                            u')';
-    const QString wanted = sHighlightedId;
-    runQuery(script, [this, wanted](const QVariant &result) {
-        if (bClosing)
-            return;
-        sShownHighlight = result.toString();
-        emit highlighted(sShownHighlight);
+    runQuery(script, [this](const QVariant &result) {
+        if (!bClosing)
+            emit highlighted(result.toString());
     });
-    // Until the page answers, the element asked for is the one to clear next time.
-    sShownHighlight = wanted;
+    // The page answers the queries in order: the next one clears what this one coloured.
+    sShownHighlight = sHighlightedId;
 }
 
 void TRealtimeView::replaceSpan(const QString &id, const QString &html,
@@ -265,12 +262,6 @@ void TRealtimeView::replaceSpan(const QString &id, const QString &html,
         if (done)
             done(result.toBool());
     });
-}
-
-void TRealtimeView::scrollToTop()
-{
-    if (bPageLoaded)
-        runQuery(u"window.scrollTo(0,0)"_s);
 }
 
 bool TRealtimeView::isSyncOn() const

@@ -37,9 +37,10 @@ public:
 
     // Shows a page as an ordinary browser would: its links can be followed (the welcome page).
     void showWelcome(const QString &file);
-    // Shows the live view's copy: loads it when another page is shown, else reloads it. Links
-    // are not followed in it; a click selects.
-    void showPreview(const QString &file);
+    // Shows the live view's copy: loads it when another page is shown or `fromTop` asks for
+    // a fresh start at the top, else reloads it where it was scrolled to. Links are not
+    // followed in it; a click selects.
+    void showPreview(const QString &file, bool fromTop = false);
     // The file shown (or being loaded), empty before the first.
     QString shownFile() const { return sShownFile; }
     bool isShowingPreview() const { return bPreview; }
@@ -57,12 +58,11 @@ public:
     // an empty or unknown id only removes the highlight. Remembered across reloads.
     void highlight(const QString &id);
     QString highlightedId() const { return sHighlightedId; }
-    // Puts the text of a span in place without reloading the page; false when the page is not
-    // loaded or has no such span. `html` is the span's content as the copy holds it.
+    // Puts the content of a span in place without reloading the page, and tells `done` whether
+    // it could (not when the page is not loaded or has no such span). `html` is the span's
+    // content as the copy holds it (markup characters escaped).
     void replaceSpan(const QString &id, const QString &html,
                      const std::function<void(bool)> &done = {});
-    // Scrolls to the top of the page.
-    void scrollToTop();
     // Scrolls the page to the same share of its height as the table's top row of its rows,
     // while the synchronised-scrolling button is down.
     void syncScroll(int topRow, int rowCount, int visibleRows);
