@@ -1,6 +1,8 @@
 #include "clsCharsets.h"
 
+#include "clsAtomicFile.h"
 #include "clsHtmlEntities.h"
+#include "libPageEncodings.h"
 #include "libErrors.h"
 #include "libResources.h"
 #include "libStrings.h"
@@ -9,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -505,11 +506,13 @@ std::vector<qsizetype> referencesToKeep(const QString &text)
 
 // Well-formed UTF-8 is decoded here, a character at a time ; from the
 // first malformed sequence on, Qt's decoder takes over (each malformed sequence becomes
-// U+FFFD). Starting it there gives what it would give for the whole input, as the fast loop
-// stops at a character boundary. A byte-order mark is content here (ConvertFile drops it).
+// U+FFFD, a sequence cut off at the end too). Starting it there gives what it would give for the
+// whole input, as the fast loop stops at a character boundary. A byte-order mark is content
+// here (ConvertFile drops it).
 QString decodeUtf8(QByteArrayView src)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                    QStringConverter::Flag::Stateless);
     QString out(utf8.requiredSpace(src.size()), Qt::Uninitialized);
     adviseHugePages(out.data(), out.size() * 2);
     auto *o = reinterpret_cast<char16_t *>(out.data());
@@ -547,6 +550,38 @@ QString decodeUtf8(QByteArrayView src)
     if (p < end)
         tail = utf8.appendToBuffer(tail, QByteArrayView(p, end - p));
     out.truncate(tail - out.constData());
+    return out;
+}
+
+// A surrogate without its partner stands for no character: it becomes "?" and counts as a
+// failure, as in every other charset (Qt's encoder would write U+FFFD without a word).
+QByteArray encodeUtf8(const QString &text, int &iFailCount)
+{
+    QStringEncoder utf8(QStringConverter::Utf8);
+    QByteArray out(utf8.requiredSpace(text.size()), Qt::Uninitialized);
+    adviseHugePages(out.data(), out.size());
+    char *o = out.data();
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *end = p + text.size();
+    const char16_t *from = p;
+    int fails = 0;
+    while (p < end) {
+        if (!QChar::isSurrogate(*p)) {
+            ++p;
+            continue;
+        }
+        if (QChar::isHighSurrogate(*p) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+            p += 2;
+            continue;
+        }
+        o = utf8.appendToBuffer(o, QStringView(from, p - from));
+        *o++ = '?';
+        ++fails;
+        from = ++p;
+    }
+    o = utf8.appendToBuffer(o, QStringView(from, end - from));
+    out.truncate(o - out.constData());
+    iFailCount = fails;
     return out;
 }
 
@@ -746,8 +781,13 @@ QString tCharsets::DecodeCharset(const QByteArray &src, const QString &charsetID
         while (p < end) {
             unsigned code = *p++;
             if (lead[code]) {
-                if (p == end)
-                    break; // a lead byte at the very end is dropped, not counted
+                if (p == end) {
+                    // A lead byte at the very end stands for a character cut off: kept as one
+                    // failure, so that no byte goes without a trace.
+                    *o++ = kFailChar;
+                    ++fails;
+                    break;
+                }
                 code = (code << 8) | *p++;
             }
             const char16_t u = map[code];
@@ -764,13 +804,8 @@ QByteArray tCharsets::EncodeCharset(const QString &strUnicode, const QString &ch
                                     int &iFailCount)
 {
     iFailCount = 0;
-    if (isUtf8Id(charsetID)) {
-        QStringEncoder utf8(QStringConverter::Utf8);
-        QByteArray out(utf8.requiredSpace(strUnicode.size()), Qt::Uninitialized);
-        adviseHugePages(out.data(), out.size());
-        out.truncate(utf8.appendToBuffer(out.data(), strUnicode) - out.constData());
-        return out;
-    }
+    if (isUtf8Id(charsetID))
+        return encodeUtf8(strUnicode, iFailCount);
 
     loadTgtMap(charsetID);
     const char16_t *map = aTgtCharmap.data();
@@ -965,6 +1000,36 @@ bool tCharsets::SetDocEncodingTag(QString &doc, const QString &id) const
 // ---------------------------------------------------------------------------------------------
 // Whole files
 
+namespace {
+
+// Every HTML5 meta charset value in the head of the page made `webId`, as saving a page does.
+void setHtml5Charset(QString &doc, const QString &webId)
+{
+    if (webId.isEmpty())
+        return;
+    const qsizetype head = indexOfLowered(QStringView(doc), QLatin1StringView("<head"));
+    const qsizetype headEnd = indexOfLowered(QStringView(doc), QLatin1StringView("</head"));
+    if (head < 0 || headEnd <= head)
+        return;
+    const QByteArray lower =
+        lowerSameLength(QStringView(doc).sliced(head, headEnd - head)).toLatin1();
+    // Right to left, so that earlier positions stay valid as values change length.
+    QList<QPair<qsizetype, qsizetype>> values;
+    for (qsizetype m = lower.indexOf("<meta"); m >= 0; m = lower.indexOf("<meta", m + 5)) {
+        const qsizetype close = lower.indexOf('>', m);
+        const QByteArrayView tag =
+            QByteArrayView(lower).sliced(m, (close < 0 ? lower.size() : close) - m);
+        qsizetype start = 0;
+        qsizetype length = 0;
+        if (FindHtml5CharsetValue(tag, start, length))
+            values.append({head + m + start, length});
+    }
+    for (auto it = values.crbegin(); it != values.crend(); ++it)
+        doc.replace(it->first, it->second, webId);
+}
+
+} // namespace
+
 int tCharsets::ConvertFile(const QString &srcFile, const QString &tgtFile, const QString &srcId,
                            const QString &tgtId, bool readId, bool legacyEntities)
 {
@@ -972,9 +1037,16 @@ int tCharsets::ConvertFile(const QString &srcFile, const QString &tgtFile, const
     if (!HasCharsetTable(tgtId))
         throwNoTable(tgtId);
 
+    // A pipe or a device would be read without end.
+    const QFileInfo source(srcFile);
+    if (source.exists() && !source.isFile()) {
+        throw TFileError(
+            QStringLiteral("Cannot read \"%1\": not a regular file").arg(nativePath(srcFile)));
+    }
     QByteArray raw = readWholeFile(srcFile);
     QByteArrayView bytes(raw);
     QString fromId;
+    bool hadUtf8Mark = false;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         // UTF-16 with a byte-order mark is unambiguous whatever the caller or a declaration
         // says: it is read as UTF-16 and carried on as UTF-8.
@@ -984,6 +1056,7 @@ int tCharsets::ConvertFile(const QString &srcFile, const QString &tgtFile, const
         fromId = QStringLiteral("utf_8");
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         bytes = bytes.sliced(3);
+        hadUtf8Mark = true;
     }
     QByteArray normalised = normaliseLineBreaks(bytes);
     if (!normalised.isNull()) {
@@ -992,12 +1065,20 @@ int tCharsets::ConvertFile(const QString &srcFile, const QString &tgtFile, const
     }
     const QByteArray content = QByteArray::fromRawData(bytes.data(), bytes.size());
 
-    // Markup is ASCII, so the declaration and the document kind are read from the bytes.
+    // Markup is ASCII, so the declaration and the document kind are read from the bytes. When
+    // the page's own declaration decides, the page is read as browsers read it: a UTF-8 mark
+    // wins over a declaration, and Latin 1 is windows-1252.
     const QLatin1StringView markup(bytes.data(), bytes.size());
+    bool byDeclaration = false;
     if (fromId.isEmpty() && readId && QFileInfo(srcFile).suffix().toLower() != u"txt") {
-        const QString webId = findDeclaration(markup).sWebId;
-        if (!webId.isEmpty())
-            fromId = GetIdFromWebId(webId);
+        QString webId = findDeclaration(markup).sWebId;
+        if (webId.isEmpty())
+            webId = Html5MetaCharset(content);
+        if (hadUtf8Mark)
+            fromId = QStringLiteral("utf_8");
+        else if (!webId.isEmpty())
+            fromId = IsWindows1252Label(webId) ? QStringLiteral("cp1252") : GetIdFromWebId(webId);
+        byDeclaration = !fromId.isEmpty();
     }
     if (fromId.isEmpty())
         fromId = srcId;
@@ -1008,18 +1089,18 @@ int tCharsets::ConvertFile(const QString &srcFile, const QString &tgtFile, const
     // declaration is ASCII, so this gives the bytes a rewrite of the encoded page would.
     int decodeFails = 0;
     int encodeFails = 0;
-    QString text = DecodeCharset(content, fromId, decodeFails);
+    QString text = byDeclaration ? DecodeAsBrowsers(*this, content, fromId, decodeFails)
+                                 : DecodeCharset(content, fromId, decodeFails);
     raw = normalised = QByteArray();
     text = entityPass(std::move(text), bIsHtml, legacyEntities);
     SetDocEncodingTag(text, tgtId);
+    setHtml5Charset(text, GetWebId(tgtId));
     const QByteArray out = EncodeCharset(text, tgtId, encodeFails);
     text = QString();
 
-    QSaveFile save(tgtFile);
-    if (!save.open(QIODevice::WriteOnly) || save.write(out) != out.size() || !save.commit()) {
-        throw TFileError(
-            QStringLiteral("Cannot write \"%1\": %2").arg(nativePath(tgtFile), save.errorString()));
-    }
+    TAtomicFile save(tgtFile);
+    if (!(save.Stage(out) && save.Commit()))
+        throw TFileError(save.Error());
     return decodeFails + encodeFails;
 }
 

@@ -5,6 +5,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <array>
+
 #include <cerrno>
 #include <iconv.h>
 
@@ -178,22 +181,32 @@ TPageEncoding DetectPageEncoding(const tCharsets &charsets, const QByteArray &pa
     const QString text = QString::fromLatin1(page);
     int start = 0;
     int length = 0;
-    const QString id = charsets.LocateDocEncodingId(text, start, length);
+    QString id = charsets.LocateDocEncodingId(text, start, length);
     if (start > 0) {
         enc.bDeclarationFound = true;
+        const QString webId = declaredWebId(text.mid(start - 1, length));
+        if (id.isEmpty() && IsWindows1252Label(webId))
+            id = QStringLiteral("cp1252");
         if (!id.isEmpty()) {
             enc.bDeclared = true;
             enc.sCharsetId = id;
-            enc.sWebId = declaredWebId(text.mid(start - 1, length));
+            enc.sWebId = webId;
         }
     }
 
     const QString html5 = Html5MetaCharset(page);
     enc.bHtml5Charset = !html5.isEmpty();
+    if (page.startsWith(kBom)) {
+        enc.sCharsetId = QStringLiteral("utf_8");
+        enc.sWebId = QStringLiteral("utf-8");
+        return enc;
+    }
     if (enc.bDeclared)
         return enc;
     if (!html5.isEmpty()) {
-        const QString html5Id = charsets.GetIdFromWebId(html5);
+        QString html5Id = charsets.GetIdFromWebId(html5);
+        if (html5Id.isEmpty() && IsWindows1252Label(html5))
+            html5Id = QStringLiteral("cp1252");
         if (!html5Id.isEmpty()) {
             enc.sCharsetId = html5Id;
             enc.sWebId = html5.toLower();
@@ -201,7 +214,7 @@ TPageEncoding DetectPageEncoding(const tCharsets &charsets, const QByteArray &pa
         }
     }
     bool nonAscii = false;
-    if (page.startsWith(kBom) || (IsValidUtf8(page, &nonAscii) && nonAscii))
+    if (IsValidUtf8(page, &nonAscii) && nonAscii)
         enc.sCharsetId = QStringLiteral("utf_8");
     else
         enc.sCharsetId = defaultId;
@@ -247,6 +260,105 @@ QString DecodeWebCharset(const QByteArray &bytes, const QString &webId, int &iFa
     if (table.isEmpty())
         table = charsets.GetIdFromWebId(id);
     return charsets.DecodeCharset(bytes, table, iFailCount);
+}
+
+bool ReadsAsWindows1252(const QString &charsetId)
+{
+    return charsetId.compare(u"8859_1", Qt::CaseInsensitive) == 0 ||
+           charsetId.compare(u"cp1252", Qt::CaseInsensitive) == 0;
+}
+
+bool IsWindows1252Label(const QString &webId)
+{
+    // The labels of windows-1252 in the WHATWG Encoding Standard.
+    static const QSet<QString> labels = {
+        QStringLiteral("ansi_x3.4-1968"),
+        QStringLiteral("ascii"),
+        QStringLiteral("cp1252"),
+        QStringLiteral("cp819"),
+        QStringLiteral("csisolatin1"),
+        QStringLiteral("ibm819"),
+        QStringLiteral("iso-8859-1"),
+        QStringLiteral("iso-ir-100"),
+        QStringLiteral("iso8859-1"),
+        QStringLiteral("iso88591"),
+        QStringLiteral("iso_8859-1"),
+        QStringLiteral("iso_8859-1:1987"),
+        QStringLiteral("l1"),
+        QStringLiteral("latin1"),
+        QStringLiteral("us-ascii"),
+        QStringLiteral("windows-1252"),
+        QStringLiteral("x-cp1252"),
+    };
+    return labels.contains(webId.trimmed().toLower());
+}
+
+namespace {
+
+// The bytes that windows-1252 leaves undefined.
+bool isUndefinedIn1252(uchar b)
+{
+    return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
+bool holdsC1Range(const QByteArray &bytes)
+{
+    return std::any_of(bytes.cbegin(), bytes.cend(),
+                       [](char c) { return uchar(c) >= 0x80 && uchar(c) <= 0x9F; });
+}
+
+} // namespace
+
+QString DecodeWindows1252(QByteArrayView bytes, int &iFailCount)
+{
+    // Bytes 0x80-0x9F from the program's own table, the five it leaves undefined as their own
+    // code point; every other byte is its own code point, as in Latin 1.
+    static const std::array<char16_t, 32> c1Range = [] {
+        QByteArray range;
+        for (int b = 0x80; b <= 0x9F; ++b)
+            range += char(b);
+        tCharsets charsets;
+        int fails = 0;
+        const QString text = charsets.DecodeCharset(range, QStringLiteral("cp1252"), fails);
+        std::array<char16_t, 32> map{};
+        for (int i = 0; i < 32; ++i)
+            map[size_t(i)] =
+                isUndefinedIn1252(uchar(0x80 + i)) ? char16_t(0x80 + i) : text[i].unicode();
+        return map;
+    }();
+    QString out(bytes.size(), Qt::Uninitialized);
+    auto *o = reinterpret_cast<char16_t *>(out.data());
+    int fails = 0;
+    for (const char c : bytes) {
+        const auto b = uchar(c);
+        if (b == 0) {
+            // NUL never converts, in any table.
+            *o++ = u'?';
+            ++fails;
+        } else {
+            *o++ = b >= 0x80 && b <= 0x9F ? c1Range[b - 0x80] : char16_t(b);
+        }
+    }
+    iFailCount = fails;
+    return out;
+}
+
+QString DecodeAsBrowsers(tCharsets &charsets, const QByteArray &bytes, const QString &charsetId,
+                         int &iFailCount)
+{
+    if (ReadsAsWindows1252(charsetId))
+        return DecodeWindows1252(bytes, iFailCount);
+    return charsets.DecodeCharset(bytes, charsetId, iFailCount);
+}
+
+QString BrowserTableFor(const QByteArray &bytes, const QString &charsetId)
+{
+    if (!ReadsAsWindows1252(charsetId) || !holdsC1Range(bytes))
+        return charsetId;
+    if (std::any_of(bytes.cbegin(), bytes.cend(),
+                    [](char c) { return isUndefinedIn1252(uchar(c)); }))
+        return {};
+    return QStringLiteral("cp1252");
 }
 
 } // namespace tl

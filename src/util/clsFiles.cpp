@@ -1,6 +1,7 @@
 #include "clsFiles.h"
 
 #include "buildinfo.h"
+#include "clsAtomicFile.h"
 #include "clsKeyStore.h"
 #include "libErrors.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -156,14 +156,7 @@ void TFiles::SaveString(const QString &text, const QString &filename, bool bWith
     if (bWithBOM)
         data.prepend("\xEF\xBB\xBF");
     // Written beside the target and renamed over it: a failed write leaves the old file whole.
-    // Unbuffered, so that a short write (disk full) shows in write()'s count: a failed flush at
-    // commit time would go unnoticed and the shortened file would replace the old one.
-    QSaveFile f(filename);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(data) != data.size()) {
-        f.cancelWriting();
-        throw TFileError(QStringLiteral("Cannot write file %1").arg(filename));
-    }
-    if (!f.commit())
+    if (!TAtomicFile::Write(filename, data))
         throw TFileError(QStringLiteral("Cannot write file %1").arg(filename));
 }
 

@@ -1,6 +1,7 @@
 #include "googletest.h"
 
 #include "clsCharsets.h"
+#include "libPageEncodings.h"
 #include "libErrors.h"
 
 #include <QDir>
@@ -380,6 +381,90 @@ TEST_F(ConvertFile, XmlDocumentIsNotHtml)
     EXPECT_EQ(cs.ConvertFile(src, path(u"out.xml"_s), u"8859_1"_s, u"koi8_r"_s, true, false), 0);
     EXPECT_EQ(read(path(u"out.xml"_s)),
               QByteArray("<?xml version=\"1.0\" encoding=\"koi8-r\"?><a>&eacute;</a>\r\n"));
+}
+
+// With --use-declaration the page's own declaration decides, and the page is read as browsers
+// read it.
+TEST_F(ConvertFile, DeclaredLatin1ReadsAsWindows1252)
+{
+    const QString src = write(
+        u"page.htm"_s, "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                       "charset=iso-8859-1\"></head><body>\x93Quoted\x94 \x80 5</body></html>");
+    EXPECT_EQ(cs.ConvertFile(src, path(u"a.htm"_s), u"8859_1"_s, u"utf_8"_s, true, false), 0);
+    EXPECT_TRUE(read(path(u"a.htm"_s))
+                    .contains("<body>\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x82\xAC 5</body>"));
+    // An explicit charset stays exact: 0x93 is the control U+0093 in ISO-8859-1.
+    EXPECT_EQ(cs.ConvertFile(src, path(u"b.htm"_s), u"8859_1"_s, u"utf_8"_s, false, false), 0);
+    EXPECT_TRUE(read(path(u"b.htm"_s)).contains("<body>\xC2\x93Quoted\xC2\x94 \xC2\x80 5</body>"));
+}
+
+TEST_F(ConvertFile, Html5CharsetIsReadAndRewritten)
+{
+    const QString src =
+        write(u"page.htm"_s, "<html><head><meta charset=\"shift_jis\"><title>x</title>"
+                             "</head><body>\x93\xFA\x96\x7B</body></html>");
+    EXPECT_EQ(cs.ConvertFile(src, path(u"out.htm"_s), u"8859_1"_s, u"utf_8"_s, true, false), 0);
+    const QByteArray out = read(path(u"out.htm"_s));
+    EXPECT_TRUE(out.contains("<meta charset=\"utf-8\">")) << out.toStdString();
+    EXPECT_TRUE(out.contains("<body>\xE6\x97\xA5\xE6\x9C\xAC</body>"));
+    EXPECT_EQ(cs.ConvertFile(path(u"out.htm"_s), path(u"back.htm"_s), u"8859_1"_s, u"shiftjis"_s,
+                             true, false),
+              0);
+    EXPECT_EQ(read(path(u"back.htm"_s)),
+              QByteArray(read(src)).replace("shift_jis", "shift_jis").append("\r\n"));
+}
+
+TEST_F(ConvertFile, Utf8MarkWinsOverAStaleDeclaration)
+{
+    const QString src =
+        write(u"page.htm"_s, "\xEF\xBB\xBF<html><head><meta http-equiv=\"Content-Type\" "
+                             "content=\"text/html; charset=iso-8859-1\"></head><body>Caf\xC3\xA9"
+                             "</body></html>");
+    EXPECT_EQ(cs.ConvertFile(src, path(u"out.htm"_s), u"8859_1"_s, u"cp1252"_s, true, false), 0);
+    EXPECT_TRUE(read(path(u"out.htm"_s)).contains("<body>Caf\xE9</body>"));
+    EXPECT_TRUE(read(path(u"out.htm"_s)).contains("charset=windows-1252"));
+}
+
+TEST_F(ConvertFile, PipeOrDeviceIsAFileError)
+{
+    EXPECT_THROW(
+        cs.ConvertFile(u"/dev/zero"_s, path(u"out.htm"_s), u"8859_1"_s, u"utf_8"_s, false, false),
+        tl::TFileError);
+    EXPECT_FALSE(QFileInfo::exists(path(u"out.htm"_s)));
+}
+
+// Browsers' windows-1252: the table, and the five bytes it leaves undefined as their own value.
+TEST(Windows1252, DecodesEveryByte)
+{
+    QByteArray all;
+    for (int b = 1; b < 256; ++b)
+        all += char(b);
+    int fails = -1;
+    const QString text = tl::DecodeWindows1252(all, fails);
+    EXPECT_EQ(fails, 0);
+    ASSERT_EQ(text.size(), 255);
+    EXPECT_EQ(text[0x80 - 1], QChar(0x20AC));
+    EXPECT_EQ(text[0x93 - 1], QChar(0x201C));
+    for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        EXPECT_EQ(text[b - 1], QChar(b)) << b;
+    EXPECT_EQ(text[0xE9 - 1], QChar(0xE9));
+    EXPECT_EQ(tl::DecodeWindows1252(QByteArray("a\0b", 3), fails), u"a?b"_s);
+    EXPECT_EQ(fails, 1);
+}
+
+TEST(Windows1252, LabelsAndIds)
+{
+    for (const char16_t *label :
+         {u"iso-8859-1", u"Latin1", u" US-ASCII ", u"ascii", u"l1", u"windows-1252", u"x-cp1252"})
+        EXPECT_TRUE(tl::IsWindows1252Label(QString::fromUtf16(label)));
+    EXPECT_FALSE(tl::IsWindows1252Label(u"iso-8859-15"_s));
+    EXPECT_TRUE(tl::ReadsAsWindows1252(u"8859_1"_s));
+    EXPECT_TRUE(tl::ReadsAsWindows1252(u"cp1252"_s));
+    EXPECT_FALSE(tl::ReadsAsWindows1252(u"8859_15"_s));
+    EXPECT_EQ(tl::BrowserTableFor("caf\xE9", u"8859_1"_s), u"8859_1"_s);
+    EXPECT_EQ(tl::BrowserTableFor("\x93x\x94", u"8859_1"_s), u"cp1252"_s);
+    EXPECT_EQ(tl::BrowserTableFor("\x81", u"cp1252"_s), QString());
+    EXPECT_EQ(tl::BrowserTableFor("\x81", u"koi8_r"_s), u"koi8_r"_s);
 }
 
 struct LineCase

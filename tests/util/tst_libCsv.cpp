@@ -1,0 +1,119 @@
+#include "tstFileHelpers.h"
+
+#include "libCsv.h"
+#include "libStrings.h"
+
+#include <gmock/gmock.h>
+
+#include <QList>
+#include <QStringList>
+
+namespace {
+
+using Records = QList<QList<QByteArray>>;
+
+struct TRecordsRow
+{
+    const char *name;
+    QByteArray data;
+    Records records;
+};
+
+class CsvRecords : public ::testing::TestWithParam<TRecordsRow>
+{
+};
+
+TEST_P(CsvRecords, ReadAsRfc4180)
+{
+    EXPECT_EQ(tl::ReadCsvRecords(GetParam().data), GetParam().records);
+}
+
+// Text and bytes follow one rule.
+TEST_P(CsvRecords, TextReadsLikeBytes)
+{
+    QList<QStringList> expected;
+    for (const QList<QByteArray> &record : GetParam().records) {
+        QStringList fields;
+        for (const QByteArray &field : record)
+            fields << QString::fromUtf8(field);
+        expected << fields;
+    }
+    EXPECT_EQ(tl::ReadCsvRecords(QString::fromUtf8(GetParam().data)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    libCsv, CsvRecords,
+    ::testing::Values(
+        TRecordsRow{"Plain", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+        TRecordsRow{"LastLineWithoutBreak", "a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
+        TRecordsRow{"EveryLineBreakEndsARecord", "a\rb\nc\r\nd", {{"a"}, {"b"}, {"c"}, {"d"}}},
+        TRecordsRow{"EmptyLinesAreNoRecords", "\r\na\r\n\r\n\nb\r\n\r\n", {{"a"}, {"b"}}},
+        TRecordsRow{"EmptyFields", "a,,\r\n,b", {{"a", "", ""}, {"", "b"}}},
+        TRecordsRow{
+            "DoubledQuoteIsOneQuote", "\"He said \"\"hi\"\"\",x", {{"He said \"hi\"", "x"}}},
+        // No run of quotes is collapsed further than pairs.
+        TRecordsRow{"QuoteRunsStayPairs", "\"Set x = \"\"\"\" here\"", {{"Set x = \"\" here"}}},
+        TRecordsRow{"ThreePairs", "\"\"\"\"\"\"\"\"", {{"\"\"\""}}},
+        TRecordsRow{"QuotedEmpty", "\"\",\"\"", {{"", ""}}},
+        TRecordsRow{"QuotedSeparator", "\"a, b\",c", {{"a, b", "c"}}},
+        TRecordsRow{
+            "QuotedLineFeed", "\"one\ntwo\",x\r\nnext,y", {{"one\ntwo", "x"}, {"next", "y"}}},
+        TRecordsRow{"QuotedCarriageReturn", "\"one\rtwo\",x", {{"one\rtwo", "x"}}},
+        TRecordsRow{"QuotedCrLf", "\"one\r\ntwo\",x\r\n", {{"one\r\ntwo", "x"}}},
+        TRecordsRow{"QuotedEmptyLine", "\"a\r\n\r\nb\"", {{"a\r\n\r\nb"}}},
+        TRecordsRow{"LoneQuoteInUnquotedFieldStays", "5\" disk,x", {{"5\" disk", "x"}}},
+        TRecordsRow{"QuotesInsideUnquotedFieldStay", "a\"b\"\"c,d", {{"a\"b\"\"c", "d"}}},
+        TRecordsRow{"SpaceBeforeQuoteMakesItText", " \"a\",b", {{" \"a\"", "b"}}},
+        // Files that break the rules lose nothing.
+        TRecordsRow{"TextAfterClosingQuoteJoinsTheField", "\"a\"b,c", {{"ab", "c"}}},
+        TRecordsRow{"UnclosedQuoteRunsToTheEnd", "x,\"a,b\r\nc", {{"x", "a,b\r\nc"}}},
+        TRecordsRow{"OtherBytesUntouched",
+                    "\xEF\xBB\xBFx,\xC3\xA9\xFF",
+                    {{"\xEF\xBB\xBFx", "\xC3\xA9\xFF"}}}),
+    tltest::rowName<TRecordsRow>);
+
+TEST(libCsv, OtherSeparators)
+{
+    EXPECT_EQ(tl::ReadCsvRecords(QByteArray("a;\"b;c\";d"), ';'), (Records{{"a", "b;c", "d"}}));
+    EXPECT_EQ(tl::ReadCsvRecords(QByteArray("a\tb,c"), '\t'), (Records{{"a", "b,c"}}));
+}
+
+// Error messages name the record and the line where it begins.
+TEST(libCsv, ReaderCountsRecordsAndLines)
+{
+    const QByteArray data = "a,b\r\n\r\n\"multi\r\nline\",x\nlast\r\n";
+    tl::TCsvReader reader(data);
+    QList<QByteArray> fields;
+    QList<QPair<int, int>> seen;
+    QList<QByteArray> texts;
+    while (reader.ReadRecord(fields)) {
+        seen.append({reader.RecordNumber(), reader.LineNumber()});
+        texts.append(reader.RecordText().toByteArray());
+    }
+    EXPECT_EQ(seen, (QList<QPair<int, int>>{{1, 1}, {2, 3}, {3, 5}}));
+    EXPECT_EQ(texts, (QList<QByteArray>{"a,b", "\"multi\r\nline\",x", "last"}));
+}
+
+// Whatever CsvQuote writes, the reader gives back, line breaks and quote runs included.
+TEST(libCsv, QuotedFieldsReadBackExactly)
+{
+    const QList<QByteArray> fields = {"plain",
+                                      "",
+                                      "a, b",
+                                      "\"",
+                                      "\"\"",
+                                      "say \"\"hi\"\"\" now",
+                                      "one\r\ntwo\rthree\nfour",
+                                      " padded ",
+                                      "\t",
+                                      "\xC3\xA9\xFF"};
+    QByteArray data;
+    for (const QByteArray &field : fields)
+        data += tl::CsvQuote(field) + ',';
+    data += tl::CsvQuote(QByteArray("end")) + "\r\n";
+    QList<QByteArray> expected = fields;
+    expected << "end";
+    EXPECT_EQ(tl::ReadCsvRecords(data), Records{expected});
+}
+
+} // namespace
