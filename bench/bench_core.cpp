@@ -71,6 +71,39 @@ void BM_PageRoundTrip(benchmark::State &state)
 }
 BENCHMARK(BM_PageRoundTrip)->Arg(512)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
 
+// One paragraph of `megabytes` MB: sentences of a dozen words, so that saving has one long run
+// of text to re-wrap and reading one long piece to cut into sentences. Time must grow linearly.
+void BM_LongParagraphRoundTrip(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QByteArray text;
+    const qsizetype size = state.range(0) * 1024 * 1024;
+    text.reserve(size + 100);
+    for (int n = 0; text.size() < size; ++n)
+        text += "This is sentence number " + QByteArray::number(n) +
+                " of a very long paragraph, with words. ";
+    const QByteArray page =
+        "<html><head><title>Long</title></head><body><p>" + text + "</p></body></html>\r\n";
+    const QString in = dir.filePath(QStringLiteral("long.htm"));
+    const QString out = dir.filePath(QStringLiteral("out.htm"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile f(in);
+        f.open(QIODevice::WriteOnly);
+        f.write(page);
+        f.close();
+        state.ResumeTiming();
+        roundTrip(in, out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * page.size());
+}
+BENCHMARK(BM_LongParagraphRoundTrip)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
+
 QStringList corpusPages()
 {
     // A list of pages (one path a line) chosen by bench/run_core.sh, or every page of a folder.

@@ -5,6 +5,7 @@
 #include "clsHtmlEntities.h"
 #include "clsParserCsv.h"
 #include "clsWebText.h"
+#include "libFileKinds.h"
 #include "libHtml.h"
 #include "libSentences.h"
 #include "libStrings.h"
@@ -74,12 +75,7 @@ void TTransDoc::Clear()
 
 bool TTransDoc::SupportsFileType(const QString &filename)
 {
-    const QString name = filename.section(QLatin1Char('/'), -1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot == name.size() - 1)
-        return false;
-    return QStringLiteral(".htm.html.php.php3.php4.php5.asp.aspx.csv.xml.hhc.hhk")
-        .contains(name.mid(dot).toLower());
+    return IsTranslatableFile(filename);
 }
 
 const TSeg *TTransDoc::unit(int index) const

@@ -13,6 +13,7 @@ class tCharsets;
 class THtmlEntities;
 class tWebText;
 class TParserCsv;
+class TStatusFile;
 class IHtmlErrorHandler;
 
 enum TDocType { dtEmpty, dtCsv, dtHtml };
@@ -83,6 +84,8 @@ public:
     IHtmlErrorHandler *vHtmlErrorHandler = nullptr;
 
     void Clear();
+    // Whether the file is of a kind the document opens: its exact extension is in the one list
+    // of file kinds.
     static bool SupportsFileType(const QString &filename);
 
     // Throws TError (message possibly empty, after the translator cancelled) on failure.
@@ -124,9 +127,13 @@ private:
     QString decodeForDisplay(const QByteArray &bytes, const QString &enc);
     void loadCsv(const QString &filename);
     void loadPage(const QString &filename);
+    std::unique_ptr<tWebText> makeReader(const QString &defaultEncoding) const;
+    bool backupFolderIsOurs() const;
+    bool restoreFromBackup(const QString &filename, const QByteArray &pageBytes,
+                           const QString &sourceId, const TStatusFile &status, bool shortPhrases);
+    void restoreByText(const TStatusFile &status);
     void buildUnits();
-    void restoreFromStatusFile();
-    QByteArray statusFileContent();
+    QByteArray statusFileContent(const QByteArray &pageBytes);
     bool saveCsv(const QString &filename);
     bool savePage(const QString &filename, bool bTaggedPreview);
     QString makeSourceId(const QString &filename) const;

@@ -53,6 +53,36 @@ bool IsUsableSourceId(const QString &id)
     return true;
 }
 
+namespace {
+
+// Calls fn(id) for each id of a source-id comment, in page order, until fn returns true.
+template <typename Fn> void forEachSourceId(const QByteArray &page, Fn fn)
+{
+    if (!page.contains("<!--Translated using "))
+        return;
+    for (qsizetype at = page.indexOf("[SourceID:"); at >= 0;
+         at = page.indexOf("[SourceID:", at + 10)) {
+        const qsizetype from = at + 10;
+        const qsizetype close = page.indexOf(']', from);
+        if (fn(close < 0 ? QString() : QString::fromUtf8(page.mid(from, close - from))))
+            return;
+    }
+}
+
+} // namespace
+
+QString SourceIdInPage(const QByteArray &page)
+{
+    QString found;
+    forEachSourceId(page, [&found](const QString &id) {
+        if (!IsUsableSourceId(id))
+            return false;
+        found = id;
+        return true;
+    });
+    return found;
+}
+
 tWebText::tWebText() : sCharsets(std::make_unique<tCharsets>())
 {
     sWebTextVersion = QStringLiteral("1.0");
@@ -109,11 +139,13 @@ void tWebText::LoadFromFile(const QString &filename, bool shortPhrases)
                QFileInfo(filename).fileName();
         return;
     }
-    LoadFromBytes(f.readAll(), shortPhrases);
+    LoadFromBytes(f.readAll(), shortPhrases, filename);
 }
 
-void tWebText::LoadFromBytes(const QByteArray &raw, bool shortPhrases)
+void tWebText::LoadFromBytes(const QByteArray &raw, bool shortPhrases, const QString &fileName)
 {
+    if (!fileName.isEmpty())
+        sFileName = fileName;
     bErr = false;
     sErr.clear();
     bHasSourceId = false;
@@ -158,22 +190,15 @@ void tWebText::LoadFromBytes(const QByteArray &raw, bool shortPhrases)
 // whose id was refused, and the one that replaced it); the first usable id counts.
 void tWebText::findSourceId()
 {
-    if (!sSource.contains("<!--Translated using "))
-        return;
-    for (qsizetype at = sSource.indexOf("[SourceID:"); at >= 0;
-         at = sSource.indexOf("[SourceID:", at + 10)) {
-        const qsizetype from = at + 10;
-        const qsizetype close = sSource.indexOf(']', from);
-        const QString id =
-            close < 0 ? QString() : QString::fromUtf8(sSource.mid(from, close - from));
+    forEachSourceId(sSource, [this](const QString &id) {
         bHasSourceId = true;
         if (sSourceId.isEmpty())
             sSourceId = id;
-        if (IsUsableSourceId(id)) {
-            sSourceId = id;
-            return;
-        }
-    }
+        if (!IsUsableSourceId(id))
+            return false;
+        sSourceId = id;
+        return true;
+    });
 }
 
 // Decides the page's charset: a declaration in the specified forms wins; a page without one is
@@ -190,12 +215,19 @@ void tWebText::detectEncoding()
     bHasHtml5Charset = enc.bHtml5Charset;
     sTextEncoding = sSourceEncoding;
     sSource = sPageBytes;
+    int fails = 0;
     if (NeedsOwnDecoder(enc.sWebId)) {
-        int fails = 0;
         const bool bom = sPageBytes.startsWith(kBom);
         const QString text =
             DecodeWebCharset(bom ? sPageBytes.mid(3) : sPageBytes, enc.sWebId, fails);
         sSource = text.toUtf8();
+        sTextEncoding = QStringLiteral("utf_8");
+        return;
+    }
+    // Latin 1 and windows-1252 pages are read as browsers read them.
+    sTextEncoding = BrowserTableFor(sPageBytes, sSourceEncoding);
+    if (sTextEncoding.isEmpty()) {
+        sSource = DecodeWindows1252(sPageBytes, fails).toUtf8();
         sTextEncoding = QStringLiteral("utf_8");
     }
 }
@@ -560,7 +592,21 @@ void tWebText::SetPieceText(int i, const QString &text)
         return;
     while (abPieceTranslated.size() < tsExtracted.size())
         abPieceTranslated.append(false);
-    tsExtracted[i] = text.toUtf8();
+    if (!tsType[i].startsWith(QLatin1String("tag-"))) {
+        tsExtracted[i] = text.toUtf8();
+        abPieceTranslated[i] = true;
+        return;
+    }
+    // The piece before a value ends with the quote that encloses it (the scanner adds double
+    // quotes around an unquoted value): that quote inside the value would end it early.
+    const QByteArray &before = tsExtracted[i - 1 >= 0 ? i - 1 : i];
+    const char quote = before.endsWith('\'') ? '\'' : '"';
+    QString value = text;
+    if (quote == '\'')
+        value.replace(QLatin1Char('\''), QStringLiteral("&#39;"));
+    else
+        value.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    tsExtracted[i] = value.toUtf8();
     abPieceTranslated[i] = true;
 }
 

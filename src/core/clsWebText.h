@@ -35,6 +35,10 @@ public:
 // elsewhere (or nothing) is not used.
 bool IsUsableSourceId(const QString &id);
 
+// The id in the source-id comment of a page saved by the program (the first usable one when
+// there are several), or empty; read from the raw bytes, before the page is scanned.
+QString SourceIdInPage(const QByteArray &page);
+
 // Reads one web page and cuts it into typed pieces (running text, translatable attribute values,
 // markup written back unchanged); after the translated texts are put back, writes it as UTF-8.
 // The scanner is a single pass over the page bytes, not a tree parser.
@@ -48,11 +52,18 @@ public:
 
     void Reset();
     void LoadFromFile(const QString &filename, bool shortPhrases);
-    // The same for a page already read into memory.
-    void LoadFromBytes(const QByteArray &raw, bool shortPhrases);
+    // The same for a page already read into memory; `fileName` names it in error reports.
+    void LoadFromBytes(const QByteArray &raw, bool shortPhrases, const QString &fileName = {});
     void SaveToFile(const QString &filename);
+    // The page SaveToFile writes - the pieces joined, the lines it adds, the declarations
+    // brought up to date, UTF-8 with a byte-order mark - without writing it.
+    QByteArray PageBytes();
+    // The message for a page that could not be written; `readOnly` when the file was refused
+    // as read-only.
+    static QString SaveErrorMessage(const QString &filename, bool readOnly);
 
-    // Sets piece i to translated text (held as UTF-8 from then on).
+    // Sets piece i to translated text (held as UTF-8 from then on). In an attribute value, the
+    // quote that encloses the value is written as a reference, so the tag stays closed.
     void SetPieceText(int i, const QString &text);
     bool PieceIsTranslated(int i) const { return abPieceTranslated.value(i); }
     // A piece's text as characters: translated text, or the page bytes decoded.
@@ -109,8 +120,11 @@ private:
     void extractFromTag(qsizetype lt, const QByteArray &tag);
     bool reportError(int error, qsizetype lt, qsizetype stop);
     QString decodeBytes(const QByteArray &bytes);
-    QByteArray joinPieces();
-    void addLineAfterHead(QByteArray &page, const QByteArray &line) const;
+    QByteArray joinPieces(int afterPiece, const QByteArray &addedLines);
+    int findStartTag(const char *lowerName) const;
+    int tagEndPiece(int first) const;
+    int headPiece() const;
+    int topPiece() const;
 
     struct TRule
     {

@@ -95,17 +95,53 @@ bool IsSentenceEnd(const QByteArray &text, qsizetype p, TCharReader &reader)
     return true;
 }
 
+namespace {
+
+// Finds sentence ends in one text from increasing start positions. The next place of each mark
+// is kept between calls, so that a paragraph of many sentences is searched once, not once per
+// sentence for a mark it never holds.
+class TSentenceEnds
+{
+public:
+    TSentenceEnds(const QByteArray &sentences, TCharReader &charReader)
+        : text(sentences), reader(charReader)
+    {}
+
+    qsizetype next(qsizetype start)
+    {
+        qsizetype p = 0;
+        for (TMark &mark : marks) {
+            if (mark.at < 0 || (mark.at > 0 && mark.at < start))
+                mark.at = indexFrom1(text, mark.needle, start);
+            if (mark.at > 0 && (p == 0 || mark.at < p))
+                p = mark.at;
+        }
+        // After a rejected mark only full stops are looked for.
+        TMark &fullStop = marks[0];
+        while (p != 0 && !IsSentenceEnd(text, p, reader)) {
+            if (fullStop.at != 0 && fullStop.at <= p)
+                fullStop.at = indexFrom1(text, fullStop.needle, p + 1);
+            p = fullStop.at;
+        }
+        return p;
+    }
+
+private:
+    struct TMark
+    {
+        const char *needle;
+        qsizetype at; // position (from 1) of the next occurrence, 0 for none, -1 not searched
+    };
+    const QByteArray &text;
+    TCharReader &reader;
+    TMark marks[3] = {{". ", -1}, {"! ", -1}, {"? ", -1}};
+};
+
+} // namespace
+
 qsizetype FindSentenceEnd(const QByteArray &text, qsizetype start, TCharReader &reader)
 {
-    qsizetype p = 0;
-    for (const char *mark : {". ", "! ", "? "}) {
-        const qsizetype at = indexFrom1(text, mark, start);
-        if (at > 0 && (p == 0 || at < p))
-            p = at;
-    }
-    while (p != 0 && !IsSentenceEnd(text, p, reader))
-        p = indexFrom1(text, ". ", p + 1);
-    return p;
+    return TSentenceEnds(text, reader).next(start);
 }
 
 TSegType SegTypeOfPiece(const QString &pieceType)
@@ -148,6 +184,12 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         parsed.push_back(std::move(copy));
         seg.Clear();
     };
+    // The pending sentence grows by a part at a time; its source is set once, when it is done,
+    // so that a long sentence over many pieces is not copied again at every part.
+    auto flushPending = [&] {
+        pending.sSrcText = pending.sTgtText;
+        flush(pending);
+    };
 
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const QString &type = types[i];
@@ -163,7 +205,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         if (cur.ttType == ttCode || (cur.ttType == ttCodeInline &&
                                      trimmed(pieces[i]).toLower() == QByteArrayLiteral("<br>"))) {
             if (!pending.IsEmpty())
-                flush(pending);
+                flushPending();
             flush(cur);
             continue;
         }
@@ -174,14 +216,14 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
 
         if (!pending.IsEmpty()) {
             pending.sTgtText += '\t';
-            pending.sSrcText = pending.sTgtText;
             pending.sSegId += cur.sSegId;
         }
         const QByteArray &text = cur.sSrcText;
+        TSentenceEnds ends(text, reader);
         qsizetype start = 1;
         forever
         {
-            const qsizetype e = FindSentenceEnd(text, start, reader);
+            const qsizetype e = ends.next(start);
             const QByteArray part =
                 trimmed(e > 0 ? text.mid(start - 1, e - start + 1) : text.mid(start - 1));
             if (pending.IsEmpty()) {
@@ -189,14 +231,13 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
                 pending.sTgtText.clear();
             }
             pending.sTgtText += part;
-            pending.sSrcText = pending.sTgtText;
             if (e == 0) {
                 if (IsSentenceEnd(part, part.size(), reader))
-                    flush(pending);
+                    flushPending();
                 break;
             }
             pending.ttType = ttPlainText;
-            flush(pending);
+            flushPending();
             TSeg separator = cur;
             separator.ttType = ttCodeInline;
             separator.sSrcText = " ";
@@ -206,7 +247,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         }
     }
     if (!pending.IsEmpty())
-        flush(pending);
+        flushPending();
     return parsed;
 }
 

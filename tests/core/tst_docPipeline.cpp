@@ -268,6 +268,28 @@ TEST_F(Pipeline, ApostropheInSingleQuotedValueKeepsTheTagClosed)
     EXPECT_EQ(again.DisplayTgtText(0), QStringLiteral("l'\u00E9t\u00E9"));
 }
 
+// A text value of an input element is running text for the segmenter, but still an attribute
+// value: an apostrophe typed into it must not end the single-quoted value.
+TEST_F(Pipeline, ApostropheInPlainTextValueKeepsTheTagClosed)
+{
+    const QString path =
+        page(QStringLiteral("v.htm"), "<html><body><form><input type=\"text\" value='Name'></form>"
+                                      "</body></html>");
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    const int unit = unitWithSource(doc, QStringLiteral("Name"));
+    ASSERT_GE(unit, 0);
+    doc.EditTgtText(unit, QStringLiteral("Nom d'usager"));
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    EXPECT_TRUE(readFile(path).contains("value='Nom d&#39;usager'"))
+        << readFile(path).toStdString();
+    TTransDoc again;
+    again.bSilent = true;
+    ASSERT_NO_THROW(again.LoadFromFile(path)) << "the saved page must open again";
+    EXPECT_EQ(again.DisplayTgtText(unitWithSource(again, QStringLiteral("Name"))),
+              QStringLiteral("Nom d'usager"));
+}
+
 TEST_F(Pipeline, SourceIdNamingAnotherFolderIsReplaced)
 {
     QDir(dir.path()).mkpath(QStringLiteral("pages"));
@@ -322,9 +344,13 @@ TEST_F(Pipeline, XmlDeclarationIsRewrittenSoTheSavedPageReadsBack)
     doc.LoadFromFile(path);
     ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
     EXPECT_TRUE(readFile(path).contains("encoding=\"utf-8\""));
+    // Reopened, the document takes its units from the backup and the status file; the saved
+    // page itself must read as UTF-8.
+    tl::tWebText saved;
+    saved.LoadFromFile(path, false);
+    EXPECT_EQ(saved.sSourceEncoding, QStringLiteral("utf_8"));
     TTransDoc again;
     again.LoadFromFile(path);
-    EXPECT_EQ(again.webText()->sSourceEncoding, QStringLiteral("utf_8"));
     EXPECT_EQ(again.DisplayTgtText(unitWithSource(again, QStringLiteral("D\u00E9j\u00E0 vu."))),
               QStringLiteral("D\u00E9j\u00E0 vu."));
 }
@@ -397,6 +423,97 @@ INSTANTIATE_TEST_SUITE_P(
                                    QByteArray("~{VPND~} ok")}),
     [](const ::testing::TestParamInfo<DeclaredCase> &row) { return std::string(row.param.name); });
 
+// Pages in Latin 1 or windows-1252 are read as browsers read them: bytes 0x80-0x9F are the
+// typographic characters of windows-1252, and survive the save.
+struct TWesternRow
+{
+    const char *name;
+    QByteArray head;
+    QByteArray body;
+    QString text;
+};
+
+void PrintTo(const TWesternRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class WesternPages : public ::testing::TestWithParam<TWesternRow>
+{
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_P(WesternPages, ReadLikeBrowsersAndKeepTheirCharacters)
+{
+    const TWesternRow &row = GetParam();
+    const QString path =
+        writeFile(dir, QStringLiteral("w.htm"),
+                  "<html><head>" + row.head + "</head><body><p>" + row.body + "</p></body></html>");
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    ASSERT_EQ(doc.SegCount(), 1);
+    EXPECT_EQ(doc.DisplaySrcText(0), row.text);
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    EXPECT_TRUE(QString::fromUtf8(coretest::collapseWhitespace(readFile(path))).contains(row.text))
+        << readFile(path).toStdString();
+}
+
+const QByteArray kDeclare = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=";
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, WesternPages,
+    ::testing::Values(
+        TWesternRow{"DeclaredLatin1", kDeclare + "iso-8859-1\">", "\x93Quoted\x94 \x80 5",
+                    QStringLiteral("\u201CQuoted\u201D \u20AC 5")},
+        TWesternRow{"DeclaredLatin1Alias", kDeclare + "latin1\">", "\x85\xE9",
+                    QStringLiteral("\u2026\u00E9")},
+        TWesternRow{"DeclaredUsAscii", kDeclare + "us-ascii\">", "\x96 ok",
+                    QStringLiteral("\u2013 ok")},
+        TWesternRow{"Html5Latin1", "<meta charset=\"ISO-8859-1\">", "\x93x\x94",
+                    QStringLiteral("\u201Cx\u201D")},
+        TWesternRow{"ByDefault", "", "\x93Quoted\x94 \x80 5",
+                    QStringLiteral("\u201CQuoted\u201D \u20AC 5")},
+        // The five bytes that windows-1252 leaves undefined stay, as the controls they name.
+        TWesternRow{"UndefinedBytesKept", kDeclare + "windows-1252\">", "a\x81\x8D\x8F\x90\x9D\x80",
+                    QStringLiteral("a\u0081\u008D\u008F\u0090\u009D\u20AC")}),
+    [](const ::testing::TestParamInfo<TWesternRow> &row) { return std::string(row.param.name); });
+
+// The byte-order mark goes before the whole page, not into the body.
+TEST(WesternPagesMark, ByteOrderMarkBeforeStaleDeclaration)
+{
+    QTemporaryDir dir;
+    const QString path =
+        writeFile(dir, QStringLiteral("b.htm"),
+                  "\xEF\xBB\xBF<html><head>" + kDeclare +
+                      "iso-8859-1\"></head><body><p>Caf\xC3\xA9</p></body></html>");
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    ASSERT_EQ(doc.SegCount(), 1);
+    EXPECT_EQ(doc.DisplaySrcText(0), QStringLiteral("Caf\u00E9"));
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    const QByteArray saved = readFile(path);
+    EXPECT_TRUE(saved.contains("Caf\xC3\xA9</p>"));
+    EXPECT_FALSE(saved.contains("\xC3\x83\xC2\xA9"));
+    EXPECT_TRUE(saved.contains("charset=utf-8"));
+}
+
+// A sequence cut off at the end of a text is a replacement character, not nothing.
+TEST(IncompleteUtf8, SavedPageKeepsAMark)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("u.htm"),
+                                   "<html><head>" + kDeclare +
+                                       "utf-8\"></head><body><p>ij\xC3</p>"
+                                       "</body></html>");
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    ASSERT_EQ(doc.SegCount(), 1);
+    EXPECT_EQ(doc.DisplaySrcText(0), QStringLiteral("ij\uFFFD"));
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    EXPECT_TRUE(readFile(path).contains("ij\xEF\xBF\xBD</p>"));
+}
+
 class CsvDocument : public ::testing::Test
 {
 protected:
@@ -434,6 +551,55 @@ TEST_F(CsvDocument, StatusFollowsWhetherTargetDiffers)
     ASSERT_EQ(doc.SegCount(), 2);
     EXPECT_EQ(doc.ReadSegStatus(0), tl::statTranslated);
     EXPECT_EQ(doc.ReadSegStatus(1), tl::statUntranslated);
+}
+
+// Without the UTF-8 mark a cell of valid UTF-8 is UTF-8, any other cell is in the default
+// charset, Latin 1 read as windows-1252; an unedited save changes no text.
+TEST_F(CsvDocument, CellsWithoutTheMarkAreReadByOneRule)
+{
+    const QString path = writeFile(dir, QStringLiteral("a.csv"),
+                                   "caf\xC3\xA9,caf\xC3\xA9\r\n\x93quoted\x94,\x84unten\x93\r\n");
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    ASSERT_EQ(doc.SegCount(), 2);
+    EXPECT_EQ(doc.DisplaySrcText(0), QStringLiteral("caf\u00E9"));
+    EXPECT_EQ(doc.ReadSegStatus(0), tl::statUntranslated);
+    EXPECT_EQ(doc.DisplaySrcText(1), QStringLiteral("\u201Cquoted\u201D"));
+    EXPECT_EQ(doc.DisplayTgtText(1), QStringLiteral("\u201Eunten\u201C"));
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    EXPECT_EQ(
+        readFile(path),
+        QByteArray("\xEF\xBB\xBF\"caf\xC3\xA9\",\"caf\xC3\xA9\"\r\n"
+                   "\"\xE2\x80\x9Cquoted\xE2\x80\x9D\",\"\xE2\x80\x9Eunten\xE2\x80\x9C\"\r\n"));
+}
+
+// Quoted fields may hold line breaks and quote runs; a file the program wrote reads back alike.
+TEST_F(CsvDocument, QuotedLineBreaksAndQuoteRunsRoundTrip)
+{
+    const QByteArray content = "\xEF\xBB\xBF\"one\r\ntwo\",\"eins\r\nzwei\"\r\n"
+                               "\"Set x = \"\"\"\" here\",\"x = \"\"\"\"\"\r\n";
+    const QString path = writeFile(dir, QStringLiteral("q.csv"), content);
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    ASSERT_EQ(doc.SegCount(), 2);
+    EXPECT_EQ(doc.DisplaySrcText(0), QStringLiteral("one\r\ntwo"));
+    EXPECT_EQ(doc.DisplaySrcText(1), QStringLiteral("Set x = \"\" here"));
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    EXPECT_EQ(readFile(path), content);
+}
+
+TEST_F(CsvDocument, RowWithoutSecondColumnIsRefusedWithItsLine)
+{
+    const QString path =
+        writeFile(dir, QStringLiteral("a.csv"), "a,b\r\n\"two\r\nlines\",c\r\nlonely\r\n");
+    TTransDoc doc;
+    try {
+        doc.LoadFromFile(path);
+        FAIL() << "expected an error";
+    } catch (const tl::TError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("CSV file error : chosen separator is missing on "
+                                              "line 4\n\nLine reads: lonely"));
+    }
 }
 
 TEST_F(CsvDocument, SavedWithMarkHoldsOnlyUtf8)

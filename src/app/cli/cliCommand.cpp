@@ -1,6 +1,8 @@
 #include "cliCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace tl::cli {
 
@@ -21,6 +23,47 @@ int usageError(const QString &command, const QString &text)
     err() << "transloom-cli " << command << ": " << text << '\n'
           << "Try \"transloom-cli " << command << " --help\"." << Qt::endl;
     return exitUsage;
+}
+
+TCommandLine::TCommandLine(QString command, QString help, const QList<QCommandLineOption> &options)
+    : sCommand(std::move(command)), sHelp(std::move(help)),
+      helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")})
+{
+    // "-from" reads as "--from", as it always has; single-letter options are not combined.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(options);
+    parser.addOption(helpOption);
+}
+
+bool TCommandLine::Parse(const QStringList &args)
+{
+    // The parser takes the program's name first; the command's name stands in for it.
+    if (!parser.parse(QStringList{sCommand} + args)) {
+        iExitCode = usageError(sCommand, parser.errorText());
+        return false;
+    }
+    if (parser.isSet(helpOption)) {
+        out() << sHelp << Qt::flush;
+        iExitCode = exitOk;
+        return false;
+    }
+    return true;
+}
+
+bool finishOutput()
+{
+    out().flush();
+    errno = 0;
+    const bool failed =
+        out().status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (failed) {
+        const int error = errno;
+        err() << "transloom-cli: cannot write the output"
+              << (error ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))
+                        : QString())
+              << Qt::endl;
+    }
+    return !failed;
 }
 
 } // namespace tl::cli

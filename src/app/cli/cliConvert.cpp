@@ -3,7 +3,6 @@
 #include "clsCharsets.h"
 #include "libErrors.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -50,21 +49,15 @@ const QString kCharsetsHelp = QStringLiteral(
 int runConvert(const QStringList &args)
 {
     const QString command = QStringLiteral("convert");
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("ID"));
     const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("ID"));
     const QCommandLineOption outDir(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption useDeclaration(QStringLiteral("use-declaration"));
     const QCommandLineOption legacyEntities(QStringLiteral("legacy-entities"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({from, to, outDir, useDeclaration, legacyEntities, help});
-    if (!parser.parse(QStringList{command} + args))
-        return usageError(command, parser.errorText());
-    if (parser.isSet(help)) {
-        out() << kConvertHelp << Qt::flush;
-        return exitOk;
-    }
+    TCommandLine line(command, kConvertHelp, {from, to, outDir, useDeclaration, legacyEntities});
+    if (!line.Parse(args))
+        return line.ExitCode();
+    QCommandLineParser &parser = line.Parser();
     for (const QCommandLineOption &required : {from, to, outDir}) {
         const QString name = required.names().constFirst();
         if (!parser.isSet(required))
@@ -131,12 +124,13 @@ int runConvert(const QStringList &args)
 int runCharsets(const QStringList &args)
 {
     const QString command = QStringLiteral("charsets");
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        out() << kCharsetsHelp << Qt::flush;
-        return exitOk;
+    TCommandLine line(command, kCharsetsHelp);
+    if (!line.Parse(args))
+        return line.ExitCode();
+    if (!line.Positional().isEmpty()) {
+        return usageError(command,
+                          QStringLiteral("unexpected argument \"%1\".").arg(line.Positional()[0]));
     }
-    if (!args.isEmpty())
-        return usageError(command, QStringLiteral("unexpected argument \"%1\".").arg(args[0]));
 
     const tCharsets charsets;
     for (const QString &group : charsets.GetLangList()) {

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 using namespace tl::cli;
 
 namespace {
@@ -52,8 +54,8 @@ int main(int argc, char **argv)
     if (name == u"help" || name == u"--help" || name == u"-h") {
         for (const TCommand &c : commands) {
             if (!args.isEmpty() && c.sName == args.first()) {
-                out() << c.sHelp << Qt::flush;
-                return exitOk;
+                out() << c.sHelp;
+                return finishOutput() ? exitOk : exitFailed;
             }
         }
         if (!args.isEmpty()) {
@@ -61,12 +63,14 @@ int main(int argc, char **argv)
                   << usage(commands) << Qt::flush;
             return exitUsage;
         }
-        out() << usage(commands) << Qt::flush;
-        return exitOk;
+        out() << usage(commands);
+        return finishOutput() ? exitOk : exitFailed;
     }
     for (const TCommand &c : commands) {
-        if (c.sName == name)
-            return c.run(args);
+        if (c.sName == name) {
+            const int status = c.run(args);
+            return finishOutput() ? status : std::max(status, int(exitFailed));
+        }
     }
     err() << "transloom-cli: unknown command \"" << name << "\".\n\n"
           << usage(commands) << Qt::flush;

@@ -1,0 +1,262 @@
+// A page that the program saved opens again with the units it was saved with - same number,
+// sources, targets and statuses - whatever the translator typed; a page changed elsewhere since
+// gets its statuses back by the texts of its units.
+
+#include "coreTestUtil.h"
+
+#include "clsStatusFile.h"
+#include "clsTransDoc.h"
+#include "clsWebText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using coretest::readFile;
+using coretest::writeFile;
+using tl::TTransDoc;
+
+namespace {
+
+const QByteArray kPage = "<html>\r\n<head>\r\n<title>Welcome</title>\r\n</head>\r\n<body>\r\n"
+                         "<p>First sentence. Second sentence.</p>\r\n"
+                         "<p>Click <a href=\"x.htm\">here</a> now.</p>\r\n"
+                         "<p>Read the <b>manual</b> before you take it with you.</p>\r\n"
+                         "<img src=\"logo.png\" alt=\"Company logo\">\r\n"
+                         "<input type=\"text\" value='Name'>\r\n"
+                         "<p>Last line of the page.</p>\r\n"
+                         "</body>\r\n</html>\r\n";
+
+struct TUnitView
+{
+    QString sSource;
+    QString sTarget;
+    int iStatus = 0;
+    bool operator==(const TUnitView &) const = default;
+};
+
+void PrintTo(const TUnitView &u, std::ostream *os)
+{
+    *os << u.iStatus << " [" << u.sSource.toStdString() << "] -> [" << u.sTarget.toStdString()
+        << "]";
+}
+
+QList<TUnitView> unitsOf(TTransDoc &doc)
+{
+    QList<TUnitView> units;
+    for (int i = 0; i < doc.SegCount(); ++i)
+        units.append({doc.DisplaySrcText(i), doc.DisplayTgtText(i), int(doc.ReadSegStatus(i))});
+    return units;
+}
+
+int unitWithSource(TTransDoc &doc, const QString &source)
+{
+    for (int i = 0; i < doc.SegCount(); ++i) {
+        if (doc.DisplaySrcText(i) == source)
+            return i;
+    }
+    ADD_FAILURE() << "no unit " << source.toStdString();
+    return -1;
+}
+
+struct TTargetRow
+{
+    const char *name;
+    const char *source; // the unit edited
+    QString target;     // typed as the translator types it
+};
+
+void PrintTo(const TTargetRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class ReopenAfterTyping : public ::testing::TestWithParam<TTargetRow>
+{
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_P(ReopenAfterTyping, GivesBackTheSameUnits)
+{
+    const QString path = writeFile(dir, QStringLiteral("page.htm"), kPage);
+    QList<TUnitView> before;
+    {
+        TTransDoc doc;
+        doc.LoadFromFile(path);
+        const int edited = unitWithSource(doc, QString::fromUtf8(GetParam().source));
+        ASSERT_GE(edited, 0);
+        ASSERT_TRUE(doc.EditTgtText(edited, GetParam().target));
+        // Statuses on both sides of the edited unit, and at the end.
+        doc.WriteSegStatus(0, tl::statProtected);
+        doc.WriteSegStatus(doc.SegCount() - 1, tl::statTranslated);
+        if (edited + 1 < doc.SegCount())
+            doc.WriteSegStatus(edited + 1, tl::statProtected);
+        before = unitsOf(doc);
+        ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false))
+            << doc.LastError().toStdString();
+    }
+    const QByteArray firstSave = readFile(path);
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    EXPECT_TRUE(doc.bSrcFromBackup);
+    EXPECT_EQ(unitsOf(doc), before);
+
+    // Saved again unchanged, the page keeps every byte.
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    EXPECT_EQ(readFile(path), firstSave) << coretest::firstDifference(readFile(path), firstSave);
+    TTransDoc third;
+    third.LoadFromFile(path);
+    EXPECT_EQ(unitsOf(third), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ReopenAfterTyping,
+    ::testing::Values(
+        TTargetRow{"DoubleSpaces", "First sentence.", QStringLiteral("Erster  Satz.")},
+        TTargetRow{"TrailingSpace", "First sentence.", QStringLiteral("Erster Satz. ")},
+        TTargetRow{"LeadingSpace", "Second sentence.", QStringLiteral(" Zweiter Satz.")},
+        TTargetRow{"SpaceBesideMarkers", "Read the\tmanual\tbefore you take it with you.",
+                   QStringLiteral("Lesen Sie die \tAnleitung\t bevor Sie ihn mitnehmen.")},
+        TTargetRow{"TabInOnePieceUnit", "First sentence.", QStringLiteral("Erster\tSatz.")},
+        TTargetRow{"MorePartsThanPieces", "Click\there\tnow.",
+                   QStringLiteral("Klicken\thier\tjetzt\tsofort.")},
+        TTargetRow{"FewerPartsThanPieces", "Click\there\tnow.",
+                   QStringLiteral("Klicken Sie jetzt.")},
+        TTargetRow{"SeveralSentences", "First sentence.", QStringLiteral("Erster Satz. XYZ")},
+        TTargetRow{"SentenceEndingTheOtherUnit", "First sentence.",
+                   QStringLiteral("Erster Satz. Zweiter Satz.")},
+        TTargetRow{"ChineseWithoutSpaces", "Second sentence.",
+                   QStringLiteral("\u7B2C\u4E00\u53E5\u3002\u7B2C\u4E8C\u53E5\u3002")},
+        TTargetRow{"JapaneseWithoutSpaces", "Last line of the page.",
+                   QStringLiteral("\u6700\u5F8C\u3067\u3059\u3002\u3069\u3046\u305E\u3002")},
+        TTargetRow{"LineBreak", "First sentence.", QStringLiteral("Erste\nZeile.")},
+        TTargetRow{"EmptyTarget", "Second sentence.", QString()},
+        TTargetRow{"DoubledQuotes", "First sentence.", QStringLiteral("Set x = \"\" here.")},
+        TTargetRow{"MarkupCharacters", "First sentence.", QStringLiteral("a < b & c > d.")},
+        TTargetRow{"ApostropheInSingleQuotedValue", "Name", QStringLiteral("Nom d'usager")},
+        TTargetRow{"QuotesInAttribute", "Company logo",
+                   QStringLiteral("Das \"Logo\" l'\u00E9t\u00E9")}),
+    [](const ::testing::TestParamInfo<TTargetRow> &row) { return std::string(row.param.name); });
+
+// The example page's rows 24 and 28 as a translator typed them.
+TEST(ReopenExample, TypedRowsOfTheTeaHousePage)
+{
+    QTemporaryDir dir;
+    const QString example =
+        QString::fromUtf8(TL_SOURCE_DIR) + QStringLiteral("/examples/example1.htm");
+    const QString path = dir.filePath(QStringLiteral("example1.htm"));
+    ASSERT_TRUE(QFile::copy(example, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QList<TUnitView> before;
+    {
+        TTransDoc doc;
+        doc.LoadFromFile(path);
+        ASSERT_GE(doc.SegCount(), 28);
+        ASSERT_TRUE(doc.DisplaySrcText(23).endsWith(QStringLiteral("start.")));
+        doc.EditTgtText(23, doc.DisplayTgtText(23) + QStringLiteral(" XYZ"));
+        doc.EditTgtText(27, QStringLiteral("Lesen Sie die \tAnleitung\t bevor Sie ihn mitnehmen."));
+        for (int i = 0; i < doc.SegCount(); i += 3)
+            doc.WriteSegStatus(i, tl::statProtected);
+        before = unitsOf(doc);
+        ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    }
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    EXPECT_EQ(unitsOf(doc), before);
+    EXPECT_EQ(doc.iSrcWordCount, [&] {
+        TTransDoc original;
+        original.LoadFromFile(example);
+        return original.iSrcWordCount;
+    }()) << "the source words are counted from the sources, whatever the targets hold";
+}
+
+class ChangedOutside : public ::testing::Test
+{
+protected:
+    // The page saved with statuses: every unit protected, "First sentence." translated.
+    QString savedPage()
+    {
+        const QString path = writeFile(dir, QStringLiteral("page.htm"), kPage);
+        TTransDoc doc;
+        doc.LoadFromFile(path);
+        for (int i = 0; i < doc.SegCount(); ++i)
+            doc.WriteSegStatus(i, tl::statProtected);
+        doc.EditTgtText(unitWithSource(doc, QStringLiteral("First sentence.")),
+                        QStringLiteral("Erster Satz."));
+        units = unitsOf(doc);
+        EXPECT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+        return path;
+    }
+    QTemporaryDir dir;
+    QList<TUnitView> units;
+};
+
+// A paragraph added at the top and a sentence changed: the rows follow their texts, not their
+// positions, and the new and changed units stay untranslated with their own text.
+TEST_F(ChangedOutside, StatusesFollowTheTextsInOrder)
+{
+    const QString path = savedPage();
+    QByteArray page = readFile(path);
+    page.replace("<body>", "<body>\r\n<p>A new paragraph.</p>");
+    // Running text is wrapped at its first space when written.
+    page.replace(" line of the page.", " line, rewritten.");
+    ASSERT_TRUE(QFile::remove(path));
+    writeFile(dir, QStringLiteral("page.htm"), page);
+
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    QList<TUnitView> expected = units;
+    expected.insert(1, {QStringLiteral("A new paragraph."), QStringLiteral("A new paragraph."), 0});
+    for (TUnitView &unit : expected) {
+        if (unit.sTarget == QStringLiteral("Last line of the page."))
+            unit = {QStringLiteral("Last line, rewritten."),
+                    QStringLiteral("Last line, rewritten."), 0};
+    }
+    EXPECT_EQ(unitsOf(doc), expected);
+}
+
+// The order decides: a row never moves past another to find its text.
+TEST_F(ChangedOutside, RowsDoNotMoveOutOfOrder)
+{
+    const QString path = savedPage();
+    QByteArray page = readFile(path);
+    // The first two sentences swapped.
+    page.replace("Erster Satz. Second sentence.", "Second sentence. Erster Satz.");
+    ASSERT_TRUE(QFile::remove(path));
+    writeFile(dir, QStringLiteral("page.htm"), page);
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    ASSERT_EQ(doc.SegCount(), units.size());
+    // One of the two keeps its row; the other, met out of order, is untranslated.
+    const int restored = int(doc.ReadSegStatus(1) == tl::statProtected) +
+                         int(doc.ReadSegStatus(2) == tl::statProtected);
+    EXPECT_EQ(restored, 1);
+    for (int i = 3; i < doc.SegCount(); ++i)
+        EXPECT_EQ(doc.ReadSegStatus(i), tl::statProtected) << i;
+}
+
+TEST(AlignInOrder, LongestCommonSubsequence)
+{
+    const QList<QByteArray> a = {"a", "b", "c", "a", "b", "b", "a"};
+    const QList<QByteArray> b = {"c", "b", "a", "b", "a", "c"};
+    const auto pairs = tl::AlignInOrder(a, b);
+    ASSERT_EQ(pairs.size(), 4);
+    for (qsizetype k = 0; k < pairs.size(); ++k) {
+        EXPECT_EQ(a[pairs[k].first], b[pairs[k].second]);
+        if (k > 0) {
+            EXPECT_LT(pairs[k - 1].first, pairs[k].first);
+            EXPECT_LT(pairs[k - 1].second, pairs[k].second);
+        }
+    }
+    EXPECT_TRUE(tl::AlignInOrder({}, b).isEmpty());
+    EXPECT_TRUE(tl::AlignInOrder(a, {"x"}).isEmpty());
+}
+
+TEST(NormalisedUnitText, SpacingAsAPageReadsIt)
+{
+    EXPECT_EQ(tl::NormalisedUnitText("  a  b\r\n c \tx\t  y "), QByteArray("a b c\tx\ty"));
+}
+
+} // namespace
