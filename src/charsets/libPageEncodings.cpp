@@ -1,5 +1,6 @@
 #include "libPageEncodings.h"
 
+#include "charsetsShared.h"
 #include "clsCharsets.h"
 #include "libBytes.h"
 
@@ -14,25 +15,6 @@
 namespace tl {
 
 namespace {
-
-const QByteArray kBom("\xEF\xBB\xBF");
-
-// The charset name of a META declaration's content value, or of an XML declaration.
-QString declaredWebId(const QString &span)
-{
-    const QString lower = span.toLower();
-    QString webId;
-    if (lower.contains(QLatin1String("<?xml"))) {
-        webId = ExtractAttributeValue(QStringLiteral("encoding"), lower, QStringLiteral("="));
-        if (webId.isEmpty())
-            webId = QStringLiteral("utf-8");
-    } else {
-        const QString content =
-            ExtractAttributeValue(QStringLiteral("content"), lower, QStringLiteral("="));
-        webId = ExtractAttributeValue(QStringLiteral("charset"), content, QStringLiteral("="));
-    }
-    return webId.trimmed();
-}
 
 // Decodes with glibc's iconv: used for the stateful and three-byte encodings.
 QString decodeWithIconv(const QByteArray &bytes, const char *name, int &iFailCount)
@@ -123,7 +105,7 @@ QString decodeHz(const QByteArray &bytes, int &iFailCount)
 
 } // namespace
 
-bool FindHtml5CharsetValue(QByteArrayView lowerTag, qsizetype &start, qsizetype &length)
+bool findHtml5CharsetValue(QByteArrayView lowerTag, qsizetype &start, qsizetype &length)
 {
     if (lowerTag.contains("content="))
         return false; // the content-type form, not the HTML5 one
@@ -150,14 +132,14 @@ bool FindHtml5CharsetValue(QByteArrayView lowerTag, qsizetype &start, qsizetype 
     return true;
 }
 
-QString Html5MetaCharset(const QByteArray &page)
+QString html5MetaCharset(const QByteArray &page)
 {
-    const qsizetype headStart = IndexOfNoCase(page, "<head", 0);
-    const qsizetype headStop = IndexOfNoCase(page, "</head", 0);
+    const qsizetype headStart = indexOfNoCase(page, "<head", 0);
+    const qsizetype headStop = indexOfNoCase(page, "</head", 0);
     if (headStart < 0 || headStop <= headStart)
         return {};
     // Only the head is looked at: positions below count from its start.
-    const QByteArray lower = AsciiLower(page.mid(headStart, headStop - headStart));
+    const QByteArray lower = asciiLower(page.mid(headStart, headStop - headStart));
     for (qsizetype m = lower.indexOf("<meta"); m >= 0; m = lower.indexOf("<meta", m + 5)) {
         const qsizetype close = lower.indexOf('>', m);
         if (close < 0)
@@ -165,7 +147,7 @@ QString Html5MetaCharset(const QByteArray &page)
         const QByteArrayView tag = QByteArrayView(lower).sliced(m, close - m);
         qsizetype start = 0;
         qsizetype length = 0;
-        if (!FindHtml5CharsetValue(tag, start, length))
+        if (!findHtml5CharsetValue(tag, start, length))
             continue;
         const QString value = QString::fromLatin1(tag.sliced(start, length)).trimmed();
         if (!value.isEmpty())
@@ -174,18 +156,17 @@ QString Html5MetaCharset(const QByteArray &page)
     return {};
 }
 
-TPageEncoding DetectPageEncoding(const tCharsets &charsets, const QByteArray &page,
+TPageEncoding detectPageEncoding(const tCharsets &charsets, const QByteArray &page,
                                  const QString &defaultId)
 {
     TPageEncoding enc;
-    const QString text = QString::fromLatin1(page);
-    int start = 0;
-    int length = 0;
-    QString id = charsets.LocateDocEncodingId(text, start, length);
-    if (start > 0) {
+    // Markup is ASCII: the declaration is read from the bytes as they stand.
+    const TDeclaration declaration = findDeclaration(QLatin1StringView(page));
+    if (declaration.iStart >= 0) {
         enc.bDeclarationFound = true;
-        const QString webId = declaredWebId(text.mid(start - 1, length));
-        if (id.isEmpty() && IsWindows1252Label(webId))
+        const QString webId = declaration.sWebId.trimmed();
+        QString id = webId.isEmpty() ? QString() : charsets.GetIdFromWebId(webId);
+        if (id.isEmpty() && isWindows1252Label(webId))
             id = QStringLiteral("cp1252");
         if (!id.isEmpty()) {
             enc.bDeclared = true;
@@ -194,9 +175,9 @@ TPageEncoding DetectPageEncoding(const tCharsets &charsets, const QByteArray &pa
         }
     }
 
-    const QString html5 = Html5MetaCharset(page);
+    const QString html5 = html5MetaCharset(page);
     enc.bHtml5Charset = !html5.isEmpty();
-    if (page.startsWith(kBom)) {
+    if (hasUtf8Bom(page)) {
         enc.sCharsetId = QStringLiteral("utf_8");
         enc.sWebId = QStringLiteral("utf-8");
         return enc;
@@ -205,7 +186,7 @@ TPageEncoding DetectPageEncoding(const tCharsets &charsets, const QByteArray &pa
         return enc;
     if (!html5.isEmpty()) {
         QString html5Id = charsets.GetIdFromWebId(html5);
-        if (html5Id.isEmpty() && IsWindows1252Label(html5))
+        if (html5Id.isEmpty() && isWindows1252Label(html5))
             html5Id = QStringLiteral("cp1252");
         if (!html5Id.isEmpty()) {
             enc.sCharsetId = html5Id;
@@ -214,14 +195,14 @@ TPageEncoding DetectPageEncoding(const tCharsets &charsets, const QByteArray &pa
         }
     }
     bool nonAscii = false;
-    if (IsValidUtf8(page, &nonAscii) && nonAscii)
+    if (isValidUtf8(page, &nonAscii) && nonAscii)
         enc.sCharsetId = QStringLiteral("utf_8");
     else
         enc.sCharsetId = defaultId;
     return enc;
 }
 
-bool NeedsOwnDecoder(const QString &webId)
+bool needsOwnDecoder(const QString &webId)
 {
     static const QSet<QString> ids = {
         QStringLiteral("euc-jp"),      QStringLiteral("x-euc-jp"),
@@ -234,7 +215,7 @@ bool NeedsOwnDecoder(const QString &webId)
     return ids.contains(webId.trimmed().toLower());
 }
 
-QString DecodeWebCharset(const QByteArray &bytes, const QString &webId, int &iFailCount)
+QString decodeWebCharset(const QByteArray &bytes, const QString &webId, int &iFailCount)
 {
     const QString id = webId.trimmed().toLower();
     if (id == QLatin1String("euc-jp") || id == QLatin1String("x-euc-jp"))
@@ -262,13 +243,13 @@ QString DecodeWebCharset(const QByteArray &bytes, const QString &webId, int &iFa
     return charsets.DecodeCharset(bytes, table, iFailCount);
 }
 
-bool ReadsAsWindows1252(const QString &charsetId)
+bool readsAsWindows1252(const QString &charsetId)
 {
     return charsetId.compare(u"8859_1", Qt::CaseInsensitive) == 0 ||
            charsetId.compare(u"cp1252", Qt::CaseInsensitive) == 0;
 }
 
-bool IsWindows1252Label(const QString &webId)
+bool isWindows1252Label(const QString &webId)
 {
     // The labels of windows-1252 in the WHATWG Encoding Standard.
     static const QSet<QString> labels = {
@@ -309,7 +290,7 @@ bool holdsC1Range(const QByteArray &bytes)
 
 } // namespace
 
-QString DecodeWindows1252(QByteArrayView bytes, int &iFailCount)
+QString decodeWindows1252(QByteArrayView bytes, int &iFailCount)
 {
     // Bytes 0x80-0x9F from the program's own table, the five it leaves undefined as their own
     // code point; every other byte is its own code point, as in Latin 1.
@@ -343,17 +324,17 @@ QString DecodeWindows1252(QByteArrayView bytes, int &iFailCount)
     return out;
 }
 
-QString DecodeAsBrowsers(tCharsets &charsets, const QByteArray &bytes, const QString &charsetId,
+QString decodeAsBrowsers(tCharsets &charsets, const QByteArray &bytes, const QString &charsetId,
                          int &iFailCount)
 {
-    if (ReadsAsWindows1252(charsetId))
-        return DecodeWindows1252(bytes, iFailCount);
+    if (readsAsWindows1252(charsetId))
+        return decodeWindows1252(bytes, iFailCount);
     return charsets.DecodeCharset(bytes, charsetId, iFailCount);
 }
 
-QString BrowserTableFor(const QByteArray &bytes, const QString &charsetId)
+QString browserTableFor(const QByteArray &bytes, const QString &charsetId)
 {
-    if (!ReadsAsWindows1252(charsetId) || !holdsC1Range(bytes))
+    if (!readsAsWindows1252(charsetId) || !holdsC1Range(bytes))
         return charsetId;
     if (std::any_of(bytes.cbegin(), bytes.cend(),
                     [](char c) { return isUndefinedIn1252(uchar(c)); }))

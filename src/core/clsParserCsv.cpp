@@ -30,20 +30,17 @@ bool TParserCsv::LoadFromFile(const QString &filename)
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw TFileError(QStringLiteral("Could not read %1").arg(filename));
-    LoadFromBytes(std::move(bytes));
+    loadFromBytes(std::move(bytes));
     return true;
 }
 
-void TParserCsv::LoadFromBytes(QByteArray bytes)
+void TParserCsv::loadFromBytes(QByteArray bytes)
 {
     Clear();
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes.remove(0, 3);
-        bHasUtf8Marker = true;
-    }
+    bHasUtf8Marker = stripUtf8Bom(bytes);
     TCsvReader reader(bytes);
     QList<QByteArray> fields;
-    while (reader.ReadRecord(fields)) {
+    while (reader.readRecord(fields)) {
         const int count = int(fields.size());
         while (iColCount < count) {
             // A column that first appears in a later row is empty in the rows before it.
@@ -53,7 +50,7 @@ void TParserCsv::LoadFromBytes(QByteArray bytes)
         for (int c = 0; c < iColCount; ++c)
             items[c].append(c < count ? fields[c] : QByteArray());
         aFieldCounts.append(count);
-        aLines.append(reader.LineNumber());
+        aLines.append(reader.lineNumber());
         ++iRowCount;
     }
 }
@@ -62,7 +59,7 @@ bool TParserCsv::SaveToFile(const QString &filename, QString *error) const
 {
     QByteArray out;
     if (bHasUtf8Marker)
-        out += "\xEF\xBB\xBF";
+        out += kUtf8Bom;
     const int rows = items.isEmpty() ? 0 : int(items[0].size());
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < iColCount; ++c) {
@@ -72,7 +69,7 @@ bool TParserCsv::SaveToFile(const QString &filename, QString *error) const
         }
         out += "\r\n";
     }
-    return TAtomicFile::Write(filename, out, error);
+    return TAtomicFile::write(filename, out, error);
 }
 
 QByteArray TParserCsv::ReadItem(int col, int row) const
@@ -89,13 +86,13 @@ void TParserCsv::WriteItem(int col, int row, const QByteArray &text)
     items[col][row] = text;
 }
 
-QString CsvCellText(const QByteArray &cell, bool bFileHasMark, tCharsets &charsets,
+QString csvCellText(const QByteArray &cell, bool bFileHasMark, tCharsets &charsets,
                     const QString &defaultId)
 {
-    if (bFileHasMark || IsValidUtf8(cell))
+    if (bFileHasMark || isValidUtf8(cell))
         return QString::fromUtf8(cell);
     int fails = 0;
-    return DecodeAsBrowsers(charsets, cell, defaultId, fails);
+    return decodeAsBrowsers(charsets, cell, defaultId, fails);
 }
 
 } // namespace tl

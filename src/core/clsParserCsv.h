@@ -20,15 +20,15 @@ public:
     // Throws TFileError when the file cannot be read.
     bool LoadFromFile(const QString &filename);
     // The same for data already in memory.
-    void LoadFromBytes(QByteArray bytes);
+    void loadFromBytes(QByteArray bytes);
     // False (with the reason in `error`) when the file could not be written; the file is then
     // as it was.
     bool SaveToFile(const QString &filename, QString *error = nullptr) const;
     QByteArray ReadItem(int col, int row) const;
     void WriteItem(int col, int row, const QByteArray &text);
     // How many fields the row has in the file, and the line (from 1) where it begins.
-    int FieldCount(int row) const { return aFieldCounts.value(row); }
-    int LineOfRow(int row) const { return aLines.value(row); }
+    int fieldCount(int row) const { return aFieldCounts.value(row); }
+    int lineOfRow(int row) const { return aLines.value(row); }
 
     QList<QList<QByteArray>> items;
     int iColCount = 0;
@@ -43,7 +43,7 @@ private:
 // The text of a cell by the one rule for CSV text: UTF-8 when the file carries the UTF-8 mark or
 // the cell's bytes are valid UTF-8, otherwise the charset `defaultId`, read as browsers read it
 // (Latin 1 as windows-1252).
-QString CsvCellText(const QByteArray &cell, bool bFileHasMark, tCharsets &charsets,
+QString csvCellText(const QByteArray &cell, bool bFileHasMark, tCharsets &charsets,
                     const QString &defaultId);
 
 } // namespace tl

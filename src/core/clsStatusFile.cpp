@@ -1,5 +1,6 @@
 #include "clsStatusFile.h"
 
+#include "libBytes.h"
 #include "libCsv.h"
 #include "libStrings.h"
 
@@ -13,7 +14,6 @@ namespace tl {
 
 namespace {
 
-const QByteArray kBom("\xEF\xBB\xBF");
 const QByteArray kHeader = QByteArrayLiteral("\"status\",\"src\",\"tgt\",\"text\"");
 const QLatin1StringView kPageHashKey("page-sha256=");
 const QLatin1StringView kDefaultKey("default=");
@@ -25,18 +25,17 @@ bool isBlank(char c)
 
 } // namespace
 
-bool TStatusFile::Read(const QString &filename)
+bool TStatusFile::read(const QString &filename)
 {
     rows.clear();
     QFile f(filename);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     QByteArray content = f.readAll();
-    if (content.startsWith(kBom))
-        content.remove(0, 3);
+    stripUtf8Bom(content);
     TCsvReader reader(content);
     QList<QByteArray> fields;
-    if (!reader.ReadRecord(fields) || fields.value(0) != "status")
+    if (!reader.readRecord(fields) || fields.value(0) != "status")
         return false;
     bTextForm = fields.value(3) == "text";
     sPageHash.clear();
@@ -48,7 +47,7 @@ bool TStatusFile::Read(const QString &filename)
         else if (setting.startsWith(kDefaultKey))
             sDefaultEncoding = setting.sliced(kDefaultKey.size());
     }
-    while (reader.ReadRecord(fields)) {
+    while (reader.readRecord(fields)) {
         TRow row;
         bool ok = false;
         const int status = fields.value(0).toInt(&ok);
@@ -64,9 +63,9 @@ bool TStatusFile::Read(const QString &filename)
     return true;
 }
 
-QByteArray TStatusFile::Content() const
+QByteArray TStatusFile::content() const
 {
-    QByteArray out = kBom + kHeader;
+    QByteArray out = kUtf8Bom.toByteArray() + kHeader;
     if (!sPageHash.isEmpty())
         out += ",\"" + QByteArray(kPageHashKey.data(), kPageHashKey.size()) + sPageHash + '"';
     if (!sDefaultEncoding.isEmpty())
@@ -80,12 +79,12 @@ QByteArray TStatusFile::Content() const
     return out;
 }
 
-QByteArray TStatusFile::PageHash(const QByteArray &pageBytes)
+QByteArray TStatusFile::pageHash(const QByteArray &pageBytes)
 {
     return QCryptographicHash::hash(pageBytes, QCryptographicHash::Sha256).toHex();
 }
 
-QByteArray NormalisedUnitText(const QByteArray &text)
+QByteArray normalisedUnitText(const QByteArray &text)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -108,7 +107,7 @@ QByteArray NormalisedUnitText(const QByteArray &text)
     return out;
 }
 
-QList<QPair<int, int>> AlignInOrder(const QList<QByteArray> &a, const QList<QByteArray> &b)
+QList<QPair<int, int>> alignInOrder(const QList<QByteArray> &a, const QList<QByteArray> &b)
 {
     // Hunt and Szymanski: for each element of a, the places in b that hold the same key, taken
     // from the last to the first, extend the increasing chains of matches; a chain ending at

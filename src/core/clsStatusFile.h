@@ -32,21 +32,21 @@ public:
     QList<TRow> rows;
 
     // False when the file cannot be read or is no status file.
-    bool Read(const QString &filename);
-    QByteArray Content() const;
+    bool read(const QString &filename);
+    QByteArray content() const;
 
     // The hash that "page-sha256" holds, of the page bytes as written.
-    static QByteArray PageHash(const QByteArray &pageBytes);
+    static QByteArray pageHash(const QByteArray &pageBytes);
 };
 
 // A text made comparable with the page it was written into: runs of spaces and line breaks
 // count as one space, spaces around a TAB (a markup mark) and at the ends do not count. Reading
 // a page normalises its running text so.
-QByteArray NormalisedUnitText(const QByteArray &text);
+QByteArray normalisedUnitText(const QByteArray &text);
 
 // The pairs (i, j) of a longest common subsequence of the two key lists, in increasing order of
 // both: the rows of a status file matched to the units of a page by their texts, in order, so
 // that no matched row moves.
-QList<QPair<int, int>> AlignInOrder(const QList<QByteArray> &a, const QList<QByteArray> &b);
+QList<QPair<int, int>> alignInOrder(const QList<QByteArray> &a, const QList<QByteArray> &b);
 
 } // namespace tl

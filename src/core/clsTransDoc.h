@@ -15,6 +15,7 @@ class tWebText;
 class TParserCsv;
 class TStatusFile;
 class IHtmlErrorHandler;
+class ICancelCheck;
 
 enum TDocType { dtEmpty, dtCsv, dtHtml };
 
@@ -82,6 +83,9 @@ public:
     QString sRealtimeFile;
     // Asked whether to go on when a page holds faulty HTML; without one the load fails.
     IHtmlErrorHandler *vHtmlErrorHandler = nullptr;
+    // Asked now and then while a file is read, so that a window can stop a long load; a load
+    // it stops raises TCancelled and leaves the document to be cleared.
+    ICancelCheck *vCancelCheck = nullptr;
 
     void Clear();
     // Whether the file is of a kind the document opens: its exact extension is in the one list

@@ -9,6 +9,7 @@
 #include "clsParserCsv.h"
 #include "clsStatusFile.h"
 #include "clsWebText.h"
+#include "libCancel.h"
 #include "libErrors.h"
 #include "libFileKinds.h"
 #include "libSentences.h"
@@ -53,13 +54,24 @@ QByteArray bytesFromCp1252Text(tCharsets &charsets, const QString &text)
     return out;
 }
 
-QByteArray readWholeFile(const QString &path, bool *ok)
+// Read in steps of a few megabytes, so that a window can stop the reading of a huge file.
+QByteArray readWholeFile(const QString &path, bool *ok, ICancelCheck *cancelCheck = nullptr)
 {
     QFile f(path);
     *ok = f.open(QIODevice::ReadOnly);
     if (!*ok)
         return {};
-    QByteArray bytes = f.readAll();
+    TCancelPoint cancelPoint(cancelCheck, 1);
+    QByteArray bytes;
+    bytes.reserve(f.size());
+    constexpr qint64 kStep = 4 << 20;
+    while (!f.atEnd()) {
+        const QByteArray part = f.read(kStep);
+        if (part.isEmpty())
+            break;
+        bytes += part;
+        cancelPoint.poll();
+    }
     *ok = f.error() == QFileDevice::NoError;
     return bytes;
 }
@@ -91,7 +103,7 @@ QString TTransDoc::LastError() const
 bool TTransDoc::LoadFromFile(const QString &filename)
 {
     Clear();
-    switch (FileKindOf(filename)) {
+    switch (fileKindOf(filename)) {
     case TFileKind::Csv:
         loadCsv(filename);
         sDocFilename = filename;
@@ -115,23 +127,25 @@ void TTransDoc::loadCsv(const QString &filename)
     if (docCsv->iColCount < 2)
         throw TError(Translate(QStringLiteral("CSV Filter requires source and target columns")));
     for (int r = 0; r < docCsv->iRowCount; ++r) {
-        if (docCsv->FieldCount(r) < 2) {
-            throw TError(TranslateFormat(
+        if (docCsv->fieldCount(r) < 2) {
+            throw TError(translateFormat(
                 QStringLiteral("CSV file error : chosen separator is missing on line %d\\r\\r"
                                "Line reads: %s"),
-                {QString::number(docCsv->LineOfRow(r)),
-                 CsvCellText(docCsv->ReadItem(0, r), docCsv->bHasUtf8Marker, *charsets,
+                {QString::number(docCsv->lineOfRow(r)),
+                 csvCellText(docCsv->ReadItem(0, r), docCsv->bHasUtf8Marker, *charsets,
                              sDefaultEncoding)}));
         }
     }
     // Every cell as UTF-8 from here on, read by the one rule for CSV text: the file's mark, or
     // the cell's own bytes when they are valid UTF-8, else the default charset.
     const bool marked = docCsv->bHasUtf8Marker;
+    TCancelPoint cancelPoint(vCancelCheck);
     for (int c = 0; c < docCsv->iColCount; ++c) {
         for (int r = 0; r < docCsv->iRowCount; ++r) {
+            cancelPoint.poll();
             docCsv->WriteItem(
                 c, r,
-                CsvCellText(docCsv->ReadItem(c, r), marked, *charsets, sDefaultEncoding).toUtf8());
+                csvCellText(docCsv->ReadItem(c, r), marked, *charsets, sDefaultEncoding).toUtf8());
         }
     }
     docCsv->bHasUtf8Marker = true;
@@ -159,6 +173,7 @@ std::unique_ptr<tWebText> TTransDoc::makeReader(const QString &defaultEncoding) 
     web->sDefaultEncoding = defaultEncoding;
     web->bAskOnErr = !bSilent;
     web->vErrorHandler = vHtmlErrorHandler;
+    web->vCancelCheck = vCancelCheck;
     return web;
 }
 
@@ -172,28 +187,28 @@ bool TTransDoc::backupFolderIsOurs() const
 void TTransDoc::loadPage(const QString &filename)
 {
     bool read = false;
-    const QByteArray bytes = readWholeFile(filename, &read);
+    const QByteArray bytes = readWholeFile(filename, &read, vCancelCheck);
     if (!read) {
         throw TError(Translate(QStringLiteral("Could not open HTML file")) + QLatin1Char(' ') +
                      QFileInfo(filename).fileName());
     }
-    const bool shortPhrases = FileKindOf(filename) == TFileKind::XmlPage;
+    const bool shortPhrases = fileKindOf(filename) == TFileKind::XmlPage;
 
     // A page this program saved names its backup; the status file beside the backup tells
     // whether the page is still as it was written.
     TStatusFile status;
-    const QString savedId = SourceIdInPage(bytes);
+    const QString savedId = sourceIdInPage(bytes);
     const QString backup = sBackupFolder + QLatin1Char('/') + savedId;
     const bool hasStatus = !savedId.isEmpty() && backupFolderIsOurs() &&
                            !QFileInfo(backup + QStringLiteral(".bak")).isSymLink() &&
-                           status.Read(backup + QStringLiteral(".bak"));
+                           status.read(backup + QStringLiteral(".bak"));
     if (hasStatus && !status.sPageHash.isEmpty() &&
-        status.sPageHash == TStatusFile::PageHash(bytes) &&
+        status.sPageHash == TStatusFile::pageHash(bytes) &&
         restoreFromBackup(filename, bytes, savedId, status, shortPhrases))
         return;
 
     docHtml = makeReader(sDefaultEncoding);
-    docHtml->LoadFromBytes(bytes, shortPhrases, filename);
+    docHtml->loadFromBytes(bytes, shortPhrases, filename);
     if (docHtml->bErr)
         throw TError(docHtml->sErr);
     docHtml->sWebTextVersion = sAppName;
@@ -206,7 +221,8 @@ void TTransDoc::loadPage(const QString &filename)
     sBackupFileName = sBackupFolder + QLatin1Char('/') + docHtml->sSourceId;
     sDocFilename = filename;
     dtDocType = dtHtml;
-    oblParsedDoc = SegmentPieces(docHtml->tsExtracted, docHtml->tsType, docHtml->sTextEncoding);
+    oblParsedDoc =
+        SegmentPieces(docHtml->tsExtracted, docHtml->tsType, docHtml->sTextEncoding, vCancelCheck);
     buildUnits();
     bSrcFromBackup = false;
     if (hasStatus && docHtml->sSourceId == savedId)
@@ -232,7 +248,7 @@ bool TTransDoc::restoreFromBackup(const QString &filename, const QByteArray &pag
         return false;
     auto web =
         makeReader(status.sDefaultEncoding.isEmpty() ? sDefaultEncoding : status.sDefaultEncoding);
-    web->LoadFromBytes(original, shortPhrases, filename);
+    web->loadFromBytes(original, shortPhrases, filename);
     if (web->bErr) {
         // Cancelled at the HTML error report: the page stays closed, as any page would.
         if (web->sErr.isEmpty())
@@ -245,7 +261,7 @@ bool TTransDoc::restoreFromBackup(const QString &filename, const QByteArray &pag
         web->bHasSourceId = false;
         web->sSourceId = sourceId;
     }
-    auto parsed = SegmentPieces(web->tsExtracted, web->tsType, web->sTextEncoding);
+    auto parsed = SegmentPieces(web->tsExtracted, web->tsType, web->sTextEncoding, vCancelCheck);
 
     QList<TSeg *> units;
     for (const auto &seg : parsed) {
@@ -290,18 +306,18 @@ void TTransDoc::restoreByText(const TStatusFile &status)
 {
     QList<QByteArray> rowKeys;
     for (const TStatusFile::TRow &row : status.rows) {
-        rowKeys << NormalisedUnitText(status.bTextForm ? row.sTgt.toUtf8()
+        rowKeys << normalisedUnitText(status.bTextForm ? row.sTgt.toUtf8()
                                                        : bytesFromCp1252Text(*charsets, row.sTgt));
     }
     QList<QByteArray> unitKeys;
     for (const auto &unit : oblTUs) {
         int fails = 0;
-        unitKeys << NormalisedUnitText(
+        unitKeys << normalisedUnitText(
             status.bTextForm
                 ? charsets->DecodeCharset(unit->sTgtText, unit->sTgtEnc, fails).toUtf8()
                 : unit->sTgtText);
     }
-    for (const auto &[r, u] : AlignInOrder(rowKeys, unitKeys)) {
+    for (const auto &[r, u] : alignInOrder(rowKeys, unitKeys)) {
         TSeg &seg = *oblTUs[size_t(u)];
         const TStatusFile::TRow &row = status.rows[r];
         seg.ssStatus = TSegStatus(row.iStatus);
@@ -309,6 +325,17 @@ void TTransDoc::restoreByText(const TStatusFile &status)
             status.bTextForm ? row.sSrc.toUtf8() : bytesFromCp1252Text(*charsets, row.sSrc);
         seg.sSrcEnc = QStringLiteral("utf_8");
         bSrcFromBackup = true;
+    }
+    // The page's own texts were counted before the rows gave units their sources back; those
+    // texts are translations now, and translators bill by the source's words.
+    if (bSrcFromBackup) {
+        iSrcWordCount = iSrcCharCount = 0;
+        for (const auto &tu : oblTUs) {
+            int words = 0, chars = 0;
+            tu->WordCountSrc(words, chars);
+            iSrcWordCount += words;
+            iSrcCharCount += chars;
+        }
     }
 }
 
@@ -329,7 +356,7 @@ QString TTransDoc::makeSourceId(const QString &filename) const
 QByteArray TTransDoc::statusFileContent(const QByteArray &pageBytes)
 {
     TStatusFile status;
-    status.sPageHash = TStatusFile::PageHash(pageBytes);
+    status.sPageHash = TStatusFile::pageHash(pageBytes);
     status.sDefaultEncoding = docHtml ? docHtml->sDefaultEncoding : sDefaultEncoding;
     for (const auto &seg : oblTUs) {
         int fails = 0;
@@ -337,7 +364,7 @@ QByteArray TTransDoc::statusFileContent(const QByteArray &pageBytes)
                             charsets->DecodeCharset(seg->sSrcText, seg->sSrcEnc, fails),
                             charsets->DecodeCharset(seg->sTgtText, seg->sTgtEnc, fails)});
     }
-    return status.Content();
+    return status.content();
 }
 
 bool TTransDoc::SaveToFile(const QString &filename, const QString &encoding, bool bTaggedPreview)
@@ -365,20 +392,20 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
         return false;
     };
     const bool preview = filename == sRealtimeFile;
-    if (!preview && TAtomicFile::IsReadOnly(filename))
-        return fail(tWebText::SaveErrorMessage(filename, true));
+    if (!preview && TAtomicFile::isReadOnly(filename))
+        return fail(tWebText::saveErrorMessage(filename, true));
 
     docHtml->sBase =
         preview ? QFileInfo(sDocFilename).absolutePath() + QLatin1Char('/') : QString();
     for (const TPieceText &piece : ReassembleUnits(oblTUs, *charsets, bTaggedPreview))
         docHtml->SetPieceText(piece.iPiece, piece.sText);
-    const QByteArray page = docHtml->PageBytes();
+    const QByteArray page = docHtml->pageBytes();
 
     TAtomicFile pageFile(filename);
     if (preview) {
         // A preview copy has no backup, and leaves the status file to the saved page.
-        if (!(pageFile.Stage(page) && pageFile.Commit()))
-            return fail(tWebText::SaveErrorMessage(filename, false));
+        if (!(pageFile.stage(page) && pageFile.commit()))
+            return fail(tWebText::saveErrorMessage(filename, false));
         return true;
     }
 
@@ -393,7 +420,7 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
     const QFileInfo backupInfo(backup);
     const bool makeBackup = !backupInfo.exists() || backupInfo.isSymLink();
     if (makeBackup &&
-        !TAtomicFile::Write(backup, docHtml->sPageBytes, nullptr, TAtomicFile::TLinks::Replace))
+        !TAtomicFile::write(backup, docHtml->sPageBytes, nullptr, TAtomicFile::TLinks::Replace))
         return fail(couldNotSave + backup);
     // Page and status file replace the old pair together, or neither does; a failed first save
     // leaves no backup behind.
@@ -402,18 +429,18 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
             QFile::remove(backup);
     };
     TAtomicFile statusFile(backup + QStringLiteral(".bak"), TAtomicFile::TLinks::Replace);
-    if (!statusFile.Stage(statusFileContent(page))) {
+    if (!statusFile.stage(statusFileContent(page))) {
         dropBackup();
-        return fail(couldNotSave + statusFile.Path());
+        return fail(couldNotSave + statusFile.path());
     }
-    if (!pageFile.Stage(page)) {
+    if (!pageFile.stage(page)) {
         dropBackup();
-        return fail(tWebText::SaveErrorMessage(filename, pageFile.Failure() ==
+        return fail(tWebText::saveErrorMessage(filename, pageFile.failure() ==
                                                              TAtomicFile::TFailure::ReadOnly));
     }
-    if (!CommitTogether({&statusFile, &pageFile})) {
+    if (!commitTogether({&statusFile, &pageFile})) {
         dropBackup();
-        return fail(tWebText::SaveErrorMessage(filename, false));
+        return fail(tWebText::saveErrorMessage(filename, false));
     }
     sBackupFileName = backup;
     return true;
@@ -447,7 +474,7 @@ bool TTransDoc::RecoverOriginalFromBackup()
     bool read = false;
     const QByteArray original = readWholeFile(sBackupFileName, &read);
     // Replace the page in one step, so that a failure leaves it as it was.
-    if (!read || !TAtomicFile::Write(sDocFilename, original))
+    if (!read || !TAtomicFile::write(sDocFilename, original))
         return false;
     QFile::remove(sBackupFileName);
     QFile::remove(sBackupFileName + QStringLiteral(".bak"));

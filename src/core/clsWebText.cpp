@@ -2,6 +2,7 @@
 
 #include "clsCharsets.h"
 #include "libBytes.h"
+#include "libCancel.h"
 #include "libHtml.h"
 #include "libPageEncodings.h"
 #include "libTranslate.h"
@@ -37,8 +38,6 @@ const char *const kTagsToExtract[] = {
     "isindex;|*;|prompt",
 };
 
-const QByteArray kBom("\xEF\xBB\xBF");
-
 } // namespace
 
 bool IsUsableSourceId(const QString &id)
@@ -71,7 +70,7 @@ template <typename Fn> void forEachSourceId(const QByteArray &page, Fn fn)
 
 } // namespace
 
-QString SourceIdInPage(const QByteArray &page)
+QString sourceIdInPage(const QByteArray &page)
 {
     QString found;
     forEachSourceId(page, [&found](const QString &id) {
@@ -139,10 +138,10 @@ void tWebText::LoadFromFile(const QString &filename, bool shortPhrases)
                QFileInfo(filename).fileName();
         return;
     }
-    LoadFromBytes(f.readAll(), shortPhrases, filename);
+    loadFromBytes(f.readAll(), shortPhrases, filename);
 }
 
-void tWebText::LoadFromBytes(const QByteArray &raw, bool shortPhrases, const QString &fileName)
+void tWebText::loadFromBytes(const QByteArray &raw, bool shortPhrases, const QString &fileName)
 {
     if (!fileName.isEmpty())
         sFileName = fileName;
@@ -160,9 +159,13 @@ void tWebText::LoadFromBytes(const QByteArray &raw, bool shortPhrases, const QSt
     tsType.clear();
     abPieceTranslated.clear();
 
+    // Each step over the whole page runs at hundreds of megabytes a second; between them the
+    // caller is asked whether to go on.
+    TCancelPoint cancelPoint(vCancelCheck);
     bLFOnly = !raw.contains('\r');
-    sPageBytes = NormaliseLineBreaks(raw);
+    sPageBytes = hasNormalLineBreaks(raw) ? raw : normaliseLineBreaks(raw);
     sSource = sPageBytes;
+    cancelPoint.ask();
     if (sPageBytes.size() < 2)
         return;
 
@@ -173,6 +176,7 @@ void tWebText::LoadFromBytes(const QByteArray &raw, bool shortPhrases, const QSt
     bShortPhrases = shortPhrases || sPageBytes.contains("TransloomOptions=\"[NoCrInsert]\"");
     iTerminateBelow = bShortPhrases ? 32 : 10;
     detectEncoding();
+    cancelPoint.ask();
     scan();
     if (bErr)
         return;
@@ -208,7 +212,7 @@ void tWebText::findSourceId()
 // scanned as UTF-8.
 void tWebText::detectEncoding()
 {
-    const TPageEncoding enc = DetectPageEncoding(*sCharsets, sPageBytes, sDefaultEncoding);
+    const TPageEncoding enc = detectPageEncoding(*sCharsets, sPageBytes, sDefaultEncoding);
     sSourceEncoding = enc.sCharsetId;
     bHasLanguageId = enc.bDeclared;
     bHasDeclaration = enc.bDeclarationFound;
@@ -216,18 +220,18 @@ void tWebText::detectEncoding()
     sTextEncoding = sSourceEncoding;
     sSource = sPageBytes;
     int fails = 0;
-    if (NeedsOwnDecoder(enc.sWebId)) {
-        const bool bom = sPageBytes.startsWith(kBom);
+    if (needsOwnDecoder(enc.sWebId)) {
+        const bool bom = hasUtf8Bom(sPageBytes);
         const QString text =
-            DecodeWebCharset(bom ? sPageBytes.mid(3) : sPageBytes, enc.sWebId, fails);
+            decodeWebCharset(bom ? sPageBytes.mid(kUtf8Bom.size()) : sPageBytes, enc.sWebId, fails);
         sSource = text.toUtf8();
         sTextEncoding = QStringLiteral("utf_8");
         return;
     }
     // Latin 1 and windows-1252 pages are read as browsers read them.
-    sTextEncoding = BrowserTableFor(sPageBytes, sSourceEncoding);
+    sTextEncoding = browserTableFor(sPageBytes, sSourceEncoding);
     if (sTextEncoding.isEmpty()) {
-        sSource = DecodeWindows1252(sPageBytes, fails).toUtf8();
+        sSource = decodeWindows1252(sPageBytes, fails).toUtf8();
         sTextEncoding = QStringLiteral("utf_8");
     }
 }
@@ -254,9 +258,16 @@ void tWebText::scan()
     startNewPiece();
     xError = 0;
     iPreCount = 0;
-    qsizetype pos = (n > 2 && s.startsWith(kBom)) ? 3 : 0;
+    qsizetype pos = (n > 2 && hasUtf8Bom(s)) ? kUtf8Bom.size() : 0;
+    TCancelPoint cancelPoint(vCancelCheck);
+    // Pages hold up to a piece for every 8 to 16 bytes: room for that much up front, so that
+    // the lists do not move megabytes around while they grow (memory that stays unused is never
+    // touched).
+    tsExtracted.reserve(n / 8);
+    tsType.reserve(n / 8);
 
     while (xError != 1 && !bErr) {
+        cancelPoint.poll();
         // White space joins the last piece.
         while (pos < n && uchar(s[pos]) <= 32)
             appendToPiece(s[pos++]);
@@ -266,27 +277,27 @@ void tWebText::scan()
         }
         const qsizetype c = pos;
 
-        if (StartsWithNoCase(s, c, "<pre")) {
+        if (startsWithNoCase(s, c, "<pre")) {
             ++iPreCount;
             iTerminateBelow = 32;
-        } else if (StartsWithNoCase(s, c, "</pre")) {
+        } else if (startsWithNoCase(s, c, "</pre")) {
             --iPreCount;
             if (iPreCount < 1 && !bShortPhrases)
                 iTerminateBelow = 10;
         }
 
         const char *endMarker = nullptr;
-        if (StartsWithNoCase(s, c, "<%"))
+        if (startsWithNoCase(s, c, "<%"))
             endMarker = "%>";
-        else if (StartsWithNoCase(s, c, "<!--"))
+        else if (startsWithNoCase(s, c, "<!--"))
             endMarker = "-->";
-        else if (StartsWithNoCase(s, c, "<script"))
+        else if (startsWithNoCase(s, c, "<script"))
             endMarker = "</script>";
-        else if (StartsWithNoCase(s, c, "<style"))
+        else if (startsWithNoCase(s, c, "<style"))
             endMarker = "</style>";
         if (endMarker) {
             bContainsScript = true;
-            const qsizetype found = IndexOfNoCase(s, endMarker, c);
+            const qsizetype found = indexOfNoCase(s, endMarker, c);
             startNewPiece();
             setPieceType(QStringLiteral("script"));
             if (found >= 0) {
@@ -344,13 +355,13 @@ void tWebText::scanText(qsizetype start, qsizetype end)
     // Each pass takes the first "&nbsp;", or failing that the first "&nbsp"; the positions are
     // remembered so that a run full of entities is not searched again from its start.
     qsizetype from = 0;
-    qsizetype nextFull = IndexOfNoCase(text, "&nbsp;", 0);
-    qsizetype nextShort = IndexOfNoCase(text, "&nbsp", 0);
+    qsizetype nextFull = indexOfNoCase(text, "&nbsp;", 0);
+    qsizetype nextShort = indexOfNoCase(text, "&nbsp", 0);
     while (nextShort >= 0) {
         if (nextFull >= 0 && nextFull < from)
-            nextFull = IndexOfNoCase(text, "&nbsp;", from);
+            nextFull = indexOfNoCase(text, "&nbsp;", from);
         if (nextShort < from)
-            nextShort = IndexOfNoCase(text, "&nbsp", from);
+            nextShort = indexOfNoCase(text, "&nbsp", from);
         if (nextShort < 0)
             break;
         const qsizetype at = nextFull >= 0 ? nextFull : nextShort;
@@ -450,7 +461,7 @@ qsizetype tWebText::scanTag(qsizetype lt)
 
 void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
 {
-    const QByteArray lc = AsciiLower(tag);
+    const QByteArray lc = asciiLower(tag);
     const QByteArray withBracket = '<' + tag;
     static const QString kBlockPrefix = QStringLiteral("code-");
     static const QString kInlinePrefix = QStringLiteral("code-inline-");

@@ -10,6 +10,7 @@
 namespace tl {
 
 class tCharsets;
+class ICancelCheck;
 
 // What the translator is shown when a page holds faulty HTML: the excerpt around the faulty tag,
 // split so that the window can colour the faulty stretch and the marker.
@@ -37,7 +38,7 @@ bool IsUsableSourceId(const QString &id);
 
 // The id in the source-id comment of a page saved by the program (the first usable one when
 // there are several), or empty; read from the raw bytes, before the page is scanned.
-QString SourceIdInPage(const QByteArray &page);
+QString sourceIdInPage(const QByteArray &page);
 
 // Reads one web page and cuts it into typed pieces (running text, translatable attribute values,
 // markup written back unchanged); after the translated texts are put back, writes it as UTF-8.
@@ -53,14 +54,14 @@ public:
     void Reset();
     void LoadFromFile(const QString &filename, bool shortPhrases);
     // The same for a page already read into memory; `fileName` names it in error reports.
-    void LoadFromBytes(const QByteArray &raw, bool shortPhrases, const QString &fileName = {});
+    void loadFromBytes(const QByteArray &raw, bool shortPhrases, const QString &fileName = {});
     void SaveToFile(const QString &filename);
     // The page SaveToFile writes - the pieces joined, the lines it adds, the declarations
     // brought up to date, UTF-8 with a byte-order mark - without writing it.
-    QByteArray PageBytes();
+    QByteArray pageBytes();
     // The message for a page that could not be written; `readOnly` when the file was refused
     // as read-only.
-    static QString SaveErrorMessage(const QString &filename, bool readOnly);
+    static QString saveErrorMessage(const QString &filename, bool readOnly);
 
     // Sets piece i to translated text (held as UTF-8 from then on). In an attribute value, the
     // quote that encloses the value is written as a reference, so the tag stays closed.
@@ -105,6 +106,8 @@ public:
     bool bLFOnly = false;
     int xError = 0;
     IHtmlErrorHandler *vErrorHandler = nullptr;
+    // Asked now and then while a page is scanned; a load it stops raises TCancelled.
+    ICancelCheck *vCancelCheck = nullptr;
 
 private:
     void detectEncoding();

@@ -64,7 +64,7 @@ bool isStartTag(const QByteArray &piece, const char *lowerName)
     if (at >= piece.size() || piece[at] != '<')
         return false;
     const qsizetype nameAt = at + 1;
-    if (!StartsWithNoCase(piece, nameAt, lowerName))
+    if (!startsWithNoCase(piece, nameAt, lowerName))
         return false;
     const qsizetype after = nameAt + qsizetype(qstrlen(lowerName));
     return after >= piece.size() || !isNameChar(piece[after]);
@@ -73,14 +73,14 @@ bool isStartTag(const QByteArray &piece, const char *lowerName)
 // The value of an HTML5 meta charset attribute, rewritten in place; false if there is none.
 bool rewriteHtml5Charset(QByteArray &piece)
 {
-    const QByteArray lower = AsciiLower(piece);
+    const QByteArray lower = asciiLower(piece);
     const qsizetype meta = lower.indexOf("<meta");
     if (meta < 0)
         return false;
     const qsizetype close = lower.indexOf('>', meta);
     qsizetype start = 0;
     qsizetype length = 0;
-    if (!FindHtml5CharsetValue(
+    if (!findHtml5CharsetValue(
             QByteArrayView(lower).sliced(meta, (close < 0 ? lower.size() : close) - meta), start,
             length))
         return false;
@@ -90,7 +90,7 @@ bool rewriteHtml5Charset(QByteArray &piece)
 
 } // namespace
 
-QByteArray tWebText::PageBytes()
+QByteArray tWebText::pageBytes()
 {
     const QString group = sCharsets->GetGroup(sSourceEncoding);
     const bool rtl = isRightToLeftGroup(group);
@@ -116,7 +116,7 @@ QByteArray tWebText::PageBytes()
         }
     }
     for (int i = 0; i < tsExtracted.size(); ++i) {
-        if (!tsExtracted[i].contains("<?") || !AsciiLower(tsExtracted[i]).contains("<?xml"))
+        if (!tsExtracted[i].contains("<?") || !asciiLower(tsExtracted[i]).contains("<?xml"))
             continue;
         QString piece = PieceText(i);
         int start = 0, length = 0;
@@ -134,7 +134,7 @@ QByteArray tWebText::PageBytes()
                 continue;
             QByteArray piece = tsExtracted[i];
             // An ASCII edit: the piece keeps its own charset.
-            if (AsciiLower(piece).contains("<meta") && rewriteHtml5Charset(piece))
+            if (asciiLower(piece).contains("<meta") && rewriteHtml5Charset(piece))
                 tsExtracted[i] = piece;
         }
     }
@@ -167,15 +167,15 @@ QByteArray tWebText::PageBytes()
         added += "\r\n";
 
     QByteArray page = joinPieces(after, added);
-    page = SetLineBreaks(page, bLFOnly ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n"));
+    page = setLineBreaks(page, bLFOnly ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n"));
     tsTgtHtml =
         QString::fromUtf8(page).split(bLFOnly ? QStringLiteral("\n") : QStringLiteral("\r\n"));
     if (!tsTgtHtml.isEmpty() && tsTgtHtml.last().isEmpty())
         tsTgtHtml.removeLast();
-    return "\xEF\xBB\xBF" + page;
+    return kUtf8Bom.toByteArray() + page;
 }
 
-QString tWebText::SaveErrorMessage(const QString &filename, bool readOnly)
+QString tWebText::saveErrorMessage(const QString &filename, bool readOnly)
 {
     return Translate(QStringLiteral("Could not save ")) + QLatin1Char(' ') + filename +
            QStringLiteral("\n\n") +
@@ -187,11 +187,11 @@ void tWebText::SaveToFile(const QString &filename)
 {
     bErr = false;
     sErr.clear();
-    const QByteArray page = PageBytes();
+    const QByteArray page = pageBytes();
     TAtomicFile file(filename);
-    if (!(file.Stage(page) && file.Commit())) {
+    if (!(file.stage(page) && file.commit())) {
         bErr = true;
-        sErr = SaveErrorMessage(filename, file.Failure() == TAtomicFile::TFailure::ReadOnly);
+        sErr = saveErrorMessage(filename, file.failure() == TAtomicFile::TFailure::ReadOnly);
     }
 }
 
@@ -216,9 +216,9 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
         const QString &type = tsType[i];
         const bool code = type.contains(QLatin1String("code"));
         if (code) {
-            if (IndexOfNoCase(tsExtracted[i], "<pre", 0) >= 0)
+            if (indexOfNoCase(tsExtracted[i], "<pre", 0) >= 0)
                 ++iPreCount;
-            if (IndexOfNoCase(tsExtracted[i], "</pre", 0) >= 0)
+            if (indexOfNoCase(tsExtracted[i], "</pre", 0) >= 0)
                 --iPreCount;
         }
         const bool rewrap = !bShortPhrases && iPreCount < 1 && tsExtracted[i].size() >= 2;
@@ -284,7 +284,7 @@ int tWebText::topPiece() const
             continue;
         if (!tsType[i].startsWith(QLatin1String("code")))
             break;
-        if (StartsWithNoCase(trimmed, 0, "<?xml") || StartsWithNoCase(trimmed, 0, "<!doctype")) {
+        if (startsWithNoCase(trimmed, 0, "<?xml") || startsWithNoCase(trimmed, 0, "<!doctype")) {
             after = tagEndPiece(i);
             i = after;
             continue;

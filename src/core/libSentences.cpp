@@ -1,6 +1,7 @@
 #include "libSentences.h"
 
 #include "clsCharsets.h"
+#include "libCancel.h"
 
 #include <QHash>
 
@@ -41,7 +42,7 @@ TCharReader::TCharReader(const QString &charsetId)
 
 TCharReader::~TCharReader() = default;
 
-char32_t TCharReader::At(const QByteArray &text, qsizetype i)
+char32_t TCharReader::at(const QByteArray &text, qsizetype i)
 {
     const auto b = uchar(text[i]);
     if (b < 0x80 || bLatin1)
@@ -59,7 +60,7 @@ char32_t TCharReader::At(const QByteArray &text, qsizetype i)
     return s.isEmpty() ? char32_t(b) : s.toUcs4().value(0, b);
 }
 
-qsizetype TCharReader::Before(const QByteArray &text, qsizetype i) const
+qsizetype TCharReader::before(const QByteArray &text, qsizetype i) const
 {
     if (i <= 0)
         return -1;
@@ -79,14 +80,14 @@ bool IsSentenceEnd(const QByteArray &text, qsizetype p, TCharReader &reader)
     // (otherwise "т.п." would end a sentence in UTF-8 and not in Windows-1251).
     if (!isMark(text[p - 1]))
         return false;
-    const qsizetype oneBefore = reader.Before(text, p - 1);
-    const qsizetype twoBefore = reader.Before(text, oneBefore);
+    const qsizetype oneBefore = reader.before(text, p - 1);
+    const qsizetype twoBefore = reader.before(text, oneBefore);
     if (twoBefore < 0)
         return false;
     if (isMark(text[twoBefore]) || text[twoBefore] == ' ')
         return false;
     if (p < len - 1 && text[p] == ' ') {
-        const char32_t next = reader.At(text, p + 1);
+        const char32_t next = reader.at(text, p + 1);
         if (next >= U'.' && next <= U'?')
             return false;
         if (next > 96 && QChar::toLower(next) == next)
@@ -172,9 +173,13 @@ TSegType classifyPieceType(const QString &pieceType)
 } // namespace
 
 std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces,
-                                                 const QStringList &types, const QString &charsetId)
+                                                 const QStringList &types, const QString &charsetId,
+                                                 ICancelCheck *cancelCheck)
 {
     std::vector<std::unique_ptr<TSeg>> parsed;
+    // At least one segment per piece: the list grows once, not step by step.
+    parsed.reserve(size_t(pieces.size()));
+    TCancelPoint cancelPoint(cancelCheck);
     TCharReader reader(charsetId);
     TSeg pending;
 
@@ -192,6 +197,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
     };
 
     for (qsizetype i = 0; i < pieces.size(); ++i) {
+        cancelPoint.poll();
         const QString &type = types[i];
         TSeg cur;
         cur.ttType = SegTypeOfPiece(type);
@@ -223,6 +229,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         qsizetype start = 1;
         forever
         {
+            cancelPoint.poll();
             const qsizetype e = ends.next(start);
             const QByteArray part =
                 trimmed(e > 0 ? text.mid(start - 1, e - start + 1) : text.mid(start - 1));

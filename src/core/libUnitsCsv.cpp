@@ -3,13 +3,14 @@
 #include "clsCharsets.h"
 #include "clsParserCsv.h"
 #include "clsTransDoc.h"
+#include "libBytes.h"
 #include "libStrings.h"
 
 namespace tl {
 
-QByteArray UnitsToCsv(TTransDoc &doc)
+QByteArray unitsToCsv(TTransDoc &doc)
 {
-    QByteArray csv = "\xEF\xBB\xBF";
+    QByteArray csv = kUtf8Bom.toByteArray();
     for (int i = 0; i < doc.SegCount(); ++i) {
         csv += CsvQuote(doc.DisplaySrcText(i)).toUtf8() + ',' +
                CsvQuote(doc.DisplayTgtText(i)).toUtf8() + "\r\n";
@@ -17,7 +18,7 @@ QByteArray UnitsToCsv(TTransDoc &doc)
     return csv;
 }
 
-TUnitsImport CheckUnitsCsv(const TParserCsv &csv)
+TUnitsImport checkUnitsCsv(const TParserCsv &csv)
 {
     using TRefusal = TUnitsImport::TRefusal;
     TUnitsImport result;
@@ -29,20 +30,20 @@ TUnitsImport CheckUnitsCsv(const TParserCsv &csv)
     for (int r = 0; r < csv.iRowCount; ++r) {
         // Without a second column the row names no target: taken as empty, it would wipe the
         // unit's translation.
-        if (csv.FieldCount(r) < 2) {
+        if (csv.fieldCount(r) < 2) {
             result.iRefusal = TRefusal::ShortRow;
             result.iRow = r + 1;
-            result.iLine = csv.LineOfRow(r);
+            result.iLine = csv.lineOfRow(r);
             return result;
         }
     }
     return result;
 }
 
-TUnitsImport UnitsFromCsv(TTransDoc &doc, const TParserCsv &csv)
+TUnitsImport unitsFromCsv(TTransDoc &doc, const TParserCsv &csv)
 {
     using TRefusal = TUnitsImport::TRefusal;
-    TUnitsImport result = CheckUnitsCsv(csv);
+    TUnitsImport result = checkUnitsCsv(csv);
     result.iUnits = doc.SegCount();
     if (result.iRefusal != TRefusal::None)
         return result;
@@ -53,7 +54,7 @@ TUnitsImport UnitsFromCsv(TTransDoc &doc, const TParserCsv &csv)
     tCharsets &charsets = doc.charsetsObj();
     for (int r = 0; r < csv.iRowCount; ++r) {
         const QString text =
-            CsvCellText(csv.ReadItem(1, r), csv.bHasUtf8Marker, charsets, doc.sDefaultEncoding);
+            csvCellText(csv.ReadItem(1, r), csv.bHasUtf8Marker, charsets, doc.sDefaultEncoding);
         if (doc.EditTgtText(r, text))
             ++result.iChanged;
     }

@@ -13,7 +13,7 @@ class TTransDoc;
 
 // One row per unit: its source and its target as the grid shows them (decoded, entity references
 // resolved, TAB where markup stands), every field quoted; UTF-8 with a byte-order mark.
-QByteArray UnitsToCsv(TTransDoc &doc);
+QByteArray unitsToCsv(TTransDoc &doc);
 
 struct TUnitsImport
 {
@@ -32,11 +32,11 @@ struct TUnitsImport
 };
 
 // Whether every row of the file names a target: refusal NoSecondColumn or ShortRow, or None.
-TUnitsImport CheckUnitsCsv(const TParserCsv &csv);
+TUnitsImport checkUnitsCsv(const TParserCsv &csv);
 
 // Takes column 1 of row i as the new target of unit i, as the editor stores typed text. Cells
-// are read by the one rule for CSV text (CsvCellText). Nothing is imported when the rows do not
+// are read by the one rule for CSV text (csvCellText). Nothing is imported when the rows do not
 // match the units one to one or a row has no second column.
-TUnitsImport UnitsFromCsv(TTransDoc &doc, const TParserCsv &csv);
+TUnitsImport unitsFromCsv(TTransDoc &doc, const TParserCsv &csv);
 
 } // namespace tl

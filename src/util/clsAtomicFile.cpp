@@ -73,10 +73,10 @@ TAtomicFile::TAtomicFile(const QString &path, TLinks links)
 
 TAtomicFile::~TAtomicFile()
 {
-    Discard();
+    discard();
 }
 
-bool TAtomicFile::IsReadOnly(const QString &path)
+bool TAtomicFile::isReadOnly(const QString &path)
 {
     const QByteArray name = nativeName(endOfLinks(path));
     struct stat st;
@@ -95,9 +95,9 @@ bool TAtomicFile::fail(TFailure failure, const QString &what, int errorNumber)
     return false;
 }
 
-bool TAtomicFile::Stage(QByteArrayView content)
+bool TAtomicFile::stage(QByteArrayView content)
 {
-    Discard();
+    discard();
     iFailure = TFailure::None;
     sError.clear();
     const QByteArray target = nativeName(sTarget);
@@ -107,7 +107,7 @@ bool TAtomicFile::Stage(QByteArrayView content)
     if (exists && !S_ISREG(old.st_mode))
         return fail(TFailure::Failed, QStringLiteral("Not a regular file:"),
                     S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
-    if (exists && IsReadOnly(sTarget))
+    if (exists && isReadOnly(sTarget))
         return fail(TFailure::ReadOnly, QStringLiteral("Read-only file"), EACCES);
 
     const QFileInfo info(sTarget);
@@ -157,19 +157,19 @@ bool TAtomicFile::Stage(QByteArrayView content)
         error = errno;
     }
     if (!ok) {
-        Discard();
+        discard();
         return fail(TFailure::Failed, QStringLiteral("Cannot write"), error);
     }
     return true;
 }
 
-bool TAtomicFile::Commit()
+bool TAtomicFile::commit()
 {
     if (sTemp.isEmpty())
         return fail(TFailure::Failed, QStringLiteral("Nothing staged for"), EINVAL);
     if (::rename(nativeName(sTemp).constData(), nativeName(sTarget).constData()) != 0) {
         const int error = errno;
-        Discard();
+        discard();
         return fail(TFailure::Failed, QStringLiteral("Cannot replace"), error);
     }
     sTemp.clear();
@@ -177,23 +177,23 @@ bool TAtomicFile::Commit()
     return true;
 }
 
-void TAtomicFile::Discard()
+void TAtomicFile::discard()
 {
     if (!sTemp.isEmpty())
         ::unlink(nativeName(sTemp).constData());
     sTemp.clear();
 }
 
-bool TAtomicFile::Write(const QString &path, QByteArrayView content, QString *error, TLinks links)
+bool TAtomicFile::write(const QString &path, QByteArrayView content, QString *error, TLinks links)
 {
     TAtomicFile file(path, links);
-    const bool ok = file.Stage(content) && file.Commit();
+    const bool ok = file.stage(content) && file.commit();
     if (!ok && error)
-        *error = file.Error();
+        *error = file.error();
     return ok;
 }
 
-bool CommitTogether(const QList<TAtomicFile *> &files, QString *error)
+bool commitTogether(const QList<TAtomicFile *> &files, QString *error)
 {
     struct TOld
     {
@@ -205,26 +205,26 @@ bool CommitTogether(const QList<TAtomicFile *> &files, QString *error)
         TAtomicFile &file = *files[i];
         TOld old;
         if (i + 1 < files.size()) {
-            QFile f(file.Target());
+            QFile f(file.target());
             old.bExisted = f.open(QIODevice::ReadOnly);
             if (old.bExisted)
                 old.content = f.readAll();
         }
-        if (file.Commit()) {
+        if (file.commit()) {
             olds.append(old);
             continue;
         }
         if (error)
-            *error = file.Error();
+            *error = file.error();
         for (qsizetype k = i + 1; k < files.size(); ++k)
-            files[k]->Discard();
+            files[k]->discard();
         // Put back what was committed before the failure.
         for (qsizetype k = 0; k < olds.size(); ++k) {
             if (olds[k].bExisted)
-                TAtomicFile::Write(files[k]->Target(), olds[k].content, nullptr,
+                TAtomicFile::write(files[k]->target(), olds[k].content, nullptr,
                                    TAtomicFile::TLinks::Replace);
             else
-                QFile::remove(files[k]->Target());
+                QFile::remove(files[k]->target());
         }
         return false;
     }

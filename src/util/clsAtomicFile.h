@@ -29,24 +29,24 @@ public:
     TAtomicFile &operator=(const TAtomicFile &) = delete;
 
     // Writes the content to the temporary file; false when that fails (nothing has changed).
-    bool Stage(QByteArrayView content);
+    bool stage(QByteArrayView content);
     // Puts the staged content in place of the target; false when the rename fails.
-    bool Commit();
+    bool commit();
     // Drops the staged content.
-    void Discard();
+    void discard();
 
     // The path given, and the file that a commit replaces (the end of a followed link).
-    const QString &Path() const { return sPath; }
-    const QString &Target() const { return sTarget; }
-    TFailure Failure() const { return iFailure; }
+    const QString &path() const { return sPath; }
+    const QString &target() const { return sTarget; }
+    TFailure failure() const { return iFailure; }
     // What the system said about the last failure, in English.
-    const QString &Error() const { return sError; }
+    const QString &error() const { return sError; }
 
     // Stage and commit in one call.
-    static bool Write(const QString &path, QByteArrayView content, QString *error = nullptr,
+    static bool write(const QString &path, QByteArrayView content, QString *error = nullptr,
                       TLinks links = TLinks::Follow);
     // Whether a file at the path (or at the end of its link) may not be replaced.
-    static bool IsReadOnly(const QString &path);
+    static bool isReadOnly(const QString &path);
 
 private:
     bool fail(TFailure failure, const QString &what, int errorNumber);
@@ -61,6 +61,6 @@ private:
 // Commits staged files so that on disk they are either all old or all new: when a commit fails,
 // the files committed before it get their old content back. Put the largest file last, since the
 // old content of the others is held in memory meanwhile. False (with the error) when any failed.
-bool CommitTogether(const QList<TAtomicFile *> &files, QString *error = nullptr);
+bool commitTogether(const QList<TAtomicFile *> &files, QString *error = nullptr);
 
 } // namespace tl

@@ -3,6 +3,7 @@
 #include "buildinfo.h"
 #include "clsAtomicFile.h"
 #include "clsKeyStore.h"
+#include "libBytes.h"
 #include "libErrors.h"
 
 #include <QCoreApplication>
@@ -31,18 +32,6 @@ QString withSlash(QString path)
 QString withoutOneSlash(const QString &path)
 {
     return path.endsWith(u'/') ? path.chopped(1) : path;
-}
-
-// Every line break made CR LF, and a non-empty text ending with one.
-QString crLfLines(const QString &text)
-{
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    if (!t.isEmpty() && !t.endsWith(u'\n'))
-        t += u'\n';
-    t.replace(u'\n', QStringLiteral("\r\n"));
-    return t;
 }
 
 // Directory listings come sorted by name without regard to case, so that "the first match" of a
@@ -147,16 +136,16 @@ QString TFiles::LoadString(const QString &filename, QStringConverter::Encoding e
         throw TFileError(QStringLiteral("Cannot read file %1").arg(filename));
     // The decoder drops a byte-order mark of its own encoding at the start.
     QStringDecoder decoder(encoding);
-    return crLfLines(decoder(data));
+    return normaliseLineBreaks(QString(decoder(data)));
 }
 
 void TFiles::SaveString(const QString &text, const QString &filename, bool bWithBOM)
 {
-    QByteArray data = crLfLines(text).toUtf8();
+    QByteArray data = normaliseLineBreaks(text).toUtf8();
     if (bWithBOM)
-        data.prepend("\xEF\xBB\xBF");
+        data.prepend(kUtf8Bom.data(), kUtf8Bom.size());
     // Written beside the target and renamed over it: a failed write leaves the old file whole.
-    if (!TAtomicFile::Write(filename, data))
+    if (!TAtomicFile::write(filename, data))
         throw TFileError(QStringLiteral("Cannot write file %1").arg(filename));
 }
 

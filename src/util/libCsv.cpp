@@ -17,7 +17,7 @@ template <typename View>
 TCsvReaderOf<View>::TCsvReaderOf(View data, Char separator) : vData(data), cSeparator(separator)
 {}
 
-template <typename View> bool TCsvReaderOf<View>::ReadRecord(QList<Field> &fields)
+template <typename View> bool TCsvReaderOf<View>::readRecord(QList<Field> &fields)
 {
     fields.clear();
     const View d = vData;
@@ -90,22 +90,22 @@ template <typename View> bool TCsvReaderOf<View>::ReadRecord(QList<Field> &field
 template class TCsvReaderOf<QByteArrayView>;
 template class TCsvReaderOf<QStringView>;
 
-QList<QList<QByteArray>> ReadCsvRecords(QByteArrayView data, char separator)
+QList<QList<QByteArray>> readCsvRecords(QByteArrayView data, char separator)
 {
     QList<QList<QByteArray>> records;
     TCsvReader reader(data, separator);
     QList<QByteArray> fields;
-    while (reader.ReadRecord(fields))
+    while (reader.readRecord(fields))
         records.append(fields);
     return records;
 }
 
-QList<QStringList> ReadCsvRecords(QStringView text, QChar separator)
+QList<QStringList> readCsvRecords(QStringView text, QChar separator)
 {
     QList<QStringList> records;
     TCsvTextReader reader(text, separator);
     QStringList fields;
-    while (reader.ReadRecord(fields))
+    while (reader.readRecord(fields))
         records.append(fields);
     return records;
 }

@@ -32,12 +32,12 @@ public:
     explicit TCsvReaderOf(View data, Char separator = Char(u','));
 
     // The fields of the next record; false when no record is left.
-    bool ReadRecord(QList<Field> &fields);
+    bool readRecord(QList<Field> &fields);
     // Number (from 1) of the record last read, and of the line (from 1) where it began.
-    int RecordNumber() const { return iRecord; }
-    int LineNumber() const { return iRecordLine; }
+    int recordNumber() const { return iRecord; }
+    int lineNumber() const { return iRecordLine; }
     // The record last read as it stands in the data, line breaks included.
-    View RecordText() const { return vData.sliced(iRecordStart, iRecordEnd - iRecordStart); }
+    View recordText() const { return vData.sliced(iRecordStart, iRecordEnd - iRecordStart); }
 
 private:
     View vData;
@@ -57,7 +57,7 @@ extern template class TCsvReaderOf<QByteArrayView>;
 extern template class TCsvReaderOf<QStringView>;
 
 // Every record of the data.
-QList<QList<QByteArray>> ReadCsvRecords(QByteArrayView data, char separator = ',');
-QList<QStringList> ReadCsvRecords(QStringView text, QChar separator = u',');
+QList<QList<QByteArray>> readCsvRecords(QByteArrayView data, char separator = ',');
+QList<QStringList> readCsvRecords(QStringView text, QChar separator = u',');
 
 } // namespace tl

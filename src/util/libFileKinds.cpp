@@ -21,7 +21,7 @@ constexpr TKindEntry kKinds[] = {
 
 } // namespace
 
-TFileKind FileKindOf(const QString &path)
+TFileKind fileKindOf(const QString &path)
 {
     // The name's own last dot: "dir.htm/readme" has no extension.
     const QString suffix = QFileInfo(path).suffix();
@@ -34,7 +34,7 @@ TFileKind FileKindOf(const QString &path)
     return TFileKind::None;
 }
 
-QStringList PageExtensions()
+QStringList pageExtensions()
 {
     QStringList list;
     for (const TKindEntry &entry : kKinds) {
@@ -44,7 +44,7 @@ QStringList PageExtensions()
     return list;
 }
 
-QStringList TranslatableExtensions()
+QStringList translatableExtensions()
 {
     QStringList list;
     for (const TKindEntry &entry : kKinds)
@@ -52,10 +52,10 @@ QStringList TranslatableExtensions()
     return list;
 }
 
-QStringList TranslatableNameFilters()
+QStringList translatableNameFilters()
 {
     QStringList list;
-    for (const QString &extension : TranslatableExtensions())
+    for (const QString &extension : translatableExtensions())
         list << QStringLiteral("*.") + extension;
     return list;
 }

@@ -16,17 +16,17 @@ enum class TFileKind {
 
 // The kind of the file by its extension, without regard to case ("INDEX.HTM" is a web page;
 // "a.h", "a.cs" and a name without extension are none).
-TFileKind FileKindOf(const QString &path);
-inline bool IsTranslatableFile(const QString &path)
+TFileKind fileKindOf(const QString &path);
+inline bool isTranslatableFile(const QString &path)
 {
-    return FileKindOf(path) != TFileKind::None;
+    return fileKindOf(path) != TFileKind::None;
 }
 
 // The extensions (lower case, without the dot) of the pages, and of every kind, in the list's
 // order: htm html php php3 php4 php5 asp aspx xml hhc hhk, then csv.
-QStringList PageExtensions();
-QStringList TranslatableExtensions();
+QStringList pageExtensions();
+QStringList translatableExtensions();
 // "*.htm", "*.html" ... for folder listings and file dialogs.
-QStringList TranslatableNameFilters();
+QStringList translatableNameFilters();
 
 } // namespace tl

@@ -118,7 +118,7 @@ QString CsvField(QStringView line, int n, QChar sep)
 {
     TCsvTextReader reader(line, sep);
     QStringList fields;
-    reader.ReadRecord(fields);
+    reader.readRecord(fields);
     return fields.value(std::max(n, 1) - 1);
 }
 
@@ -126,7 +126,7 @@ QByteArray CsvField(QByteArrayView line, int n, char sep)
 {
     TCsvReader reader(line, sep);
     QList<QByteArray> fields;
-    reader.ReadRecord(fields);
+    reader.readRecord(fields);
     return fields.value(std::max(n, 1) - 1);
 }
 

@@ -23,7 +23,7 @@ QString Translate(const QString &english)
     return h ? h(english) : ExpandLineBreaks(english);
 }
 
-QString TranslateFormat(const QString &english, const QStringList &args)
+QString translateFormat(const QString &english, const QStringList &args)
 {
     QString text = Translate(english);
     // Filled left to right, so that a placeholder inside a value is never filled in turn.

@@ -19,6 +19,6 @@ void SetTranslateHandler(TTranslateHandler handler);
 QString ExpandLineBreaks(QString text);
 
 // The translated format text with its placeholders ("%s" and "%d") filled in order.
-QString TranslateFormat(const QString &english, const QStringList &args);
+QString translateFormat(const QString &english, const QStringList &args);
 
 } // namespace tl

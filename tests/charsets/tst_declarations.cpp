@@ -440,7 +440,7 @@ TEST(Windows1252, DecodesEveryByte)
     for (int b = 1; b < 256; ++b)
         all += char(b);
     int fails = -1;
-    const QString text = tl::DecodeWindows1252(all, fails);
+    const QString text = tl::decodeWindows1252(all, fails);
     EXPECT_EQ(fails, 0);
     ASSERT_EQ(text.size(), 255);
     EXPECT_EQ(text[0x80 - 1], QChar(0x20AC));
@@ -448,7 +448,7 @@ TEST(Windows1252, DecodesEveryByte)
     for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
         EXPECT_EQ(text[b - 1], QChar(b)) << b;
     EXPECT_EQ(text[0xE9 - 1], QChar(0xE9));
-    EXPECT_EQ(tl::DecodeWindows1252(QByteArray("a\0b", 3), fails), u"a?b"_s);
+    EXPECT_EQ(tl::decodeWindows1252(QByteArray("a\0b", 3), fails), u"a?b"_s);
     EXPECT_EQ(fails, 1);
 }
 
@@ -456,15 +456,15 @@ TEST(Windows1252, LabelsAndIds)
 {
     for (const char16_t *label :
          {u"iso-8859-1", u"Latin1", u" US-ASCII ", u"ascii", u"l1", u"windows-1252", u"x-cp1252"})
-        EXPECT_TRUE(tl::IsWindows1252Label(QString::fromUtf16(label)));
-    EXPECT_FALSE(tl::IsWindows1252Label(u"iso-8859-15"_s));
-    EXPECT_TRUE(tl::ReadsAsWindows1252(u"8859_1"_s));
-    EXPECT_TRUE(tl::ReadsAsWindows1252(u"cp1252"_s));
-    EXPECT_FALSE(tl::ReadsAsWindows1252(u"8859_15"_s));
-    EXPECT_EQ(tl::BrowserTableFor("caf\xE9", u"8859_1"_s), u"8859_1"_s);
-    EXPECT_EQ(tl::BrowserTableFor("\x93x\x94", u"8859_1"_s), u"cp1252"_s);
-    EXPECT_EQ(tl::BrowserTableFor("\x81", u"cp1252"_s), QString());
-    EXPECT_EQ(tl::BrowserTableFor("\x81", u"koi8_r"_s), u"koi8_r"_s);
+        EXPECT_TRUE(tl::isWindows1252Label(QString::fromUtf16(label)));
+    EXPECT_FALSE(tl::isWindows1252Label(u"iso-8859-15"_s));
+    EXPECT_TRUE(tl::readsAsWindows1252(u"8859_1"_s));
+    EXPECT_TRUE(tl::readsAsWindows1252(u"cp1252"_s));
+    EXPECT_FALSE(tl::readsAsWindows1252(u"8859_15"_s));
+    EXPECT_EQ(tl::browserTableFor("caf\xE9", u"8859_1"_s), u"8859_1"_s);
+    EXPECT_EQ(tl::browserTableFor("\x93x\x94", u"8859_1"_s), u"cp1252"_s);
+    EXPECT_EQ(tl::browserTableFor("\x81", u"cp1252"_s), QString());
+    EXPECT_EQ(tl::browserTableFor("\x81", u"koi8_r"_s), u"koi8_r"_s);
 }
 
 struct LineCase

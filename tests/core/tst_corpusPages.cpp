@@ -369,8 +369,8 @@ TEST_P(CorpusRoad, LosesNothing)
         ASSERT_GT(doc.SegCount(), 0);
         opened = unitsOf(doc);
         tl::TParserCsv exported;
-        exported.LoadFromBytes(tl::UnitsToCsv(doc));
-        const tl::TUnitsImport result = tl::UnitsFromCsv(doc, exported);
+        exported.loadFromBytes(tl::unitsToCsv(doc));
+        const tl::TUnitsImport result = tl::unitsFromCsv(doc, exported);
         EXPECT_EQ(result.iRefusal, tl::TUnitsImport::TRefusal::None);
         EXPECT_EQ(result.iChanged, 0);
         EXPECT_EQ(unitsOf(doc), opened) << firstUnitDifference(unitsOf(doc), opened);

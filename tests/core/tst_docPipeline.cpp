@@ -388,7 +388,7 @@ TEST_P(DeclaredEncoding, PageIsReadWithoutLosingCharacters)
     EXPECT_EQ(doc.DisplaySrcText(0), c.text);
     ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
     EXPECT_TRUE(QString::fromUtf8(coretest::collapseWhitespace(readFile(path))).contains(c.text));
-    EXPECT_EQ(readFile(doc.sBackupFileName), tl::NormaliseLineBreaks(bytes));
+    EXPECT_EQ(readFile(doc.sBackupFileName), tl::normaliseLineBreaks(bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(

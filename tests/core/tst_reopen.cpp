@@ -7,10 +7,12 @@
 #include "clsStatusFile.h"
 #include "clsTransDoc.h"
 #include "clsWebText.h"
+#include "libStrings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using coretest::readFile;
@@ -172,6 +174,19 @@ TEST(ReopenExample, TypedRowsOfTheTeaHousePage)
     }()) << "the source words are counted from the sources, whatever the targets hold";
 }
 
+// Replaces a text of a saved page, whose running text the writer re-wraps: where `from` has a
+// space, the page may have any white space.
+void replaceText(QByteArray &page, const QString &from, const QString &to)
+{
+    QString pattern = QRegularExpression::escape(from);
+    pattern.replace(QStringLiteral("\\ "), QStringLiteral("\\s+"));
+    const QRegularExpression expression(pattern);
+    QString text = QString::fromUtf8(page);
+    EXPECT_TRUE(text.contains(expression)) << "the page holds no " << from.toStdString();
+    text.replace(expression, to);
+    page = text.toUtf8();
+}
+
 class ChangedOutside : public ::testing::Test
 {
 protected:
@@ -184,7 +199,7 @@ protected:
         for (int i = 0; i < doc.SegCount(); ++i)
             doc.WriteSegStatus(i, tl::statProtected);
         doc.EditTgtText(unitWithSource(doc, QStringLiteral("First sentence.")),
-                        QStringLiteral("Erster Satz."));
+                        QStringLiteral("Erster kurzer Satz."));
         units = unitsOf(doc);
         EXPECT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
         return path;
@@ -200,8 +215,8 @@ TEST_F(ChangedOutside, StatusesFollowTheTextsInOrder)
     const QString path = savedPage();
     QByteArray page = readFile(path);
     page.replace("<body>", "<body>\r\n<p>A new paragraph.</p>");
-    // Running text is wrapped at its first space when written.
-    page.replace(" line of the page.", " line, rewritten.");
+    replaceText(page, QStringLiteral("Last line of the page."),
+                QStringLiteral("Last line, rewritten."));
     ASSERT_TRUE(QFile::remove(path));
     writeFile(dir, QStringLiteral("page.htm"), page);
 
@@ -215,6 +230,11 @@ TEST_F(ChangedOutside, StatusesFollowTheTextsInOrder)
                     QStringLiteral("Last line, rewritten."), 0};
     }
     EXPECT_EQ(unitsOf(doc), expected);
+    // Words are counted in the sources the rows gave back, not in the page's translations.
+    int words = 0;
+    for (const TUnitView &unit : expected)
+        words += tl::WordCount(unit.sSource);
+    EXPECT_EQ(doc.iSrcWordCount, words);
 }
 
 // The order decides: a row never moves past another to find its text.
@@ -223,7 +243,8 @@ TEST_F(ChangedOutside, RowsDoNotMoveOutOfOrder)
     const QString path = savedPage();
     QByteArray page = readFile(path);
     // The first two sentences swapped.
-    page.replace("Erster Satz. Second sentence.", "Second sentence. Erster Satz.");
+    replaceText(page, QStringLiteral("Erster kurzer Satz. Second sentence."),
+                QStringLiteral("Second sentence. Erster kurzer Satz."));
     ASSERT_TRUE(QFile::remove(path));
     writeFile(dir, QStringLiteral("page.htm"), page);
     TTransDoc doc;
@@ -237,11 +258,11 @@ TEST_F(ChangedOutside, RowsDoNotMoveOutOfOrder)
         EXPECT_EQ(doc.ReadSegStatus(i), tl::statProtected) << i;
 }
 
-TEST(AlignInOrder, LongestCommonSubsequence)
+TEST(alignInOrder, LongestCommonSubsequence)
 {
     const QList<QByteArray> a = {"a", "b", "c", "a", "b", "b", "a"};
     const QList<QByteArray> b = {"c", "b", "a", "b", "a", "c"};
-    const auto pairs = tl::AlignInOrder(a, b);
+    const auto pairs = tl::alignInOrder(a, b);
     ASSERT_EQ(pairs.size(), 4);
     for (qsizetype k = 0; k < pairs.size(); ++k) {
         EXPECT_EQ(a[pairs[k].first], b[pairs[k].second]);
@@ -250,13 +271,13 @@ TEST(AlignInOrder, LongestCommonSubsequence)
             EXPECT_LT(pairs[k - 1].second, pairs[k].second);
         }
     }
-    EXPECT_TRUE(tl::AlignInOrder({}, b).isEmpty());
-    EXPECT_TRUE(tl::AlignInOrder(a, {"x"}).isEmpty());
+    EXPECT_TRUE(tl::alignInOrder({}, b).isEmpty());
+    EXPECT_TRUE(tl::alignInOrder(a, {"x"}).isEmpty());
 }
 
-TEST(NormalisedUnitText, SpacingAsAPageReadsIt)
+TEST(normalisedUnitText, SpacingAsAPageReadsIt)
 {
-    EXPECT_EQ(tl::NormalisedUnitText("  a  b\r\n c \tx\t  y "), QByteArray("a b c\tx\ty"));
+    EXPECT_EQ(tl::normalisedUnitText("  a  b\r\n c \tx\t  y "), QByteArray("a b c\tx\ty"));
 }
 
 } // namespace

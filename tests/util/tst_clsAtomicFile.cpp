@@ -56,7 +56,7 @@ TEST_F(AtomicFile, ReplacesTheContentAndKeepsTheModeBits)
     const QString path = file(QStringLiteral("page.htm"), "old");
     ASSERT_TRUE(setMode(path, 0640));
     QString error;
-    ASSERT_TRUE(TAtomicFile::Write(path, "new content", &error)) << error.toStdString();
+    ASSERT_TRUE(TAtomicFile::write(path, "new content", &error)) << error.toStdString();
     EXPECT_EQ(tltest::readBytes(path), QByteArray("new content"));
     EXPECT_EQ(modeOf(path), mode_t(0640));
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("page.htm")});
@@ -66,7 +66,7 @@ TEST_F(AtomicFile, NewFileGetsTheUsualMode)
 {
     const mode_t mask = ::umask(022);
     const QString path = dir.filePath(QStringLiteral("new.csv"));
-    EXPECT_TRUE(TAtomicFile::Write(path, "x"));
+    EXPECT_TRUE(TAtomicFile::write(path, "x"));
     ::umask(mask);
     EXPECT_EQ(modeOf(path), mode_t(0644));
 }
@@ -79,7 +79,7 @@ TEST_F(AtomicFile, KeepsTheOwner)
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, gid_t(-1)), 0);
     }
-    ASSERT_TRUE(TAtomicFile::Write(path, "new"));
+    ASSERT_TRUE(TAtomicFile::write(path, "new"));
     EXPECT_EQ(ownerOf(path), owner);
 }
 
@@ -89,9 +89,9 @@ TEST_F(AtomicFile, RefusesAFileWithoutWriteBits)
     const QString path = file(QStringLiteral("page.htm"), "old");
     ASSERT_TRUE(setMode(path, 0444));
     TAtomicFile target(path);
-    EXPECT_FALSE(target.Stage("new"));
-    EXPECT_EQ(target.Failure(), TAtomicFile::TFailure::ReadOnly);
-    EXPECT_TRUE(TAtomicFile::IsReadOnly(path));
+    EXPECT_FALSE(target.stage("new"));
+    EXPECT_EQ(target.failure(), TAtomicFile::TFailure::ReadOnly);
+    EXPECT_TRUE(TAtomicFile::isReadOnly(path));
     EXPECT_EQ(tltest::readBytes(path), QByteArray("old"));
     EXPECT_EQ(modeOf(path), mode_t(0444));
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("page.htm")});
@@ -103,10 +103,10 @@ TEST_F(AtomicFile, FullDiskKeepsTheOldFileAndLeavesNothingBehind)
     TAtomicFile target(path);
     {
         const tltest::TFileSizeLimit limit(2048);
-        EXPECT_FALSE(target.Stage(QByteArray(8192, 'x')));
+        EXPECT_FALSE(target.stage(QByteArray(8192, 'x')));
     }
-    EXPECT_EQ(target.Failure(), TAtomicFile::TFailure::Failed);
-    EXPECT_TRUE(target.Error().contains(path)) << target.Error().toStdString();
+    EXPECT_EQ(target.failure(), TAtomicFile::TFailure::Failed);
+    EXPECT_TRUE(target.error().contains(path)) << target.error().toStdString();
     EXPECT_EQ(tltest::readBytes(path), QByteArray("old"));
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("page.htm")});
 }
@@ -116,7 +116,7 @@ TEST_F(AtomicFile, DiscardedOrDestroyedStageLeavesTheTargetAlone)
     const QString path = file(QStringLiteral("page.htm"), "old");
     {
         TAtomicFile target(path);
-        ASSERT_TRUE(target.Stage("new"));
+        ASSERT_TRUE(target.stage("new"));
         EXPECT_EQ(entries(dir).size(), 2);
     }
     EXPECT_EQ(tltest::readBytes(path), QByteArray("old"));
@@ -128,7 +128,7 @@ TEST_F(AtomicFile, FollowsALinkToThePage)
     const QString real = file(QStringLiteral("real.htm"), "old");
     const QString link = dir.filePath(QStringLiteral("link.htm"));
     ASSERT_TRUE(QFile::link(real, link));
-    ASSERT_TRUE(TAtomicFile::Write(link, "new"));
+    ASSERT_TRUE(TAtomicFile::write(link, "new"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(tltest::readBytes(real), QByteArray("new"));
 }
@@ -138,7 +138,7 @@ TEST_F(AtomicFile, ReplacesALinkWhenToldNotToFollow)
     const QString elsewhere = file(QStringLiteral("elsewhere.txt"), "keep");
     const QString link = dir.filePath(QStringLiteral("status.bak"));
     ASSERT_TRUE(QFile::link(elsewhere, link));
-    ASSERT_TRUE(TAtomicFile::Write(link, "new", nullptr, TAtomicFile::TLinks::Replace));
+    ASSERT_TRUE(TAtomicFile::write(link, "new", nullptr, TAtomicFile::TLinks::Replace));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_EQ(tltest::readBytes(link), QByteArray("new"));
     EXPECT_EQ(tltest::readBytes(elsewhere), QByteArray("keep"));
@@ -148,16 +148,16 @@ TEST_F(AtomicFile, NeverReplacesAFolderOrADevice)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     QString error;
-    EXPECT_FALSE(TAtomicFile::Write(dir.filePath(QStringLiteral("folder")), "x", &error));
+    EXPECT_FALSE(TAtomicFile::write(dir.filePath(QStringLiteral("folder")), "x", &error));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
-    EXPECT_FALSE(TAtomicFile::Write(QStringLiteral("/dev/null"), "x", &error));
+    EXPECT_FALSE(TAtomicFile::write(QStringLiteral("/dev/null"), "x", &error));
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/null")).isFile());
 }
 
 TEST_F(AtomicFile, MissingFolderFailsWithTheReason)
 {
     QString error;
-    EXPECT_FALSE(TAtomicFile::Write(dir.filePath(QStringLiteral("no/such/file")), "x", &error));
+    EXPECT_FALSE(TAtomicFile::write(dir.filePath(QStringLiteral("no/such/file")), "x", &error));
     EXPECT_TRUE(error.contains(QStringLiteral("no/such/file"))) << error.toStdString();
 }
 
@@ -169,20 +169,20 @@ TEST_F(AtomicFile, CommitTogetherIsAllOrNothing)
     const QString page = dir.filePath(QStringLiteral("page.htm"));
     TAtomicFile first(status, TAtomicFile::TLinks::Replace);
     TAtomicFile second(page);
-    ASSERT_TRUE(first.Stage("new status"));
-    ASSERT_TRUE(second.Stage("new page"));
+    ASSERT_TRUE(first.stage("new status"));
+    ASSERT_TRUE(second.stage("new page"));
     // Something takes the page's name meanwhile: the rename onto it fails.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("page.htm")));
     QString error;
-    EXPECT_FALSE(tl::CommitTogether({&first, &second}, &error));
+    EXPECT_FALSE(tl::commitTogether({&first, &second}, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(tltest::readBytes(status), QByteArray("old status"));
     EXPECT_EQ(entries(dir), (QStringList{QStringLiteral("page.bak"), QStringLiteral("page.htm")}));
 
     ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("page.htm")));
-    ASSERT_TRUE(first.Stage("new status"));
-    ASSERT_TRUE(second.Stage("new page"));
-    EXPECT_TRUE(tl::CommitTogether({&first, &second}, &error));
+    ASSERT_TRUE(first.stage("new status"));
+    ASSERT_TRUE(second.stage("new page"));
+    EXPECT_TRUE(tl::commitTogether({&first, &second}, &error));
     EXPECT_EQ(tltest::readBytes(status), QByteArray("new status"));
     EXPECT_EQ(tltest::readBytes(page), QByteArray("new page"));
 }

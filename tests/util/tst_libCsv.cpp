@@ -25,7 +25,7 @@ class CsvRecords : public ::testing::TestWithParam<TRecordsRow>
 
 TEST_P(CsvRecords, ReadAsRfc4180)
 {
-    EXPECT_EQ(tl::ReadCsvRecords(GetParam().data), GetParam().records);
+    EXPECT_EQ(tl::readCsvRecords(GetParam().data), GetParam().records);
 }
 
 // Text and bytes follow one rule.
@@ -38,7 +38,7 @@ TEST_P(CsvRecords, TextReadsLikeBytes)
             fields << QString::fromUtf8(field);
         expected << fields;
     }
-    EXPECT_EQ(tl::ReadCsvRecords(QString::fromUtf8(GetParam().data)), expected);
+    EXPECT_EQ(tl::readCsvRecords(QString::fromUtf8(GetParam().data)), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(libCsv, OtherSeparators)
 {
-    EXPECT_EQ(tl::ReadCsvRecords(QByteArray("a;\"b;c\";d"), ';'), (Records{{"a", "b;c", "d"}}));
-    EXPECT_EQ(tl::ReadCsvRecords(QByteArray("a\tb,c"), '\t'), (Records{{"a", "b,c"}}));
+    EXPECT_EQ(tl::readCsvRecords(QByteArray("a;\"b;c\";d"), ';'), (Records{{"a", "b;c", "d"}}));
+    EXPECT_EQ(tl::readCsvRecords(QByteArray("a\tb,c"), '\t'), (Records{{"a", "b,c"}}));
 }
 
 // Error messages name the record and the line where it begins.
@@ -86,9 +86,9 @@ TEST(libCsv, ReaderCountsRecordsAndLines)
     QList<QByteArray> fields;
     QList<QPair<int, int>> seen;
     QList<QByteArray> texts;
-    while (reader.ReadRecord(fields)) {
-        seen.append({reader.RecordNumber(), reader.LineNumber()});
-        texts.append(reader.RecordText().toByteArray());
+    while (reader.readRecord(fields)) {
+        seen.append({reader.recordNumber(), reader.lineNumber()});
+        texts.append(reader.recordText().toByteArray());
     }
     EXPECT_EQ(seen, (QList<QPair<int, int>>{{1, 1}, {2, 3}, {3, 5}}));
     EXPECT_EQ(texts, (QList<QByteArray>{"a,b", "\"multi\r\nline\",x", "last"}));
@@ -113,7 +113,7 @@ TEST(libCsv, QuotedFieldsReadBackExactly)
     data += tl::CsvQuote(QByteArray("end")) + "\r\n";
     QList<QByteArray> expected = fields;
     expected << "end";
-    EXPECT_EQ(tl::ReadCsvRecords(data), Records{expected});
+    EXPECT_EQ(tl::readCsvRecords(data), Records{expected});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "cliCommand.h"
 
+#include "buildinfo.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,10 +20,20 @@ QTextStream &err()
     return stream;
 }
 
+QString programName()
+{
+    return QString::fromUtf8(buildinfo::sCliName);
+}
+
+QTextStream &errorLine(const QString &command)
+{
+    return err() << programName() << (command.isEmpty() ? QString() : u' ' + command) << ": ";
+}
+
 int usageError(const QString &command, const QString &text)
 {
-    err() << "transloom-cli " << command << ": " << text << '\n'
-          << "Try \"transloom-cli " << command << " --help\"." << Qt::endl;
+    errorLine(command) << text << '\n'
+                       << "Try \"" << programName() << ' ' << command << " --help\"." << Qt::endl;
     return exitUsage;
 }
 
@@ -30,19 +42,19 @@ TCommandLine::TCommandLine(QString command, QString help, const QList<QCommandLi
       helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")})
 {
     // "-from" reads as "--from", as it always has; single-letter options are not combined.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions(options);
-    parser.addOption(helpOption);
+    optionParser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    optionParser.addOptions(options);
+    optionParser.addOption(helpOption);
 }
 
-bool TCommandLine::Parse(const QStringList &args)
+bool TCommandLine::parse(const QStringList &args)
 {
     // The parser takes the program's name first; the command's name stands in for it.
-    if (!parser.parse(QStringList{sCommand} + args)) {
-        iExitCode = usageError(sCommand, parser.errorText());
+    if (!optionParser.parse(QStringList{sCommand} + args)) {
+        iExitCode = usageError(sCommand, optionParser.errorText());
         return false;
     }
-    if (parser.isSet(helpOption)) {
+    if (optionParser.isSet(helpOption)) {
         out() << sHelp << Qt::flush;
         iExitCode = exitOk;
         return false;
@@ -58,10 +70,10 @@ bool finishOutput()
         out().status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout);
     if (failed) {
         const int error = errno;
-        err() << "transloom-cli: cannot write the output"
-              << (error ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))
-                        : QString())
-              << Qt::endl;
+        errorLine() << "cannot write the output"
+                    << (error ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))
+                              : QString())
+                    << Qt::endl;
     }
     return !failed;
 }

@@ -33,6 +33,11 @@ struct TCommand
 QTextStream &out();
 QTextStream &err();
 
+// The front end's name, from the build information.
+QString programName();
+// Standard error with a message begun: "transloom-cli: ", or "transloom-cli <command>: ".
+QTextStream &errorLine(const QString &command = {});
+
 // The message of a usage error: "transloom-cli <command>: <text>" on stderr, then a hint.
 int usageError(const QString &command, const QString &text);
 
@@ -45,16 +50,16 @@ public:
     TCommandLine(QString command, QString help, const QList<QCommandLineOption> &options = {});
 
     // False when the command is already done (its help was shown, or the command line was
-    // wrong); ExitCode() then tells the status to end with.
-    bool Parse(const QStringList &args);
-    int ExitCode() const { return iExitCode; }
-    QStringList Positional() const { return parser.positionalArguments(); }
-    QCommandLineParser &Parser() { return parser; }
+    // wrong); exitCode() then tells the status to end with.
+    bool parse(const QStringList &args);
+    int exitCode() const { return iExitCode; }
+    QStringList positional() const { return optionParser.positionalArguments(); }
+    QCommandLineParser &parser() { return optionParser; }
 
 private:
     QString sCommand;
     QString sHelp;
-    QCommandLineParser parser;
+    QCommandLineParser optionParser;
     QCommandLineOption helpOption;
     int iExitCode = exitOk;
 };

@@ -19,17 +19,18 @@ QList<TCommand> allCommands()
 
 QString usage(const QList<TCommand> &commands)
 {
-    QString text = QStringLiteral("Usage: transloom-cli COMMAND [OPTION...] [FILE...]\n"
-                                  "       transloom-cli help [COMMAND]\n"
+    QString text = QStringLiteral("Usage: %1 COMMAND [OPTION...] [FILE...]\n"
+                                  "       %1 help [COMMAND]\n"
                                   "\n"
-                                  "Commands:\n");
+                                  "Commands:\n")
+                       .arg(programName());
     for (const TCommand &c : commands)
         text += QStringLiteral("  %1  %2\n").arg(c.sName, -10).arg(c.sSummary);
     text += QStringLiteral("  %1  %2\n")
                 .arg(QStringLiteral("help"), -10)
                 .arg(QStringLiteral("show this text, or the full help of a command"));
-    text += QStringLiteral("\n\"transloom-cli COMMAND --help\" explains a command and its options."
-                           "\n\n");
+    text += QStringLiteral("\n\"%1 COMMAND --help\" explains a command and its options.\n\n")
+                .arg(programName());
     for (const TCommand &c : commands)
         text += c.sHelp + u'\n';
     text += QStringLiteral("Exit status: 0 done, 1 some file or character set failed, 2 wrong "
@@ -42,7 +43,7 @@ QString usage(const QList<TCommand> &commands)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("transloom-cli"));
+    QCoreApplication::setApplicationName(programName());
     const QList<TCommand> commands = allCommands();
     QStringList args = QCoreApplication::arguments().mid(1);
 
@@ -59,8 +60,8 @@ int main(int argc, char **argv)
             }
         }
         if (!args.isEmpty()) {
-            err() << "transloom-cli: unknown command \"" << args.first() << "\".\n\n"
-                  << usage(commands) << Qt::flush;
+            errorLine() << "unknown command \"" << args.first() << "\".\n\n"
+                        << usage(commands) << Qt::flush;
             return exitUsage;
         }
         out() << usage(commands);
@@ -72,7 +73,6 @@ int main(int argc, char **argv)
             return finishOutput() ? status : std::max(status, int(exitFailed));
         }
     }
-    err() << "transloom-cli: unknown command \"" << name << "\".\n\n"
-          << usage(commands) << Qt::flush;
+    errorLine() << "unknown command \"" << name << "\".\n\n" << usage(commands) << Qt::flush;
     return exitUsage;
 }
