@@ -3,6 +3,7 @@
 #include "clsCharsets.h"
 #include "libBytes.h"
 #include "libCancel.h"
+#include "libPieceKinds.h"
 #include "libHtml.h"
 #include "libPageEncodings.h"
 #include "libTranslate.h"
@@ -182,7 +183,7 @@ void tWebText::loadFromBytes(const QByteArray &raw, bool shortPhrases, const QSt
         return;
 
     for (const QString &type : std::as_const(tsType)) {
-        if (type.contains(QLatin1String("html"))) {
+        if (TPieceKind(type).isHtmlDirection()) {
             bHasHtmlDir = true;
             break;
         }
@@ -256,7 +257,7 @@ void tWebText::scan()
     const QByteArray &s = sSource;
     const qsizetype n = s.size();
     startNewPiece();
-    xError = 0;
+    xError = ScanRunning;
     iPreCount = 0;
     qsizetype pos = (n > 2 && hasUtf8Bom(s)) ? kUtf8Bom.size() : 0;
     TCancelPoint cancelPoint(vCancelCheck);
@@ -266,13 +267,13 @@ void tWebText::scan()
     tsExtracted.reserve(n / 8);
     tsType.reserve(n / 8);
 
-    while (xError != 1 && !bErr) {
+    while (xError != ScanEndOfText && !bErr) {
         cancelPoint.poll();
         // White space joins the last piece.
         while (pos < n && uchar(s[pos]) <= 32)
             appendToPiece(s[pos++]);
         if (pos >= n) {
-            xError = 1;
+            xError = ScanEndOfText;
             break;
         }
         const qsizetype c = pos;
@@ -307,7 +308,7 @@ void tWebText::scan()
             } else {
                 // A block without its end marker: its "<" stays in a piece of its own and the
                 // rest of the page is extracted as ordinary text and tags.
-                xError = 5;
+                xError = ScanOpenBlock;
                 appendToPiece('<');
                 pos = c + 1;
             }
@@ -430,7 +431,7 @@ qsizetype tWebText::scanTag(qsizetype lt)
     QByteArray tag;
     qsizetype next;
     if (close < 0) {
-        xError = 1;
+        xError = ScanEndOfText;
         tag = s.mid(lt + 1);
         next = n;
     } else {
@@ -444,7 +445,7 @@ qsizetype tWebText::scanTag(qsizetype lt)
     const qsizetype firstGt = tag.indexOf('>');
     if (firstGt >= 0 && firstGt < tag.size() - 1 && tag.contains('<') && tag.contains('=') &&
         (tag.contains('\r') || tag.contains('\n'))) {
-        xError = 2;
+        xError = ScanFaultyTag;
         tag.truncate(firstGt);
         faultyAt = lt + 1 + firstGt;
         next = faultyAt + 1;
@@ -454,7 +455,7 @@ qsizetype tWebText::scanTag(qsizetype lt)
 
     if (faultyAt >= 0) {
         appendToPiece('>');
-        reportError(2, lt, faultyAt);
+        reportError(ScanFaultyTag, lt, faultyAt);
     }
     return next;
 }
@@ -540,10 +541,10 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     if (value.contains('>') && value.contains('<')) {
         // Markup inside an attribute value: the whole tag stays one piece that nobody
         // translates, so nothing of it can be lost.
-        xError = 9;
+        xError = ScanMarkupInValue;
         appendToPiece(tag);
         setPieceType(prefix + QLatin1Char('3'));
-        reportError(9, lt, lt + 1 + valueEnd);
+        reportError(ScanMarkupInValue, lt, lt + 1 + valueEnd);
         return;
     }
 
@@ -563,7 +564,7 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     setPieceType(prefix + QLatin1Char('7'));
 }
 
-bool tWebText::reportError(int error, qsizetype lt, qsizetype stop)
+bool tWebText::reportError(TScanError error, qsizetype lt, qsizetype stop)
 {
     if (!bAskOnErr || !vErrorHandler) {
         bErr = true;
@@ -603,7 +604,7 @@ void tWebText::SetPieceText(int i, const QString &text)
         return;
     while (abPieceTranslated.size() < tsExtracted.size())
         abPieceTranslated.append(false);
-    if (!tsType[i].startsWith(QLatin1String("tag-"))) {
+    if (!TPieceKind(tsType[i]).isAttributeValue()) {
         tsExtracted[i] = text.toUtf8();
         abPieceTranslated[i] = true;
         return;

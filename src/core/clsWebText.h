@@ -12,11 +12,20 @@ namespace tl {
 class tCharsets;
 class ICancelCheck;
 
+// The scanner's state, kept in tWebText::xError: still running, or why it stopped or complained.
+enum TScanError : int {
+    ScanRunning = 0,
+    ScanEndOfText = 1,
+    ScanFaultyTag = 2,     // a ">" inside quotes, with markup and a line break: a string not closed
+    ScanOpenBlock = 5,     // a comment, script, style or server block without its end marker
+    ScanMarkupInValue = 9, // "<" and ">" inside an attribute value
+};
+
 // What the translator is shown when a page holds faulty HTML: the excerpt around the faulty tag,
 // split so that the window can colour the faulty stretch and the marker.
 struct THtmlErrorReport
 {
-    int iError = 0;  // 2: unterminated string in a tag; 9: markup inside an attribute value
+    int iError = 0;  // ScanFaultyTag or ScanMarkupInValue
     QString sBefore; // up to the "<" of the faulty tag
     QString sFaulty; // from that "<" to where the scanner stopped
     QString sMarker; // "«ERROR" + number
@@ -104,7 +113,7 @@ public:
     bool bHasDeclaration = false;
     int iTerminateBelow = 10;
     bool bLFOnly = false;
-    int xError = 0;
+    int xError = ScanRunning; // a TScanError
     IHtmlErrorHandler *vErrorHandler = nullptr;
     // Asked now and then while a page is scanned; a load it stops raises TCancelled.
     ICancelCheck *vCancelCheck = nullptr;
@@ -121,7 +130,7 @@ private:
     void scanText(qsizetype start, qsizetype end);
     qsizetype scanTag(qsizetype lt);
     void extractFromTag(qsizetype lt, const QByteArray &tag);
-    bool reportError(int error, qsizetype lt, qsizetype stop);
+    bool reportError(TScanError error, qsizetype lt, qsizetype stop);
     QString decodeBytes(const QByteArray &bytes);
     QByteArray joinPieces(int afterPiece, const QByteArray &addedLines);
     int findStartTag(const char *lowerName) const;

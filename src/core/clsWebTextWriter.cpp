@@ -7,6 +7,7 @@
 #include "clsCharsets.h"
 #include "libBytes.h"
 #include "libPageEncodings.h"
+#include "libPieceKinds.h"
 #include "libTranslate.h"
 
 #include <QUrl>
@@ -99,7 +100,7 @@ QByteArray tWebText::pageBytes()
     // right-to-left page saved once is UTF-8 from then on, and must not turn left-to-right).
     if (bHasHtmlDir && group != QLatin1String("Unicode")) {
         for (int i = 0; i < tsType.size(); ++i) {
-            if (tsType[i].contains(QLatin1String("html"))) {
+            if (TPieceKind(tsType[i]).isHtmlDirection()) {
                 SetPieceText(i, rtl ? QStringLiteral("RTL") : QStringLiteral("LTR"));
                 break;
             }
@@ -108,7 +109,7 @@ QByteArray tWebText::pageBytes()
     // The page is written as UTF-8, so every declaration it carries must say so.
     if (bHasLanguageId || bHasDeclaration) {
         for (int i = 0; i < tsType.size(); ++i) {
-            if (tsType[i].contains(QLatin1String("content-type")) &&
+            if (TPieceKind(tsType[i]).isContentType() &&
                 PieceText(i).toLower().contains(QLatin1String("charset"))) {
                 SetPieceText(i, QStringLiteral("text/html; charset=utf-8"));
                 break;
@@ -130,7 +131,7 @@ QByteArray tWebText::pageBytes()
     }
     if (bHasHtml5Charset) {
         for (int i = 0; i < tsExtracted.size(); ++i) {
-            if (!tsType[i].startsWith(QLatin1String("code")))
+            if (!TPieceKind(tsType[i]).isMarkup())
                 continue;
             QByteArray piece = tsExtracted[i];
             // An ASCII edit: the piece keeps its own charset.
@@ -213,8 +214,8 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
     for (int i = 0; i < tsExtracted.size(); ++i) {
         if (i > 0 && i - 1 == afterPiece)
             addAfterTag();
-        const QString &type = tsType[i];
-        const bool code = type.contains(QLatin1String("code"));
+        const TPieceKind kind(tsType[i]);
+        const bool code = kind.isMarkup();
         if (code) {
             if (indexOfNoCase(tsExtracted[i], "<pre", 0) >= 0)
                 ++iPreCount;
@@ -224,8 +225,7 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
         const bool rewrap = !bShortPhrases && iPreCount < 1 && tsExtracted[i].size() >= 2;
         // Attribute values (tag-*) are not re-wrapped: a line break inside a value would come
         // back as an extra space at every save.
-        if (rewrap && type.contains(QLatin1String("text")) &&
-            !type.startsWith(QLatin1String("tag-"))) {
+        if (rewrap && kind.isText() && !kind.isAttributeValue()) {
             out += wrapText(PieceText(i)).toUtf8();
             continue;
         }
@@ -250,7 +250,7 @@ int tWebText::findStartTag(const char *lowerName) const
 {
     for (int i = 0; i < tsExtracted.size(); ++i) {
         // Markup pieces only: a tag in a comment or script is no tag.
-        if (tsType[i].startsWith(QLatin1String("code")) && isStartTag(tsExtracted[i], lowerName))
+        if (TPieceKind(tsType[i]).isMarkup() && isStartTag(tsExtracted[i], lowerName))
             return i;
     }
     return -1;
@@ -265,10 +265,10 @@ int tWebText::tagEndPiece(int first) const
 {
     // A tag whose attribute value was taken out spans three pieces: up to the value (type
     // ending in 6), the value, and the rest (type ending in 7).
-    if (first < 0 || !tsType[first].endsWith(QLatin1Char('6')))
+    if (first < 0 || !TPieceKind(tsType[first]).isTagBeforeValue())
         return first;
     for (int i = first + 1; i < tsType.size(); ++i) {
-        if (tsType[i].endsWith(QLatin1Char('7')))
+        if (TPieceKind(tsType[i]).isTagAfterValue())
             return i;
     }
     return first;
@@ -282,7 +282,7 @@ int tWebText::topPiece() const
         const QByteArray trimmed = tsExtracted[i].trimmed();
         if (trimmed.isEmpty())
             continue;
-        if (!tsType[i].startsWith(QLatin1String("code")))
+        if (!TPieceKind(tsType[i]).isMarkup())
             break;
         if (startsWithNoCase(trimmed, 0, "<?xml") || startsWithNoCase(trimmed, 0, "<!doctype")) {
             after = tagEndPiece(i);

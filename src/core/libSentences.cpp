@@ -2,6 +2,7 @@
 
 #include "clsCharsets.h"
 #include "libCancel.h"
+#include "libPieceKinds.h"
 
 #include <QHash>
 
@@ -160,13 +161,13 @@ TSegType SegTypeOfPiece(const QString &pieceType)
 namespace {
 TSegType classifyPieceType(const QString &pieceType)
 {
-    if (pieceType.contains(QLatin1String("text")))
+    // In this order: the text value of an input is running text.
+    const TPieceKind kind(pieceType);
+    if (kind.isText())
         return ttPlainText;
-    if (pieceType.contains(QLatin1String("tag")) &&
-        !pieceType.contains(QLatin1String("content-type")) &&
-        !pieceType.contains(QLatin1String("html")))
+    if (kind.mentionsTag() && !kind.isContentType() && !kind.isHtmlDirection())
         return ttTagText;
-    if (pieceType.contains(QLatin1String("-inline")))
+    if (kind.isInline())
         return ttCodeInline;
     return ttCode;
 }
@@ -204,7 +205,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         cur.sSegId = QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
         cur.sSrcText = pieces[i];
         cur.sTgtText = pieces[i];
-        cur.sInfo = type.contains(QLatin1String("text")) ? QStringLiteral("text") : type.mid(4, 15);
+        cur.sInfo = TPieceKind(type).label();
         cur.sSrcEnc = charsetId;
         cur.sTgtEnc = charsetId;
 

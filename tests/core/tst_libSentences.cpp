@@ -2,6 +2,7 @@
 
 #include "clsCharsets.h"
 #include "clsTransDoc.h"
+#include "libPieceKinds.h"
 #include "libSentences.h"
 
 namespace {
@@ -108,6 +109,53 @@ INSTANTIATE_TEST_SUITE_P(
                     types({"text-1", "nbsp-1", "text-2"}),
                     {{"A", "[0]", tl::ttPlainText}, {"B", "[2]", tl::ttPlainText}}}),
     [](const ::testing::TestParamInfo<SegmentCase> &row) { return std::string(row.param.name); });
+
+// Every piece type the scanner builds, with the segment kind and grid label it stands for.
+struct TPieceTypeRow
+{
+    const char *type;
+    tl::TSegType kind;
+    const char *label;
+};
+
+void PrintTo(const TPieceTypeRow &row, std::ostream *os)
+{
+    *os << '"' << row.type << '"';
+}
+
+class PieceTypes : public ::testing::TestWithParam<TPieceTypeRow>
+{
+};
+
+TEST_P(PieceTypes, MeanTheirSegmentKind)
+{
+    const QString type = QString::fromLatin1(GetParam().type);
+    EXPECT_EQ(tl::SegTypeOfPiece(type), GetParam().kind);
+    EXPECT_EQ(tl::TPieceKind(type).label(), QString::fromLatin1(GetParam().label));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scanner, PieceTypes,
+    ::testing::Values(TPieceTypeRow{"text-1", tl::ttPlainText, "text"},
+                      TPieceTypeRow{"text-2", tl::ttPlainText, "text"},
+                      TPieceTypeRow{"tag-text", tl::ttPlainText, "text"},
+                      TPieceTypeRow{"tag-img", tl::ttTagText, "img"},
+                      TPieceTypeRow{"tag-keywords", tl::ttTagText, "keywords"},
+                      TPieceTypeRow{"tag-content-type", tl::ttCode, "content-type"},
+                      TPieceTypeRow{"tag-html", tl::ttCode, "html"},
+                      TPieceTypeRow{"code-inline-3", tl::ttCodeInline, "-inline-3"},
+                      TPieceTypeRow{"code-inline-1nonstrict", tl::ttCodeInline, "-inline-1nonstr"},
+                      TPieceTypeRow{"code-3", tl::ttCode, "-3"},
+                      TPieceTypeRow{"nbsp-1", tl::ttCode, "-1"},
+                      TPieceTypeRow{"script", tl::ttCode, "pt"}, TPieceTypeRow{"", tl::ttCode, ""}),
+    [](const ::testing::TestParamInfo<TPieceTypeRow> &row) {
+        std::string name = *row.param.type ? row.param.type : "untyped";
+        for (char &c : name) {
+            if (!isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        }
+        return name;
+    });
 
 TEST(Segmentation, SeparatorBetweenSentencesIsNotAUnit)
 {
