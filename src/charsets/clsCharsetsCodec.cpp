@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace tl {
 
@@ -142,60 +143,34 @@ std::vector<qsizetype> referencesToKeep(const QString &text)
     return keep;
 }
 
-// Well-formed UTF-8 is decoded here, a character at a time ; from the
-// first malformed sequence on, Qt's decoder takes over (each malformed sequence becomes
-// U+FFFD, a sequence cut off at the end too). Starting it there gives what it would give for the
-// whole input, as the fast loop stops at a character boundary. A byte-order mark is content
-// here (ConvertFile drops it).
+// Qt's decoder, the fastest there is on mostly-ASCII text and as fast as a hand-written loop on
+// the rest: each malformed sequence, and one cut off at the end, becomes U+FFFD. It takes a
+// byte-order mark at the very start for a signature and drops it; here a mark is content
+// (ConvertFile drops it), so marks at the start are put back.
 QString decodeUtf8(QByteArrayView src)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
-                                                    QStringConverter::Flag::Stateless);
-    QString out(utf8.requiredSpace(src.size()), Qt::Uninitialized);
-    adviseHugePages(out.data(), out.size() * 2);
-    auto *o = reinterpret_cast<char16_t *>(out.data());
-    const auto *p = reinterpret_cast<const uchar *>(src.data());
-    const auto *end = p + src.size();
-    const auto cont = [](uchar b) { return (b & 0xC0) == 0x80; };
-    while (p < end) {
-        const uchar b = *p;
-        if (b < 0x80) {
-            *o++ = b;
-            ++p;
-        } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && cont(p[1])) {
-            *o++ = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
-            p += 2;
-        } else if ((b & 0xF0) == 0xE0 && end - p >= 3 && cont(p[1]) && cont(p[2])) {
-            const char16_t c = char16_t(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-            if (c < 0x800 || QChar::isSurrogate(c))
-                break;
-            *o++ = c;
-            p += 3;
-        } else if (b >= 0xF0 && b <= 0xF4 && end - p >= 4 && cont(p[1]) && cont(p[2]) &&
-                   cont(p[3])) {
-            const char32_t c = (char32_t(b & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) |
-                               (char32_t(p[2] & 0x3F) << 6) | char32_t(p[3] & 0x3F);
-            if (c < 0x10000 || c > 0x10FFFF)
-                break;
-            *o++ = QChar::highSurrogate(c);
-            *o++ = QChar::lowSurrogate(c);
-            p += 4;
-        } else {
-            break;
-        }
-    }
-    QChar *tail = reinterpret_cast<QChar *>(o);
-    if (p < end)
-        tail = utf8.appendToBuffer(tail, QByteArrayView(p, end - p));
-    out.truncate(tail - out.constData());
-    return out;
+    qsizetype marks = 0;
+    while (src.sliced(marks * kUtf8Bom.size()).startsWith(kUtf8Bom))
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(src);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(src.sliced(marks * kUtf8Bom.size()));
 }
 
 // A surrogate without its partner stands for no character: it becomes "?" and counts as a
-// failure, as in every other charset (Qt's encoder would write U+FFFD without a word).
+// failure, as in every other charset.
 QByteArray encodeUtf8(const QString &text, int &iFailCount)
 {
-    QStringEncoder utf8(QStringConverter::Utf8);
+    iFailCount = 0;
+    // Qt's encoder at its full speed; only text with a surrogate without its partner (it tells)
+    // goes the careful way below.
+    {
+        QStringEncoder whole(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QByteArray out = whole.encode(text);
+        if (!whole.hasError())
+            return out;
+    }
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QByteArray out(utf8.requiredSpace(text.size()), Qt::Uninitialized);
     adviseHugePages(out.data(), out.size());
     char *o = out.data();
