@@ -36,10 +36,13 @@ function(tl_add_test name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     tl_set_warnings(${name})
-    set(env "QT_QPA_PLATFORM=offscreen" "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox"
-            "TL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
-            "TL_BUILD_DIR=${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}"
+    # The test programs find their data, the build folder and the headless platform on their
+    # own (tests/test_support.cpp, tests/test_main_gui.cpp): list-valued properties do not
+    # survive the discovery script, which splits them at every ";".
+    set(properties "")
+    if(ARG_LABELS)
+        set(properties PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST ${properties}
                          DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -275,13 +275,11 @@ def png_pixels(data):
     return width, height, [raw[i * stride + 1:(i + 1) * stride] for i in range(height)]
 
 
-def main(argv):
-    top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    folder = os.path.join(top, "examples", "images")
-    check = "--check" in argv[1:]
-    os.makedirs(folder, exist_ok=True)
+def draw_or_check(folder, pictures, check):
+    """Writes every picture of `pictures` (name -> (width, height, paint)) into `folder`, or with
+    `check` compares the committed files with fresh drawings; answers the exit status."""
     differing = []
-    for name, (width, height, paint) in sorted(PICTURES.items()):
+    for name, (width, height, paint) in sorted(pictures.items()):
         rows = render(width, height, paint)
         path = os.path.join(folder, name)
         if check:
@@ -293,12 +291,19 @@ def main(argv):
             if stored != (width, height, rows):
                 differing.append(name)
         else:
+            os.makedirs(folder, exist_ok=True)
             with open(path, "wb") as f:
                 f.write(png_bytes(width, height, rows))
     if differing:
         print("differs from a fresh drawing: " + ", ".join(differing), file=sys.stderr)
         return 1
     return 0
+
+
+def main(argv):
+    top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    folder = os.path.join(top, "examples", "images")
+    return draw_or_check(folder, PICTURES, "--check" in argv[1:])
 
 
 if __name__ == "__main__":

@@ -8,6 +8,8 @@ run_pkgs=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libqt6svg6
     libhunspell-dev libarchive-dev zlib1g-dev
+    # The project service keeps its check-outs in SQLite through Qt SQL.
+    libqt6sql6-sqlite
     python3 perl
     # Pages come in every script: CJK and Hangul, and Thai, which a minimal system lacks.
     fonts-wqy-zenhei fonts-thai-tlwg-ttf
@@ -15,8 +17,13 @@ run_pkgs=(
 test_pkgs=(
     libgtest-dev libgmock-dev libbenchmark-dev
     hunspell-en-us hunspell-de-de
+    # A third real dictionary whose files are reached through links, and the hunspell command
+    # that the spelling benchmark runs beside the engine.
+    hunspell-fr hunspell
     clang libclang-rt-14-dev
     poppler-utils libc-bin
+    # The installer's tests check its desktop entries and file types with the desktop's tools.
+    desktop-file-utils shared-mime-info
 )
 
 pkgs=("${run_pkgs[@]}")

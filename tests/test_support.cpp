@@ -39,9 +39,16 @@ QByteArray TScratchFolder::read(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
+// An environment variable overrides the folder the build configured.
+static QString folderSetting(const char *variable, const char *configured)
+{
+    const QByteArray env = qgetenv(variable);
+    return env.isEmpty() ? QString::fromUtf8(configured) : QString::fromLocal8Bit(env);
+}
+
 QString testDataDir()
 {
-    return QString::fromLocal8Bit(qgetenv("TL_TEST_DATA"));
+    return folderSetting("TL_TEST_DATA", TL_DEFAULT_TEST_DATA);
 }
 
 QString corpusDir()
@@ -66,7 +73,7 @@ QList<QJsonObject> corpusManifest()
 
 QString buildDir()
 {
-    return QString::fromLocal8Bit(qgetenv("TL_BUILD_DIR"));
+    return folderSetting("TL_BUILD_DIR", TL_DEFAULT_BUILD_DIR);
 }
 
 } // namespace tltest

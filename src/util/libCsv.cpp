@@ -48,24 +48,31 @@ template <typename View> bool TCsvReaderOf<View>::readRecord(QList<Field> &field
     for (;;) {
         Field field;
         if (p < n && d[p] == quote) {
-            ++p;
-            for (;;) {
-                if (p >= n)
-                    break; // never closed: the rest of the data is the field
+            const qsizetype opening = p;
+            const int openingLine = iLine;
+            bool closed = false;
+            for (++p; p < n; ++p) {
                 if (d[p] == quote) {
                     if (p + 1 < n && d[p + 1] == quote) {
                         field += quote;
-                        p += 2;
+                        ++p;
                         continue;
                     }
                     ++p;
+                    closed = true;
                     break;
                 }
                 if (d[p] == Char(u'\n') ||
                     (d[p] == Char(u'\r') && !(p + 1 < n && d[p + 1] == Char(u'\n'))))
                     ++iLine;
                 field += d[p];
-                ++p;
+            }
+            if (!closed) {
+                // A quote never closed is an ordinary character of a field that ends with its
+                // line: one stray quote cannot swallow the rest of the file.
+                field = Field();
+                p = opening;
+                iLine = openingLine;
             }
         }
         // Unquoted text, or what follows a closing quote, up to the separator or the line end.

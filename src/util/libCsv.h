@@ -21,8 +21,9 @@ namespace tl {
 // - a record ends at CR LF, LF or CR outside a quoted field; a line with nothing on it is no
 //   record.
 // Where a file breaks the rules the reader keeps every character and goes on: text after the
-// closing quote of a quoted field joins that field, and a quoted field never closed runs to the
-// end of the data.
+// closing quote of a quoted field joins that field, and a quote that is never closed is an
+// ordinary character of a field that ends with its line, so that one stray quote cannot swallow
+// the rest of the file.
 template <typename View> class TCsvReaderOf
 {
 public:

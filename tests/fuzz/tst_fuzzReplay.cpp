@@ -11,7 +11,8 @@ class FuzzSeeds : public ::testing::TestWithParam<QString>
 {
 };
 
-TEST_P(FuzzSeeds, ScanWithoutLoss)
+// Each seed of the fuzz target linked into this test keeps the properties the target checks.
+TEST_P(FuzzSeeds, KeepsTheProperties)
 {
     QFile f(GetParam());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

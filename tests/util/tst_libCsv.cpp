@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRecordsRow{"SpaceBeforeQuoteMakesItText", " \"a\",b", {{" \"a\"", "b"}}},
         // Files that break the rules lose nothing.
         TRecordsRow{"TextAfterClosingQuoteJoinsTheField", "\"a\"b,c", {{"ab", "c"}}},
-        TRecordsRow{"UnclosedQuoteRunsToTheEnd", "x,\"a,b\r\nc", {{"x", "a,b\r\nc"}}},
+        TRecordsRow{"UnclosedQuoteEndsWithItsLine", "x,\"a,b\r\nc", {{"x", "\"a", "b"}, {"c"}}},
         TRecordsRow{"OtherBytesUntouched",
                     "\xEF\xBB\xBFx,\xC3\xA9\xFF",
                     {{"\xEF\xBB\xBFx", "\xC3\xA9\xFF"}}}),
@@ -114,6 +114,125 @@ TEST(libCsv, QuotedFieldsReadBackExactly)
     QList<QByteArray> expected = fields;
     expected << "end";
     EXPECT_EQ(tl::readCsvRecords(data), Records{expected});
+}
+
+// Glossary and memory files: decoded text, the separator the translator chose, and the line
+// where each record begins.
+struct TTextRecordsRow
+{
+    const char *name;
+    QString text;
+    QChar sep;
+    QList<QStringList> fields; // per record
+    QList<int> lines;          // first line of each record
+};
+
+class CsvTextRecords : public ::testing::TestWithParam<TTextRecordsRow>
+{
+};
+
+TEST_P(CsvTextRecords, ReadsFieldsAndLines)
+{
+    tl::TCsvTextReader reader(GetParam().text, GetParam().sep);
+    QList<QStringList> fields;
+    QList<int> lines;
+    QStringList record;
+    while (reader.readRecord(record)) {
+        fields.append(record);
+        lines.append(reader.lineNumber());
+    }
+    EXPECT_EQ(fields, GetParam().fields);
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    libCsv, CsvTextRecords,
+    ::testing::Values(
+        TTextRecordsRow{"plain",
+                        QStringLiteral("Hello,Hallo"),
+                        u',',
+                        {{QStringLiteral("Hello"), QStringLiteral("Hallo")}},
+                        {1}},
+        TTextRecordsRow{"quoted_separator",
+                        QStringLiteral("\"Hello, world\",\"Hallo, Welt\""),
+                        u',',
+                        {{QStringLiteral("Hello, world"), QStringLiteral("Hallo, Welt")}},
+                        {1}},
+        TTextRecordsRow{"doubled_quotes",
+                        QStringLiteral("\"He said \"\"hi\"\"\",x"),
+                        u',',
+                        {{QStringLiteral("He said \"hi\""), QStringLiteral("x")}},
+                        {1}},
+        TTextRecordsRow{"quote_runs_not_collapsed",
+                        QStringLiteral("\"Set x = \"\"\"\" here\",y"),
+                        u',',
+                        {{QStringLiteral("Set x = \"\" here"), QStringLiteral("y")}},
+                        {1}},
+        TTextRecordsRow{"lone_quote_in_plain_field",
+                        QStringLiteral("5\" disk,5\" Diskette"),
+                        u',',
+                        {{QStringLiteral("5\" disk"), QStringLiteral("5\" Diskette")}},
+                        {1}},
+        TTextRecordsRow{"not_trimmed",
+                        QStringLiteral("a, b"),
+                        u',',
+                        {{QStringLiteral("a"), QStringLiteral(" b")}},
+                        {1}},
+        TTextRecordsRow{"third_field",
+                        QStringLiteral("a;b;c"),
+                        u';',
+                        {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+                        {1}},
+        TTextRecordsRow{"other_separator_is_text",
+                        QStringLiteral("Hello;Hallo"),
+                        u',',
+                        {{QStringLiteral("Hello;Hallo")}},
+                        {1}},
+        TTextRecordsRow{"line_breaks_inside_quotes",
+                        QStringLiteral("\"one\r\ntwo\",\"eins\rzwei\"\nnext,x\r\n"),
+                        u',',
+                        {{QStringLiteral("one\r\ntwo"), QStringLiteral("eins\rzwei")},
+                         {QStringLiteral("next"), QStringLiteral("x")}},
+                        {1, 4}},
+        TTextRecordsRow{"empty_lines_skipped",
+                        QStringLiteral("\r\n\r\na,b\n\n\rc,d"),
+                        u',',
+                        {{QStringLiteral("a"), QStringLiteral("b")},
+                         {QStringLiteral("c"), QStringLiteral("d")}},
+                        {3, 6}},
+        TTextRecordsRow{
+            "trailing_separator",
+            QStringLiteral("a,\r\nb,c"),
+            u',',
+            {{QStringLiteral("a"), QString()}, {QStringLiteral("b"), QStringLiteral("c")}},
+            {1, 2}},
+        TTextRecordsRow{"text_after_closing_quote",
+                        QStringLiteral("\"ab\"cd,e"),
+                        u',',
+                        {{QStringLiteral("abcd"), QStringLiteral("e")}},
+                        {1}},
+        TTextRecordsRow{"unclosed_quote_ends_with_its_line",
+                        QStringLiteral("\"open,x\r\nb,c"),
+                        u',',
+                        {{QStringLiteral("\"open"), QStringLiteral("x")},
+                         {QStringLiteral("b"), QStringLiteral("c")}},
+                        {1, 2}},
+        TTextRecordsRow{"empty_quoted_fields",
+                        QStringLiteral("\"\",\"\""),
+                        u',',
+                        {{QString(), QString()}},
+                        {1}}),
+    tltest::rowName<TTextRecordsRow>);
+
+TEST(libCsv, RecordTextIsTheLineAsWritten)
+{
+    tl::TCsvTextReader reader(QStringLiteral("x,y\r\nno separator here\r\n"), u';');
+    QStringList record;
+    ASSERT_TRUE(reader.readRecord(record));
+    ASSERT_TRUE(reader.readRecord(record));
+    EXPECT_EQ(reader.recordText(), QStringLiteral("no separator here"));
+    EXPECT_EQ(reader.lineNumber(), 2);
+    EXPECT_FALSE(reader.readRecord(record));
 }
 
 } // namespace

@@ -172,14 +172,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A quoted empty text followed by more text: nothing is lost.
         TCsvCase{"TextAfterQuotedEmptyKept", QStringLiteral("\"\"word\"\""), 1, ',',
                  QStringLiteral("word\"\"")},
-        TCsvCase{"LoneQuote", QStringLiteral("a,\",b"), 3, ',', QString()},
-        TCsvCase{"SingleQuoteField", QStringLiteral("\""), 1, ',', QString()},
+        // A quote never closed is an ordinary character.
+        TCsvCase{"LoneQuote", QStringLiteral("a,\",b"), 3, ',', QStringLiteral("b")},
+        TCsvCase{"SingleQuoteField", QStringLiteral("\""), 1, ',', QStringLiteral("\"")},
         // The quoted empty text, as CsvQuote writes it, reads back as the empty text.
         TCsvCase{"TwoQuotesField", QStringLiteral("a,\"\""), 2, ',', QString()},
         TCsvCase{"TwoQuotesFieldFirst", QStringLiteral("\"\",b"), 1, ',', QString()},
         TCsvCase{"QuotedSingleQuote", QStringLiteral("\"\"\"\",b"), 1, ',', QStringLiteral("\"")},
-        TCsvCase{"ThreeQuotes", QStringLiteral("\"\"\""), 1, ',', QStringLiteral("\"")},
-        TCsvCase{"OpenQuoteRunsToEnd", QStringLiteral("a,\"b,c"), 2, ',', QStringLiteral("b,c")},
+        TCsvCase{"ThreeQuotes", QStringLiteral("\"\"\""), 1, ',', QStringLiteral("\"\"\"")},
+        TCsvCase{"OpenQuoteEndsAtTheSeparator", QStringLiteral("a,\"b,c"), 2, ',',
+                 QStringLiteral("\"b")},
         TCsvCase{"LoneQuoteInUnquotedFieldStays", QStringLiteral("ab\",c"), 1, ',',
                  QStringLiteral("ab\"")},
         TCsvCase{"QuoteInsideUnquoted", QStringLiteral("a\"b\"c,d"), 1, ',',
