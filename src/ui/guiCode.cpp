@@ -1,6 +1,7 @@
 #include "guiCode.h"
 
 #include "clsAsk.h"
+#include "clsAtomicFile.h"
 #include "clsDesktop.h"
 #include "clsFiles.h"
 #include "clsStringGrid.h"
@@ -20,7 +21,6 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabWidget>
 
 #include <exception>
@@ -80,9 +80,7 @@ bool WriteProgramState(const QString &filename, const TProgramState &state)
     QString text = EscapeLineBreaks(state.sPage) + u'\n';
     for (const QString &target : state.tsTargets)
         text += EscapeLineBreaks(target) + u'\n';
-    const QByteArray bytes = text.toUtf8();
-    QSaveFile f(filename);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    return TAtomicFile::write(filename, text.toUtf8());
 }
 
 bool ReadProgramState(const QString &filename, TProgramState &state)
