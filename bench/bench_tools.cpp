@@ -1,6 +1,7 @@
 // How promptly the tools' engines answer a Cancel button: the longest stretch of work between
 // two questions to the monitor, counting words of big pages and converting a big file.
 
+#include "benchMain.h"
 #include "clsBatchConverter.h"
 #include "clsWordCounter.h"
 #include "libJobMonitor.h"
@@ -54,48 +55,44 @@ QByteArray bigPage(int megabytes)
     return page + "</body></html>\r\n";
 }
 
-void BM_CountWordsLongestGap(benchmark::State &state)
+// Runs `job` (given the monitor) on a page of state.range(0) MB and reports the longest gap
+// between two questions over all rounds.
+template <typename Job> void longestGap(benchmark::State &state, Job job)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("big.htm"));
-    QFile f(file);
-    f.open(QIODevice::WriteOnly);
-    f.write(bigPage(int(state.range(0))));
-    f.close();
+    if (!tltest::writeBytes(file, bigPage(int(state.range(0))))) {
+        state.SkipWithError("cannot write the page");
+        return;
+    }
     double longest = 0;
     for (auto _ : state) {
         TGapMonitor monitor;
-        tl::TWordCounter counter(&monitor);
         monitor.start();
-        counter.countAll({file});
+        job(file, dir.filePath(QStringLiteral("out")), monitor);
         longest = std::max(longest, monitor.longestMs());
         state.counters["asks"] = double(monitor.asks());
     }
     state.counters["longest_gap_ms"] = longest;
 }
+
+void BM_CountWordsLongestGap(benchmark::State &state)
+{
+    longestGap(state, [](const QString &file, const QString &, TGapMonitor &monitor) {
+        tl::TWordCounter counter(&monitor);
+        counter.countAll({file});
+    });
+}
 BENCHMARK(BM_CountWordsLongestGap)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertLongestGap(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("big.htm"));
-    QFile f(file);
-    f.open(QIODevice::WriteOnly);
-    f.write(bigPage(int(state.range(0))));
-    f.close();
-    double longest = 0;
-    for (auto _ : state) {
-        TGapMonitor monitor;
-        tl::TBatchConverter converter({QStringLiteral("8859_1"), QStringLiteral("utf_8"), true,
-                                       false, dir.filePath(QStringLiteral("out"))},
-                                      &monitor);
+    longestGap(state, [](const QString &file, const QString &out, TGapMonitor &monitor) {
+        tl::TBatchConverter converter(
+            {QStringLiteral("8859_1"), QStringLiteral("utf_8"), true, false, out}, &monitor);
         converter.makeOutFolder();
-        monitor.start();
         converter.convertAll({file});
-        longest = std::max(longest, monitor.longestMs());
-        state.counters["asks"] = double(monitor.asks());
-    }
-    state.counters["longest_gap_ms"] = longest;
+    });
 }
 BENCHMARK(BM_ConvertLongestGap)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 
@@ -103,12 +100,5 @@ BENCHMARK(BM_ConvertLongestGap)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/share")));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -61,19 +61,21 @@ protected:
 
     QString write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = work.filePath(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
+        return tltest::writeFile(work.filePath(name), bytes);
     }
 
-    static QByteArray read(const QString &path)
+    // The page's units exported, with the target `from` (the whole quoted row end) made `to`:
+    // the CSV file to import.
+    QString editedExport(const QString &page, const QByteArray &from, const QByteArray &to)
     {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const QString csv = work.filePath(QStringLiteral("edited.csv"));
+        EXPECT_EQ(cli({QStringLiteral("export"), page, csv}).exitCode, 0);
+        QByteArray edited = read(csv);
+        EXPECT_TRUE(edited.contains(from));
+        return write(QStringLiteral("edited.csv"), edited.replace(from, to));
     }
+
+    static QByteArray read(const QString &path) { return tltest::readFile(path); }
 
     QTemporaryDir home;
     QTemporaryDir work;
@@ -150,10 +152,7 @@ TEST_F(CliDocument, ExportThenImportTranslatesThePage)
     EXPECT_EQ(exported.count("\r\n"), 4);
 
     exported.replace("\"Second one.\",\"Second one.\"", "\"Second one.\",\"Zweite <Zeile>.\"");
-    QFile f(csv);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(exported);
-    f.close();
+    tltest::writeFile(csv, exported);
 
     r = cli({QStringLiteral("import"), page, csv});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -344,11 +343,7 @@ TEST_F(CliDocument, ImportOntoAFullDiskChangesNothing)
                            ".</p>"
                            "<p>Second.</p></body></html>";
     const QString page = write(QStringLiteral("p.htm"), big);
-    const QString csv = work.filePath(QStringLiteral("p.csv"));
-    ASSERT_EQ(cli({QStringLiteral("export"), page, csv}).exitCode, 0);
-    QByteArray edited = read(csv);
-    edited.replace("\"Second.\"\r\n", "\"Zweiter.\"\r\n");
-    write(QStringLiteral("p.csv"), edited);
+    const QString csv = editedExport(page, "\"Second.\"\r\n", "\"Zweiter.\"\r\n");
     const TRun r = cli({QStringLiteral("import"), page, csv}, QString(), 2048);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE(r.out.contains(QStringLiteral("changed")));
@@ -361,11 +356,8 @@ TEST_F(CliDocument, ImportOntoAFullDiskChangesNothing)
 TEST_F(CliDocument, PageThisUserMayNotWriteIsNotSaved)
 {
     const QString page = write(QStringLiteral("p.htm"), kPage);
-    const QString csv = work.filePath(QStringLiteral("p.csv"));
-    ASSERT_EQ(cli({QStringLiteral("export"), page, csv}).exitCode, 0);
-    QByteArray edited = read(csv);
-    edited.replace("\"Second one.\",\"Second one.\"", "\"Second one.\",\"Zweiter.\"");
-    write(QStringLiteral("p.csv"), edited);
+    const QString csv =
+        editedExport(page, "\"Second one.\",\"Second one.\"", "\"Second one.\",\"Zweiter.\"");
     const bool root = ::geteuid() == 0;
     // Root owns the page (0644); an ordinary user may read it but not write it. Without root,
     // the page has no write bit at all.

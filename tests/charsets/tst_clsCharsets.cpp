@@ -227,7 +227,7 @@ const LookupCase kLookups[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, CatalogueLookup, ::testing::ValuesIn(kLookups),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         tltest::TRowName());
 
 struct FontCase
 {
@@ -352,8 +352,7 @@ const DecodeCase kDecodeCases[] = {
     {"Utf8CutOffAtTheEnd", "ij\xC3", "utf_8", units({u'i', u'j', 0xFFFD}), 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Charsets, Decode, ::testing::ValuesIn(kDecodeCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Charsets, Decode, ::testing::ValuesIn(kDecodeCases), tltest::TRowName());
 
 // UTF-8 against Qt's own decoder: well-formed text and every kind of malformed sequence.
 struct Utf8Case
@@ -401,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"BeyondUnicode", "\xF4\x90\x80\x80\xF5\x80\x80\x80"},
                       Utf8Case{"InvalidBytes", "\xFE\xFF\xF8"},
                       Utf8Case{"GoodAfterBad", "\xFF\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80"}),
-    [](const auto &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST(DecodeUtf8, RandomBytesAgreeWithQt)
 {
@@ -507,8 +506,7 @@ const EncodeCase kEncodeCases[] = {
     {"IdIgnoresCase", units({0x20AC}), "CP1252", "\x80", 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Charsets, Encode, ::testing::ValuesIn(kEncodeCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Charsets, Encode, ::testing::ValuesIn(kEncodeCases), tltest::TRowName());
 
 TEST(Encode, UnknownIdRaisesResourceNotFound)
 {
@@ -618,7 +616,6 @@ const RemapExCase kRemapExCases[] = {
      "&#60;&eacute;", 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Charsets, RemapEx, ::testing::ValuesIn(kRemapExCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Charsets, RemapEx, ::testing::ValuesIn(kRemapExCases), tltest::TRowName());
 
 } // namespace

@@ -69,7 +69,7 @@ const ExtractCase kExtractCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Declarations, ExtractAttribute, ::testing::ValuesIn(kExtractCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         tltest::TRowName());
 
 struct ReplaceCase
 {
@@ -104,7 +104,7 @@ const ReplaceCase kReplaceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Declarations, ReplaceAttribute, ::testing::ValuesIn(kReplaceCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         tltest::TRowName());
 
 struct KindCase
 {
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"Html", "<!DOCTYPE html><HTML lang=en>", "html"},
                       KindCase{"Xhtml", "<xhtml>", "xhtml"},
                       KindCase{"Nothing", "plain text < html", ""}),
-    [](const auto &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 // ---------------------------------------------------------------------------------------------
 // Locating a declaration
@@ -209,7 +209,7 @@ const LocateCase kLocateCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Declarations, Locate, ::testing::ValuesIn(kLocateCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         tltest::TRowName());
 
 TEST(Locate, XmlWithoutClosingAngle)
 {
@@ -292,7 +292,7 @@ const RewriteCase kRewriteCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Declarations, Rewrite, ::testing::ValuesIn(kRewriteCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         tltest::TRowName());
 
 // ---------------------------------------------------------------------------------------------
 // Whole-file conversion
@@ -492,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"BlankLines", "\n\n", "\r\n\r\n"},
                       LineCase{"CrCrLf", "a\r\r\nb\r\n", "a\r\n\r\nb\r\n"},
                       LineCase{"Utf8MarkDropped", "\xEF\xBB\xBFx\n", "x\r\n"}),
-    [](const auto &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST_F(ConvertFile, Utf8SourceMarkDroppedAndNoneWritten)
 {

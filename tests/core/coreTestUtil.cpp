@@ -9,21 +9,11 @@
 
 namespace coretest {
 
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+QByteArray welcomePage(const QByteArray &moreBody)
 {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-    return path;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
+    return "<html>\r\n<head>\r\n<title>Welcome</title>\r\n</head>\r\n<body>\r\n"
+           "<p>First sentence. Second sentence.</p>\r\n" +
+           moreBody + "</body>\r\n</html>\r\n";
 }
 
 QList<TPiece> piecesOf(const tl::tWebText &web)
@@ -37,7 +27,7 @@ QList<TPiece> piecesOf(const tl::tWebText &web)
 QList<TPiece> piecesOf(const QByteArray &page, bool shortPhrases)
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("page.htm"), page);
+    const QString path = writeFile(dir.filePath(QStringLiteral("page.htm")), page);
     tl::tWebText web;
     web.LoadFromFile(path, shortPhrases);
     EXPECT_FALSE(web.bErr) << web.sErr.toStdString();

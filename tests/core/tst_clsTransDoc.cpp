@@ -118,7 +118,8 @@ class LoadedCsv : public ::testing::Test
 protected:
     void SetUp() override
     {
-        path = coretest::writeFile(dir, QStringLiteral("doc.csv"), "Cafe,Cafe\r\nTwo,Zwei\r\n");
+        path =
+            tltest::writeFile(dir.filePath(QStringLiteral("doc.csv")), "Cafe,Cafe\r\nTwo,Zwei\r\n");
         doc.LoadFromFile(path);
     }
     QTemporaryDir dir;

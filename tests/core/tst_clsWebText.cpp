@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"b(); ?>", ty("text-2")},
                                  {" ", ty("code-inline-1nonstrict")},
                                  {"", E()}}}),
-    [](const ::testing::TestParamInfo<PieceCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST(WebText, EmptyOrBlankPageHasNoPieces)
 {
@@ -177,8 +177,8 @@ TEST(WebText, ByteOrderMarkBelongsToNoPiece)
 TEST(WebText, BlockWithoutEndMarkerKeepsItsBracketAndTheRestIsExtracted)
 {
     QTemporaryDir dir;
-    const QString path = coretest::writeFile(dir, QStringLiteral("p.htm"),
-                                             "<p>Before</p><!-- open <p>After all.</p>");
+    const QString path = tltest::writeFile(dir.filePath(QStringLiteral("p.htm")),
+                                           "<p>Before</p><!-- open <p>After all.</p>");
     tl::tWebText web;
     web.LoadFromFile(path, false);
     ASSERT_FALSE(web.bErr);
@@ -216,7 +216,7 @@ TEST(WebText, FaultyTagFailsWhenNotAsking)
     QTemporaryDir dir;
     tl::tWebText web;
     web.bAskOnErr = false;
-    web.LoadFromFile(coretest::writeFile(dir, QStringLiteral("f.htm"), kFaultyPage), false);
+    web.LoadFromFile(tltest::writeFile(dir.filePath(QStringLiteral("f.htm")), kFaultyPage), false);
     EXPECT_TRUE(web.bErr);
     EXPECT_EQ(web.sErr, QStringLiteral("Web page contains HTML errors"));
 }
@@ -227,7 +227,7 @@ TEST(WebText, FaultyTagCancelStopsWithoutMessage)
     RecordingHandler handler(false);
     tl::tWebText web;
     web.vErrorHandler = &handler;
-    web.LoadFromFile(coretest::writeFile(dir, QStringLiteral("f.htm"), kFaultyPage), false);
+    web.LoadFromFile(tltest::writeFile(dir.filePath(QStringLiteral("f.htm")), kFaultyPage), false);
     EXPECT_TRUE(web.bErr);
     EXPECT_TRUE(web.sErr.isEmpty());
     ASSERT_EQ(handler.reports.size(), 1);
@@ -245,7 +245,7 @@ TEST(WebText, FaultyTagContinueKeepsEveryCharacterAndAsksOnce)
     RecordingHandler handler(true);
     tl::tWebText web;
     web.vErrorHandler = &handler;
-    web.LoadFromFile(coretest::writeFile(dir, QStringLiteral("f.htm"), kFaultyPage), false);
+    web.LoadFromFile(tltest::writeFile(dir.filePath(QStringLiteral("f.htm")), kFaultyPage), false);
     ASSERT_FALSE(web.bErr);
     EXPECT_EQ(handler.reports.size(), 1);
     QByteArray joined;
@@ -260,8 +260,8 @@ TEST(WebText, MarkupInsideValueKeepsWholeTagUntranslatable)
     RecordingHandler handler(true);
     tl::tWebText web;
     web.vErrorHandler = &handler;
-    web.LoadFromFile(coretest::writeFile(dir, QStringLiteral("v.htm"),
-                                         "<img alt=\"a <b> c\" src=x.png><p>Text</p>"),
+    web.LoadFromFile(tltest::writeFile(dir.filePath(QStringLiteral("v.htm")),
+                                       "<img alt=\"a <b> c\" src=x.png><p>Text</p>"),
                      false);
     ASSERT_FALSE(web.bErr);
     ASSERT_EQ(handler.reports.size(), 1);
@@ -277,9 +277,9 @@ TEST(WebText, SourceIdCommentIsRecognised)
     QTemporaryDir dir;
     tl::tWebText web;
     web.LoadFromFile(
-        coretest::writeFile(dir, QStringLiteral("s.htm"),
-                            "<html><head>\r\n<!--Translated using transloom 1.0 [SourceID:"
-                            "page~abcdefghij.htm] //-->\r\n</head><body>x</body></html>"),
+        tltest::writeFile(dir.filePath(QStringLiteral("s.htm")),
+                          "<html><head>\r\n<!--Translated using transloom 1.0 [SourceID:"
+                          "page~abcdefghij.htm] //-->\r\n</head><body>x</body></html>"),
         false);
     EXPECT_TRUE(web.bHasSourceId);
     EXPECT_EQ(web.sSourceId, QStringLiteral("page~abcdefghij.htm"));
@@ -308,7 +308,7 @@ TEST_P(WebTextEncoding, ReadsThePageInTheRightCharset)
     const EncodingCase &c = GetParam();
     QTemporaryDir dir;
     tl::tWebText web;
-    web.LoadFromFile(coretest::writeFile(dir, QStringLiteral("e.htm"), c.page), false);
+    web.LoadFromFile(tltest::writeFile(dir.filePath(QStringLiteral("e.htm")), c.page), false);
     ASSERT_FALSE(web.bErr);
     EXPECT_EQ(web.sSourceEncoding, c.sourceEncoding);
     EXPECT_EQ(web.bHasLanguageId, c.declared);
@@ -362,6 +362,6 @@ INSTANTIATE_TEST_SUITE_P(
                      true, ty("utf_8")},
         EncodingCase{"windows_1255_is_decoded_on_reading", kMetaHead + "windows-1255\"></head>",
                      ty("8859_8"), true, ty("utf_8")}),
-    [](const ::testing::TestParamInfo<EncodingCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 } // namespace

@@ -4,8 +4,8 @@
 
 #include <QTemporaryDir>
 
-using coretest::readFile;
-using coretest::writeFile;
+using tltest::readFile;
+using tltest::writeFile;
 
 namespace {
 
@@ -14,7 +14,7 @@ QByteArray rewrite(const QByteArray &page, bool shortPhrases = false,
                    const QString &base = QString(), tl::tWebText *keep = nullptr)
 {
     QTemporaryDir dir;
-    const QString in = writeFile(dir, QStringLiteral("in.htm"), page);
+    const QString in = writeFile(dir.filePath(QStringLiteral("in.htm")), page);
     tl::tWebText local;
     tl::tWebText &web = keep ? *keep : local;
     web.LoadFromFile(in, shortPhrases);
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         THeadRow{"AfterTheXmlDeclaration",
                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<topics><t>x</t></topics>",
                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + kComment + "\n<topics>"}),
-    [](const ::testing::TestParamInfo<THeadRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST(WebTextWriter, DeclaredCharsetBecomesUtf8)
 {
@@ -160,7 +160,8 @@ TEST(WebTextWriter, RightToLeftCharsetSetsDirection)
 TEST(WebTextWriter, ReopenedPageIsRecognisedAndGainsNoSecondComment)
 {
     QTemporaryDir dir;
-    const QString first = writeFile(dir, QStringLiteral("a.htm"), "<html><head></head></html>");
+    const QString first =
+        writeFile(dir.filePath(QStringLiteral("a.htm")), "<html><head></head></html>");
     tl::tWebText web;
     web.LoadFromFile(first, false);
     web.sSourceId = QStringLiteral("a~bcdefghijklmno.htm");
@@ -190,7 +191,7 @@ TEST(WebTextWriter, LongRunIsWrappedThroughout)
 TEST(WebTextWriter, QuotesInsideATranslatedValueAreReferences)
 {
     QTemporaryDir dir;
-    const QString in = writeFile(dir, QStringLiteral("in.htm"),
+    const QString in = writeFile(dir.filePath(QStringLiteral("in.htm")),
                                  "<p><input type=\"text\" value='Name'><img alt=\"Logo\">"
                                  "<img alt=Plain></p>");
     tl::tWebText web;
@@ -219,7 +220,7 @@ TEST(WebTextWriter, SavingTwiceGivesTheSameBytes)
         "bit more.</p><pre>keep\r\n  this</pre><img alt=\"Two words\"></body></html>";
     QTemporaryDir dir;
     const QByteArray once = rewrite(page);
-    const QString path = writeFile(dir, QStringLiteral("once.htm"), once);
+    const QString path = writeFile(dir.filePath(QStringLiteral("once.htm")), once);
     tl::tWebText web;
     web.LoadFromFile(path, false);
     web.SaveToFile(path);

@@ -19,7 +19,7 @@
 #include <random>
 
 using coretest::collapseWhitespace;
-using coretest::readFile;
+using tltest::readFile;
 
 namespace {
 
@@ -34,17 +34,30 @@ void PrintTo(const CorpusPage &p, std::ostream *os)
     *os << p.file.toStdString();
 }
 
-std::vector<CorpusPage> corpusPages()
+// The pages of the manifest, and with `withCsv` its CSV files too; one empty entry when the
+// corpus is missing, so that the tests say so.
+std::vector<CorpusPage> corpusPages(bool withCsv = false)
 {
     std::vector<CorpusPage> pages;
     for (const QJsonObject &o : tltest::corpusManifest()) {
         const QString file = o.value(QStringLiteral("file")).toString();
-        if (!file.startsWith(QLatin1String("csv/")))
+        if (withCsv || !file.startsWith(QLatin1String("csv/")))
             pages.push_back({file, o.value(QStringLiteral("enc")).toString()});
     }
     if (pages.empty())
         pages.push_back({});
     return pages;
+}
+
+std::string corpusRowName(const ::testing::TestParamInfo<CorpusPage> &row)
+{
+    std::string name =
+        row.param.file.isEmpty() ? std::string("missing") : row.param.file.toStdString();
+    for (char &c : name) {
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name + "_" + std::to_string(row.index);
 }
 
 // The iconv name whose mapping the program's table for the page's charset follows.
@@ -234,17 +247,7 @@ TEST_P(CorpusPages, SecondSaveChangesNothing)
     EXPECT_EQ(second, first) << coretest::firstDifference(second, first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusPages, ::testing::ValuesIn(corpusPages()),
-                         [](const ::testing::TestParamInfo<CorpusPage> &row) {
-                             std::string name = row.param.file.isEmpty()
-                                                    ? std::string("missing")
-                                                    : row.param.file.toStdString();
-                             for (char &c : name) {
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             }
-                             return name + "_" + std::to_string(row.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusPages, ::testing::ValuesIn(corpusPages()), corpusRowName);
 
 // ---------------------------------------------------------------------------------------------
 // Nothing is lost on the translator's road, for every page and CSV file of the corpus: an
@@ -314,29 +317,7 @@ QString awkwardTarget(const QString &target, int kind)
     }
 }
 
-struct CorpusFile
-{
-    QString file; // relative to the corpus folder; empty when the corpus is missing
-    QString enc;  // as the manifest names it
-};
-
-void PrintTo(const CorpusFile &f, std::ostream *os)
-{
-    *os << f.file.toStdString();
-}
-
-std::vector<CorpusFile> corpusFiles()
-{
-    std::vector<CorpusFile> files;
-    for (const QJsonObject &o : tltest::corpusManifest())
-        files.push_back({o.value(QStringLiteral("file")).toString(),
-                         o.value(QStringLiteral("enc")).toString()});
-    if (files.empty())
-        files.push_back({});
-    return files;
-}
-
-class CorpusRoad : public ::testing::TestWithParam<CorpusFile>
+class CorpusRoad : public ::testing::TestWithParam<CorpusPage>
 {
 protected:
     void SetUp() override
@@ -377,7 +358,7 @@ TEST_P(CorpusRoad, LosesNothing)
         ASSERT_TRUE(doc.SaveToFile(copy, QStringLiteral("utf_8"), false))
             << doc.LastError().toStdString();
         if (!csv)
-            expectSameVisibleText({GetParam().file, GetParam().enc}, original, readFile(copy));
+            expectSameVisibleText(GetParam(), original, readFile(copy));
     }
 
     // Translations of every awkward kind, at seeded random units, come back after reopening
@@ -418,16 +399,6 @@ TEST_P(CorpusRoad, LosesNothing)
     EXPECT_EQ(secondSave, firstSave) << coretest::firstDifference(secondSave, firstSave);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRoad, ::testing::ValuesIn(corpusFiles()),
-                         [](const ::testing::TestParamInfo<CorpusFile> &row) {
-                             std::string name = row.param.file.isEmpty()
-                                                    ? std::string("missing")
-                                                    : row.param.file.toStdString();
-                             for (char &c : name) {
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             }
-                             return name + "_" + std::to_string(row.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRoad, ::testing::ValuesIn(corpusPages(true)), corpusRowName);
 
 } // namespace

@@ -12,17 +12,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-using coretest::readFile;
-using coretest::writeFile;
 using tl::TTransDoc;
+using tltest::readFile;
+using tltest::writeFile;
 
 namespace {
 
-const QByteArray kPage = "<html>\r\n<head>\r\n<title>Welcome</title>\r\n</head>\r\n<body>\r\n"
-                         "<p>First sentence. Second sentence.</p>\r\n"
-                         "<p>Click <a href=\"x.htm\">here</a> now.</p>\r\n"
-                         "<img src=\"logo.png\" alt=\"Company logo\">\r\n"
-                         "</body>\r\n</html>\r\n";
+const QByteArray kPage = coretest::welcomePage("<p>Click <a href=\"x.htm\">here</a> now.</p>\r\n"
+                                               "<img src=\"logo.png\" alt=\"Company logo\">\r\n");
 
 int unitWithSource(TTransDoc &doc, const QString &source)
 {
@@ -45,7 +42,7 @@ protected:
     QString page(const QString &name = QStringLiteral("welcome-to-our-site.htm"),
                  const QByteArray &bytes = kPage)
     {
-        return writeFile(dir, name, bytes);
+        return writeFile(dir.filePath(name), bytes);
     }
     QTemporaryDir dir;
 };
@@ -130,9 +127,8 @@ TEST_F(Pipeline, ShortStatusFileRestoresOnlyTheUnitsItHolds)
         ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
         QByteArray status = statusFile(doc);
         const QList<QByteArray> lines = status.split('\n');
-        QFile f(doc.sBackupFileName + QStringLiteral(".bak"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(lines[0] + '\n' + lines[1] + '\n' + lines[2] + '\n');
+        tltest::writeFile(doc.sBackupFileName + QStringLiteral(".bak"),
+                          lines[0] + '\n' + lines[1] + '\n' + lines[2] + '\n');
     }
     TTransDoc doc;
     doc.LoadFromFile(path);
@@ -381,7 +377,7 @@ TEST_P(DeclaredEncoding, PageIsReadWithoutLosingCharacters)
                                         "content=\"text/html; charset=") +
                              c.webId + "\"></head><body><p>" + body + "</p></body></html>";
     QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("d.htm"), bytes);
+    const QString path = writeFile(dir.filePath(QStringLiteral("d.htm")), bytes);
     TTransDoc doc;
     doc.LoadFromFile(path);
     ASSERT_EQ(doc.SegCount(), 1);
@@ -421,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {}},
                       DeclaredCase{"hz", "hz-gb-2312", "", QStringLiteral("\u4E2D\u6587 ok"),
                                    QByteArray("~{VPND~} ok")}),
-    [](const ::testing::TestParamInfo<DeclaredCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 // Pages in Latin 1 or windows-1252 are read as browsers read them: bytes 0x80-0x9F are the
 // typographic characters of windows-1252, and survive the save.
@@ -448,7 +444,7 @@ TEST_P(WesternPages, ReadLikeBrowsersAndKeepTheirCharacters)
 {
     const TWesternRow &row = GetParam();
     const QString path =
-        writeFile(dir, QStringLiteral("w.htm"),
+        writeFile(dir.filePath(QStringLiteral("w.htm")),
                   "<html><head>" + row.head + "</head><body><p>" + row.body + "</p></body></html>");
     TTransDoc doc;
     doc.LoadFromFile(path);
@@ -477,14 +473,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The five bytes that windows-1252 leaves undefined stay, as the controls they name.
         TWesternRow{"UndefinedBytesKept", kDeclare + "windows-1252\">", "a\x81\x8D\x8F\x90\x9D\x80",
                     QStringLiteral("a\u0081\u008D\u008F\u0090\u009D\u20AC")}),
-    [](const ::testing::TestParamInfo<TWesternRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 // The byte-order mark goes before the whole page, not into the body.
 TEST(WesternPagesMark, ByteOrderMarkBeforeStaleDeclaration)
 {
     QTemporaryDir dir;
     const QString path =
-        writeFile(dir, QStringLiteral("b.htm"),
+        writeFile(dir.filePath(QStringLiteral("b.htm")),
                   "\xEF\xBB\xBF<html><head>" + kDeclare +
                       "iso-8859-1\"></head><body><p>Caf\xC3\xA9</p></body></html>");
     TTransDoc doc;
@@ -502,10 +498,10 @@ TEST(WesternPagesMark, ByteOrderMarkBeforeStaleDeclaration)
 TEST(IncompleteUtf8, SavedPageKeepsAMark)
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("u.htm"),
-                                   "<html><head>" + kDeclare +
-                                       "utf-8\"></head><body><p>ij\xC3</p>"
-                                       "</body></html>");
+    const QString path =
+        writeFile(dir.filePath(QStringLiteral("u.htm")), "<html><head>" + kDeclare +
+                                                             "utf-8\"></head><body><p>ij\xC3</p>"
+                                                             "</body></html>");
     TTransDoc doc;
     doc.LoadFromFile(path);
     ASSERT_EQ(doc.SegCount(), 1);
@@ -522,7 +518,7 @@ protected:
 
 TEST_F(CsvDocument, HasNoBackupAndNoStatusFile)
 {
-    const QString path = writeFile(dir, QStringLiteral("a.csv"), "Hello,Hallo\r\n");
+    const QString path = writeFile(dir.filePath(QStringLiteral("a.csv")), "Hello,Hallo\r\n");
     TTransDoc doc;
     doc.LoadFromFile(path);
     doc.EditTgtText(0, QStringLiteral("Servus"));
@@ -533,7 +529,7 @@ TEST_F(CsvDocument, HasNoBackupAndNoStatusFile)
 
 TEST_F(CsvDocument, OneColumnFails)
 {
-    const QString path = writeFile(dir, QStringLiteral("a.csv"), "Hello\r\n");
+    const QString path = writeFile(dir.filePath(QStringLiteral("a.csv")), "Hello\r\n");
     TTransDoc doc;
     try {
         doc.LoadFromFile(path);
@@ -545,7 +541,8 @@ TEST_F(CsvDocument, OneColumnFails)
 
 TEST_F(CsvDocument, StatusFollowsWhetherTargetDiffers)
 {
-    const QString path = writeFile(dir, QStringLiteral("a.csv"), "Source,Target\r\nSame,Same\r\n");
+    const QString path =
+        writeFile(dir.filePath(QStringLiteral("a.csv")), "Source,Target\r\nSame,Same\r\n");
     TTransDoc doc;
     doc.LoadFromFile(path);
     ASSERT_EQ(doc.SegCount(), 2);
@@ -557,7 +554,7 @@ TEST_F(CsvDocument, StatusFollowsWhetherTargetDiffers)
 // charset, Latin 1 read as windows-1252; an unedited save changes no text.
 TEST_F(CsvDocument, CellsWithoutTheMarkAreReadByOneRule)
 {
-    const QString path = writeFile(dir, QStringLiteral("a.csv"),
+    const QString path = writeFile(dir.filePath(QStringLiteral("a.csv")),
                                    "caf\xC3\xA9,caf\xC3\xA9\r\n\x93quoted\x94,\x84unten\x93\r\n");
     TTransDoc doc;
     doc.LoadFromFile(path);
@@ -578,7 +575,7 @@ TEST_F(CsvDocument, QuotedLineBreaksAndQuoteRunsRoundTrip)
 {
     const QByteArray content = "\xEF\xBB\xBF\"one\r\ntwo\",\"eins\r\nzwei\"\r\n"
                                "\"Set x = \"\"\"\" here\",\"x = \"\"\"\"\"\r\n";
-    const QString path = writeFile(dir, QStringLiteral("q.csv"), content);
+    const QString path = writeFile(dir.filePath(QStringLiteral("q.csv")), content);
     TTransDoc doc;
     doc.LoadFromFile(path);
     ASSERT_EQ(doc.SegCount(), 2);
@@ -591,7 +588,7 @@ TEST_F(CsvDocument, QuotedLineBreaksAndQuoteRunsRoundTrip)
 TEST_F(CsvDocument, RowWithoutSecondColumnIsRefusedWithItsLine)
 {
     const QString path =
-        writeFile(dir, QStringLiteral("a.csv"), "a,b\r\n\"two\r\nlines\",c\r\nlonely\r\n");
+        writeFile(dir.filePath(QStringLiteral("a.csv")), "a,b\r\n\"two\r\nlines\",c\r\nlonely\r\n");
     TTransDoc doc;
     try {
         doc.LoadFromFile(path);
@@ -604,7 +601,7 @@ TEST_F(CsvDocument, RowWithoutSecondColumnIsRefusedWithItsLine)
 
 TEST_F(CsvDocument, SavedWithMarkHoldsOnlyUtf8)
 {
-    const QString path = writeFile(dir, QStringLiteral("a.csv"),
+    const QString path = writeFile(dir.filePath(QStringLiteral("a.csv")),
                                    "Caf\xE9,Caf\xE9,x\xE9\r\nTea,,Tee\r\n\"a, b\",c\r\n");
     TTransDoc doc;
     doc.sDefaultEncoding = QStringLiteral("cp1252");

@@ -5,7 +5,7 @@
 
 #include "clsTransDoc.h"
 #include "clsWebText.h"
-#include "tstFileHelpers.h"
+#include "googletest.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,16 +14,13 @@
 
 #include <sys/stat.h>
 
-using coretest::readFile;
-using coretest::writeFile;
 using tl::TTransDoc;
+using tltest::readFile;
+using tltest::writeFile;
 
 namespace {
 
-const QByteArray kPage = "<html>\r\n<head>\r\n<title>Welcome</title>\r\n</head>\r\n<body>\r\n"
-                         "<p>First sentence. Second sentence.</p>\r\n"
-                         "<p>" +
-                         QByteArray(4000, 'x') + ".</p>\r\n</body>\r\n</html>\r\n";
+const QByteArray kPage = coretest::welcomePage("<p>" + QByteArray(4000, 'x') + ".</p>\r\n");
 
 mode_t modeOf(const QString &path)
 {
@@ -41,7 +38,7 @@ class Saving : public ::testing::Test
 protected:
     void SetUp() override
     {
-        path = writeFile(dir, QStringLiteral("page.htm"), kPage);
+        path = writeFile(dir.filePath(QStringLiteral("page.htm")), kPage);
         doc.sBackupFolder = dir.filePath(QStringLiteral("Backup"));
     }
     void load()
@@ -129,7 +126,7 @@ TEST_F(Saving, LinkAtTheStatusFileNameIsReplaced)
     load();
     ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
     const QString status = doc.sBackupFileName + QStringLiteral(".bak");
-    const QString victim = writeFile(dir, QStringLiteral("victim.txt"), "keep");
+    const QString victim = writeFile(dir.filePath(QStringLiteral("victim.txt")), "keep");
     ASSERT_TRUE(QFile::remove(status));
     ASSERT_TRUE(QFile::link(victim, status));
     ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
@@ -179,7 +176,7 @@ protected:
 
 TEST_P(AwkwardNames, KeepTheirStatuses)
 {
-    const QString path = writeFile(dir, GetParam().fileName, kPage);
+    const QString path = writeFile(dir.filePath(GetParam().fileName), kPage);
     QString id;
     {
         TTransDoc doc;
@@ -210,6 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TNameRow{
                           "NonLatin",
                           QStringLiteral("\u0441\u0442\u0440\u0430\u043D\u0438\u0446\u0430.htm")}),
-    [](const ::testing::TestParamInfo<TNameRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 } // namespace

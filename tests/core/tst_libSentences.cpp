@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"A", "&nbsp;", "B"},
                     types({"text-1", "nbsp-1", "text-2"}),
                     {{"A", "[0]", tl::ttPlainText}, {"B", "[2]", tl::ttPlainText}}}),
-    [](const ::testing::TestParamInfo<SegmentCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 // Every piece type the scanner builds, with the segment kind and grid label it stands for.
 struct TPieceTypeRow
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         LegacyEndCase{"cp1252_upper_S_caron", "cp1252", "\x8A", true},
         LegacyEndCase{"latin1_lower_e_acute", "8859_1", "\xE9", false},
         LegacyEndCase{"latin1_upper_E_acute", "8859_1", "\xC9", true}),
-    [](const ::testing::TestParamInfo<LegacyEndCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 // The characters before the mark are counted as characters, so that a UTF-8 page, where they
 // take several bytes, is cut where its single-byte form is.
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
         // "«." at the start of a part: one character before the mark is too few.
         MarkPlaceCase{"guillemet_alone", "mac_roman", "\xC7.", 2, false},
         MarkPlaceCase{"word_and_guillemet", "mac_roman", "ab\xC7.", 4, true}),
-    [](const ::testing::TestParamInfo<MarkPlaceCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST(Segmentation, LegacyPageAndItsUtf8FormGiveTheSameUnits)
 {

@@ -15,20 +15,20 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-using coretest::readFile;
-using coretest::writeFile;
+#include <functional>
+
 using tl::TTransDoc;
+using tltest::readFile;
+using tltest::writeFile;
 
 namespace {
 
-const QByteArray kPage = "<html>\r\n<head>\r\n<title>Welcome</title>\r\n</head>\r\n<body>\r\n"
-                         "<p>First sentence. Second sentence.</p>\r\n"
-                         "<p>Click <a href=\"x.htm\">here</a> now.</p>\r\n"
-                         "<p>Read the <b>manual</b> before you take it with you.</p>\r\n"
-                         "<img src=\"logo.png\" alt=\"Company logo\">\r\n"
-                         "<input type=\"text\" value='Name'>\r\n"
-                         "<p>Last line of the page.</p>\r\n"
-                         "</body>\r\n</html>\r\n";
+const QByteArray kPage =
+    coretest::welcomePage("<p>Click <a href=\"x.htm\">here</a> now.</p>\r\n"
+                          "<p>Read the <b>manual</b> before you take it with you.</p>\r\n"
+                          "<img src=\"logo.png\" alt=\"Company logo\">\r\n"
+                          "<input type=\"text\" value='Name'>\r\n"
+                          "<p>Last line of the page.</p>\r\n");
 
 struct TUnitView
 {
@@ -82,7 +82,7 @@ protected:
 
 TEST_P(ReopenAfterTyping, GivesBackTheSameUnits)
 {
-    const QString path = writeFile(dir, QStringLiteral("page.htm"), kPage);
+    const QString path = writeFile(dir.filePath(QStringLiteral("page.htm")), kPage);
     QList<TUnitView> before;
     {
         TTransDoc doc;
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTargetRow{"ApostropheInSingleQuotedValue", "Name", QStringLiteral("Nom d'usager")},
         TTargetRow{"QuotesInAttribute", "Company logo",
                    QStringLiteral("Das \"Logo\" l'\u00E9t\u00E9")}),
-    [](const ::testing::TestParamInfo<TTargetRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 // The example page's rows 24 and 28 as a translator typed them.
 TEST(ReopenExample, TypedRowsOfTheTeaHousePage)
@@ -193,7 +193,7 @@ protected:
     // The page saved with statuses: every unit protected, "First sentence." translated.
     QString savedPage()
     {
-        const QString path = writeFile(dir, QStringLiteral("page.htm"), kPage);
+        const QString path = writeFile(dir.filePath(QStringLiteral("page.htm")), kPage);
         TTransDoc doc;
         doc.LoadFromFile(path);
         for (int i = 0; i < doc.SegCount(); ++i)
@@ -204,6 +204,15 @@ protected:
         EXPECT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
         return path;
     }
+    // The saved page as another program leaves it: `edit` changes its bytes, which replace the
+    // page (a new file, as an editor writes it).
+    void changeElsewhere(const QString &path, const std::function<void(QByteArray &)> &edit)
+    {
+        QByteArray page = readFile(path);
+        edit(page);
+        ASSERT_TRUE(QFile::remove(path));
+        writeFile(dir.filePath(QFileInfo(path).fileName()), page);
+    }
     QTemporaryDir dir;
     QList<TUnitView> units;
 };
@@ -213,13 +222,11 @@ protected:
 TEST_F(ChangedOutside, StatusesFollowTheTextsInOrder)
 {
     const QString path = savedPage();
-    QByteArray page = readFile(path);
-    page.replace("<body>", "<body>\r\n<p>A new paragraph.</p>");
-    replaceText(page, QStringLiteral("Last line of the page."),
-                QStringLiteral("Last line, rewritten."));
-    ASSERT_TRUE(QFile::remove(path));
-    writeFile(dir, QStringLiteral("page.htm"), page);
-
+    changeElsewhere(path, [](QByteArray &page) {
+        page.replace("<body>", "<body>\r\n<p>A new paragraph.</p>");
+        replaceText(page, QStringLiteral("Last line of the page."),
+                    QStringLiteral("Last line, rewritten."));
+    });
     TTransDoc doc;
     doc.LoadFromFile(path);
     QList<TUnitView> expected = units;
@@ -241,12 +248,11 @@ TEST_F(ChangedOutside, StatusesFollowTheTextsInOrder)
 TEST_F(ChangedOutside, RowsDoNotMoveOutOfOrder)
 {
     const QString path = savedPage();
-    QByteArray page = readFile(path);
     // The first two sentences swapped.
-    replaceText(page, QStringLiteral("Erster kurzer Satz. Second sentence."),
-                QStringLiteral("Second sentence. Erster kurzer Satz."));
-    ASSERT_TRUE(QFile::remove(path));
-    writeFile(dir, QStringLiteral("page.htm"), page);
+    changeElsewhere(path, [](QByteArray &page) {
+        replaceText(page, QStringLiteral("Erster kurzer Satz. Second sentence."),
+                    QStringLiteral("Second sentence. Erster kurzer Satz."));
+    });
     TTransDoc doc;
     doc.LoadFromFile(path);
     ASSERT_EQ(doc.SegCount(), units.size());

@@ -13,23 +13,15 @@ using tl::TWordCounter;
 
 namespace {
 
-class WordCounter : public tltest::TScratchFolder
-{
-protected:
-    QString writeIn(const QString &name, const QByteArray &content)
-    {
-        QDir().mkpath(QFileInfo(path(name)).absolutePath());
-        return write(name, content);
-    }
-};
+using WordCounter = tltest::TScratchFolder;
 
 TEST_F(WordCounter, FilesBelowAFolderAreTheTranslatableOnesInPathOrder)
 {
-    const QString b = writeIn(QStringLiteral("site/sub/b.HTML"), "<p>x</p>");
-    const QString a = writeIn(QStringLiteral("site/a.htm"), "<p>x</p>");
-    const QString c = writeIn(QStringLiteral("site/c.csv"), "a,b\r\n");
-    writeIn(QStringLiteral("site/notes.txt"), "x");
-    writeIn(QStringLiteral("site/x.cs"), "x");
+    const QString b = write(QStringLiteral("site/sub/b.HTML"), "<p>x</p>");
+    const QString a = write(QStringLiteral("site/a.htm"), "<p>x</p>");
+    const QString c = write(QStringLiteral("site/c.csv"), "a,b\r\n");
+    write(QStringLiteral("site/notes.txt"), "x");
+    write(QStringLiteral("site/x.cs"), "x");
     ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("site/fifo.htm"))).constData(), 0600),
               0);
     EXPECT_EQ(TWordCounter::filesBelow(path(QStringLiteral("site"))), (QStringList{a, c, b}));
@@ -37,9 +29,9 @@ TEST_F(WordCounter, FilesBelowAFolderAreTheTranslatableOnesInPathOrder)
 
 TEST_F(WordCounter, CountsTargetWordsAndMarksFilesThatCannotBeOpened)
 {
-    const QStringList files = {writeIn(QStringLiteral("a.htm"), "<p>One two three.</p>"),
-                               writeIn(QStringLiteral("b.csv"), "only one column\r\n"),
-                               writeIn(QStringLiteral("c.csv"), "src,eins zwei\r\n"),
+    const QStringList files = {write(QStringLiteral("a.htm"), "<p>One two three.</p>"),
+                               write(QStringLiteral("b.csv"), "only one column\r\n"),
+                               write(QStringLiteral("c.csv"), "src,eins zwei\r\n"),
                                path(QStringLiteral("missing.htm"))};
     TRecordingMonitor monitor;
     TWordCounter counter(&monitor);
@@ -64,8 +56,8 @@ TEST_F(WordCounter, CountsTargetWordsAndMarksFilesThatCannotBeOpened)
 
 TEST_F(WordCounter, StopsBetweenFilesWhenAsked)
 {
-    const QStringList files = {writeIn(QStringLiteral("a.htm"), "<p>One.</p>"),
-                               writeIn(QStringLiteral("b.htm"), "<p>Two.</p>")};
+    const QStringList files = {write(QStringLiteral("a.htm"), "<p>One.</p>"),
+                               write(QStringLiteral("b.htm"), "<p>Two.</p>")};
     // Told of the second file (item 1), the window's button has been pressed.
     TRecordingMonitor monitor(0, 1);
     TWordCounter counter(&monitor);
@@ -83,7 +75,7 @@ TEST_F(WordCounter, ALongPageIsStoppedWhileItIsRead)
     for (int i = 0; i < 20000; ++i)
         page += "<p>Sentence number " + QByteArray::number(i) + ". And <b>another</b> one.</p>";
     page += "</body></html>";
-    const QString file = writeIn(QStringLiteral("long.htm"), page);
+    const QString file = write(QStringLiteral("long.htm"), page);
 
     TRecordingMonitor counting;
     TWordCounter whole(&counting);

@@ -1,4 +1,4 @@
-#include "tstFileHelpers.h"
+#include "googletest.h"
 
 #include "clsAtomicFile.h"
 
@@ -45,7 +45,7 @@ protected:
     QString file(const QString &name, const QByteArray &content)
     {
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(tltest::writeBytes(path, content));
+        tltest::writeFile(path, content);
         return path;
     }
     QTemporaryDir dir;
@@ -57,7 +57,7 @@ TEST_F(AtomicFile, ReplacesTheContentAndKeepsTheModeBits)
     ASSERT_TRUE(setMode(path, 0640));
     QString error;
     ASSERT_TRUE(TAtomicFile::write(path, "new content", &error)) << error.toStdString();
-    EXPECT_EQ(tltest::readBytes(path), QByteArray("new content"));
+    EXPECT_EQ(tltest::readFile(path), QByteArray("new content"));
     EXPECT_EQ(modeOf(path), mode_t(0640));
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("page.htm")});
 }
@@ -92,7 +92,7 @@ TEST_F(AtomicFile, RefusesAFileWithoutWriteBits)
     EXPECT_FALSE(target.stage("new"));
     EXPECT_EQ(target.failure(), TAtomicFile::TFailure::ReadOnly);
     EXPECT_TRUE(TAtomicFile::isReadOnly(path));
-    EXPECT_EQ(tltest::readBytes(path), QByteArray("old"));
+    EXPECT_EQ(tltest::readFile(path), QByteArray("old"));
     EXPECT_EQ(modeOf(path), mode_t(0444));
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("page.htm")});
 }
@@ -107,7 +107,7 @@ TEST_F(AtomicFile, FullDiskKeepsTheOldFileAndLeavesNothingBehind)
     }
     EXPECT_EQ(target.failure(), TAtomicFile::TFailure::Failed);
     EXPECT_TRUE(target.error().contains(path)) << target.error().toStdString();
-    EXPECT_EQ(tltest::readBytes(path), QByteArray("old"));
+    EXPECT_EQ(tltest::readFile(path), QByteArray("old"));
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("page.htm")});
 }
 
@@ -119,7 +119,7 @@ TEST_F(AtomicFile, DiscardedOrDestroyedStageLeavesTheTargetAlone)
         ASSERT_TRUE(target.stage("new"));
         EXPECT_EQ(entries(dir).size(), 2);
     }
-    EXPECT_EQ(tltest::readBytes(path), QByteArray("old"));
+    EXPECT_EQ(tltest::readFile(path), QByteArray("old"));
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("page.htm")});
 }
 
@@ -130,7 +130,7 @@ TEST_F(AtomicFile, FollowsALinkToThePage)
     ASSERT_TRUE(QFile::link(real, link));
     ASSERT_TRUE(TAtomicFile::write(link, "new"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(tltest::readBytes(real), QByteArray("new"));
+    EXPECT_EQ(tltest::readFile(real), QByteArray("new"));
 }
 
 TEST_F(AtomicFile, ReplacesALinkWhenToldNotToFollow)
@@ -140,8 +140,8 @@ TEST_F(AtomicFile, ReplacesALinkWhenToldNotToFollow)
     ASSERT_TRUE(QFile::link(elsewhere, link));
     ASSERT_TRUE(TAtomicFile::write(link, "new", nullptr, TAtomicFile::TLinks::Replace));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(tltest::readBytes(link), QByteArray("new"));
-    EXPECT_EQ(tltest::readBytes(elsewhere), QByteArray("keep"));
+    EXPECT_EQ(tltest::readFile(link), QByteArray("new"));
+    EXPECT_EQ(tltest::readFile(elsewhere), QByteArray("keep"));
 }
 
 TEST_F(AtomicFile, NeverReplacesAFolderOrADevice)
@@ -176,15 +176,15 @@ TEST_F(AtomicFile, CommitTogetherIsAllOrNothing)
     QString error;
     EXPECT_FALSE(tl::commitTogether({&first, &second}, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(tltest::readBytes(status), QByteArray("old status"));
+    EXPECT_EQ(tltest::readFile(status), QByteArray("old status"));
     EXPECT_EQ(entries(dir), (QStringList{QStringLiteral("page.bak"), QStringLiteral("page.htm")}));
 
     ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("page.htm")));
     ASSERT_TRUE(first.stage("new status"));
     ASSERT_TRUE(second.stage("new page"));
     EXPECT_TRUE(tl::commitTogether({&first, &second}, &error));
-    EXPECT_EQ(tltest::readBytes(status), QByteArray("new status"));
-    EXPECT_EQ(tltest::readBytes(page), QByteArray("new page"));
+    EXPECT_EQ(tltest::readFile(status), QByteArray("new status"));
+    EXPECT_EQ(tltest::readFile(page), QByteArray("new page"));
 }
 
 } // namespace

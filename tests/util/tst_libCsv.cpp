@@ -1,4 +1,4 @@
-#include "tstFileHelpers.h"
+#include "googletest.h"
 
 #include "libCsv.h"
 #include "libStrings.h"
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRecordsRow{"OtherBytesUntouched",
                     "\xEF\xBB\xBFx,\xC3\xA9\xFF",
                     {{"\xEF\xBB\xBFx", "\xC3\xA9\xFF"}}}),
-    tltest::rowName<TRecordsRow>);
+    tltest::TRowName());
 
 TEST(libCsv, OtherSeparators)
 {
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                         u',',
                         {{QString(), QString()}},
                         {1}}),
-    tltest::rowName<TTextRecordsRow>);
+    tltest::TRowName());
 
 TEST(libCsv, RecordTextIsTheLineAsWritten)
 {
