@@ -6,6 +6,7 @@
 #include "clsProgram.h"
 #include "clsStringGrid.h"
 #include "clsTransDoc.h"
+#include "fileBytes.h"
 #include "guiMain.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -26,15 +28,16 @@ using namespace Qt::StringLiterals;
 class TSilentAsk : public tl::IAsk
 {
 public:
-    QMessageBox::StandardButton Message(QWidget *, tl::TMsgKind, const QString &,
-                                        QMessageBox::StandardButtons buttons) override
+    QMessageBox::StandardButton message(QWidget *, tl::TMsgKind, const QString &,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton) override
     {
         for (auto b : {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No, QMessageBox::Cancel})
             if (buttons & b)
                 return b;
         return QMessageBox::NoButton;
     }
-    QString RunFileDialog(QFileDialog &) override { return {}; }
+    QString runFileDialog(QFileDialog &) override { return {}; }
 };
 
 // One sentence per unit, every tenth with inline markup and every seventh a long one that
@@ -68,20 +71,24 @@ struct TFixture
     TFixture()
     {
         sPage = dir.filePath(u"bench.htm"_s);
-        QFile f(sPage);
-        f.open(QIODevice::WriteOnly);
-        f.write(makePage(5000));
-        f.close();
+        if (!tltest::writeBytes(sPage, makePage(5000)))
+            throw std::runtime_error("cannot write the page");
         tl::TStartupOptions options;
         options.bSplash = false;
         program = std::make_unique<tl::TProgram>(options);
-        program->Main().SetAsk(&ask);
-        program->Main().resize(1200, 800);
-        program->Show();
-        program->Main().FormShow();
+        program->mainWindow().setAsk(&ask);
+        program->mainWindow().resize(1200, 800);
+        program->show();
+        program->mainWindow().FormShow();
         QApplication::processEvents();
     }
 };
+
+// The segment grid, found by its name as the interface-language switcher finds it.
+tl::TStringGrid &gridOf(tl::TfrmMain &m)
+{
+    return *m.findChild<tl::TStringGrid *>(u"stGrid"_s);
+}
 
 // Made at first use and gone before the application object.
 std::unique_ptr<TFixture> theFixture;
@@ -96,17 +103,17 @@ TFixture &fixture()
 void BM_OpenToFirstPaintedRow(benchmark::State &state)
 {
     TFixture &f = fixture();
-    tl::TfrmMain &m = f.program->Main();
+    tl::TfrmMain &m = f.program->mainWindow();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         m.OpenDocument(f.sPage);
-        m.stGrid->viewport()->repaint();
+        gridOf(m).viewport()->repaint();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        if (m.stGrid->RowCount() < 5000)
+        if (gridOf(m).RowCount() < 5000)
             state.SkipWithError("the page did not open");
     }
-    state.counters["rows"] = m.stGrid->RowCount() - 1;
+    state.counters["rows"] = gridOf(m).RowCount() - 1;
 }
 BENCHMARK(BM_OpenToFirstPaintedRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -128,10 +135,10 @@ BENCHMARK(BM_DocumentLoadOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->
 void BM_ScrollTopToBottom(benchmark::State &state)
 {
     TFixture &f = fixture();
-    tl::TfrmMain &m = f.program->Main();
-    if (m.stGrid->RowCount() < 5000)
+    tl::TfrmMain &m = f.program->mainWindow();
+    if (gridOf(m).RowCount() < 5000)
         m.OpenDocument(f.sPage);
-    tl::TStringGrid &grid = *m.stGrid;
+    tl::TStringGrid &grid = gridOf(m);
     int pages = 0;
     for (auto _ : state) {
         grid.SetTopRow(1);

@@ -8,7 +8,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    tl::TProgram program(tl::ParseCommandLine(QApplication::arguments()));
-    program.Show();
+    tl::TProgram program(tl::parseCommandLine(QApplication::arguments()));
+    program.show();
     return QApplication::exec();
 }

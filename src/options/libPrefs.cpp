@@ -55,12 +55,12 @@ void enterFolder(const QString &folder, const QString &documentsFolder)
 
 } // namespace
 
-QString DefaultWebSiteAddress()
+QString defaultWebSiteAddress()
 {
     return QString::fromUtf8(TL_WEB_SITE_ADDRESS);
 }
 
-QString DefaultHelpdeskAddress()
+QString defaultHelpdeskAddress()
 {
     return QString::fromUtf8(TL_HELPDESK_ADDRESS);
 }
@@ -123,7 +123,7 @@ void SavePrefs(TStringIni &store, TProgramSettings &settings)
         store.WriteString(secRecent, QString::number(i), settings.tsRecent.value(i));
 }
 
-QString DefaultEncodingId(const TProgramSettings &settings, const tCharsets &charsets)
+QString defaultEncodingId(const TProgramSettings &settings, const tCharsets &charsets)
 {
     return charsets.GetIdFromInfo(settings.sDefaultEncoding);
 }

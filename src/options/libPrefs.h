@@ -39,8 +39,8 @@ struct TProgramSettings
 };
 
 // Compiled-in addresses used when the settings name none.
-QString DefaultWebSiteAddress();
-QString DefaultHelpdeskAddress();
+QString defaultWebSiteAddress();
+QString defaultHelpdeskAddress();
 
 // Store -> program. False when the store has no "UserName" (a first start): then nothing is read
 // and every setting keeps the value it had. Otherwise the settings are taken, the current folder
@@ -55,6 +55,6 @@ bool LoadPrefs(const TStringIni &store, TProgramSettings &settings, const tChars
 void SavePrefs(TStringIni &store, TProgramSettings &settings);
 
 // The charset id of the settings' default encoding (looked up by its display text), or empty.
-QString DefaultEncodingId(const TProgramSettings &settings, const tCharsets &charsets);
+QString defaultEncodingId(const TProgramSettings &settings, const tCharsets &charsets);
 
 } // namespace tl

@@ -40,9 +40,10 @@ constexpr TAnswer answers[] = {
 
 } // namespace
 
-QMessageBox::StandardButton TMessageBoxAsk::Message(QWidget *parent, TMsgKind kind,
+QMessageBox::StandardButton TMessageBoxAsk::message(QWidget *parent, TMsgKind kind,
                                                     const QString &text,
-                                                    QMessageBox::StandardButtons buttons)
+                                                    QMessageBox::StandardButtons buttons,
+                                                    QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(iconOf(kind), u"Transloom"_s, text, buttons, parent);
     bool first = true;
@@ -55,11 +56,13 @@ QMessageBox::StandardButton TMessageBoxAsk::Message(QWidget *parent, TMsgKind ki
             box.setDefaultButton(answer.button);
         first = false;
     }
+    if (defaultButton != QMessageBox::NoButton && (buttons & defaultButton))
+        box.setDefaultButton(defaultButton);
     box.exec();
     return box.standardButton(box.clickedButton());
 }
 
-QString TMessageBoxAsk::RunFileDialog(QFileDialog &dialog)
+QString TMessageBoxAsk::runFileDialog(QFileDialog &dialog)
 {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

@@ -18,11 +18,14 @@ class IAsk
 public:
     virtual ~IAsk() = default;
 
-    // The button chosen among `buttons` (the first of them is the default).
-    virtual QMessageBox::StandardButton Message(QWidget *parent, TMsgKind kind, const QString &text,
-                                                QMessageBox::StandardButtons buttons) = 0;
+    // The button chosen among `buttons`. The default button (Enter) is `defaultButton`, or
+    // without one the first offered of Yes, No, OK, Abort, Cancel.
+    virtual QMessageBox::StandardButton
+    message(QWidget *parent, TMsgKind kind, const QString &text,
+            QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
     // Runs a prepared file dialog modally: the chosen file, or empty when cancelled.
-    virtual QString RunFileDialog(QFileDialog &dialog) = 0;
+    virtual QString runFileDialog(QFileDialog &dialog) = 0;
 };
 
 // The real thing: modal message boxes titled with the product name, whose answer buttons speak
@@ -30,9 +33,10 @@ public:
 class TMessageBoxAsk : public IAsk
 {
 public:
-    QMessageBox::StandardButton Message(QWidget *parent, TMsgKind kind, const QString &text,
-                                        QMessageBox::StandardButtons buttons) override;
-    QString RunFileDialog(QFileDialog &dialog) override;
+    QMessageBox::StandardButton message(QWidget *parent, TMsgKind kind, const QString &text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override;
+    QString runFileDialog(QFileDialog &dialog) override;
 };
 
 } // namespace tl

@@ -11,23 +11,23 @@ TDesktop *replacement = nullptr;
 
 } // namespace
 
-bool TDesktop::OpenUrl(const QUrl &url)
+bool TDesktop::openUrl(const QUrl &url)
 {
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
-QString TDesktop::ChooseFolder(QWidget *parent, const QString &title, const QString &start)
+QString TDesktop::chooseFolder(QWidget *parent, const QString &title, const QString &start)
 {
     return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
 }
 
-TDesktop &Desktop()
+TDesktop &desktop()
 {
     static TDesktop real;
     return replacement ? *replacement : real;
 }
 
-void SetDesktop(TDesktop *desktop)
+void setDesktop(TDesktop *desktop)
 {
     replacement = desktop;
 }

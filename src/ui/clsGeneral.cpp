@@ -1,8 +1,11 @@
 #include "clsGeneral.h"
 
+#include "libTranslate.h"
+
 #include <QAction>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeySequence>
 #include <QMenu>
 #include <QScreen>
 #include <QWidget>
@@ -46,7 +49,7 @@ void tRecentFiles::menuUpdate(QMenu *menu) const
     }
 }
 
-QFont ScreenFont(const QString &family, int points)
+QFont screenFont(const QString &family, int points)
 {
     QFont font;
     if (!family.isEmpty() && QFontDatabase::hasFamily(family))
@@ -57,7 +60,7 @@ QFont ScreenFont(const QString &family, int points)
     return font;
 }
 
-void CentreOnScreen(QWidget *window)
+void centreOnScreen(QWidget *window)
 {
     if (!window || !window->screen())
         return;
@@ -65,6 +68,36 @@ void CentreOnScreen(QWidget *window)
     QRect frame = window->frameGeometry();
     frame.moveCenter(window->screen()->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+QAction *newMenuItem(QMenu *menu, const QString &name, const QString &caption,
+                     const QKeySequence &shortcut)
+{
+    QAction *item = newMenuItem(menu, name, caption);
+    item->setShortcut(shortcut);
+    return item;
+}
+
+QAction *newMenuItem(QMenu *menu, const QString &name, const QString &caption)
+{
+    auto *item = named(new QAction(caption, menu), name);
+    menu->addAction(item);
+    return item;
+}
+
+QString translateFormat(const QString &english, const QStringList &values)
+{
+    QString text = Translate(english);
+    qsizetype from = 0;
+    for (const QString &value : values) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        // A value that holds "%s" itself stays as it is.
+        from = at + value.size();
+    }
+    return text;
 }
 
 } // namespace tl

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
+class QKeySequence;
 class QMenu;
 class QWidget;
 
@@ -36,9 +38,25 @@ private:
 
 // The font the window shows for a font setting: the named family at `points`, or the default
 // sans font where the machine lacks the family (the setting itself keeps the name).
-QFont ScreenFont(const QString &family, int points);
+QFont screenFont(const QString &family, int points);
+
+// Names a control: the object name is how the interface-language switcher finds it.
+template <class T> T *named(T *object, const QString &name)
+{
+    object->setObjectName(name);
+    return object;
+}
+
+// A named item appended to `menu`.
+QAction *newMenuItem(QMenu *menu, const QString &name, const QString &caption,
+                     const QKeySequence &shortcut);
+QAction *newMenuItem(QMenu *menu, const QString &name, const QString &caption);
 
 // Places a window in the middle of the screen's work area.
-void CentreOnScreen(QWidget *window);
+void centreOnScreen(QWidget *window);
+
+// An interface text with run-time values: `english` is translated first, then each "%s" in
+// the translation takes the next of `values`, in order.
+QString translateFormat(const QString &english, const QStringList &values);
 
 } // namespace tl

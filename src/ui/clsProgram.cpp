@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 } // namespace
 
-TStartupOptions ParseCommandLine(const QStringList &arguments)
+TStartupOptions parseCommandLine(const QStringList &arguments)
 {
     TStartupOptions options;
     const QByteArray noSplash = qgetenv("TL_NO_SPLASH");
@@ -53,11 +53,10 @@ TProgram::TProgram(const TStartupOptions &options)
     dlgProgress = std::make_unique<TdlgProgress>();
     dlgHtmlError = std::make_unique<TdlgHtmlError>();
 
-    frmAboutBox->SetVersion(frmMain->sAppVersion, Files().GetAppCopyright());
-    frmMain->SetWindows(
+    frmAboutBox->setVersion(frmMain->appVersion(), Files().GetAppCopyright());
+    frmMain->setWindows(
         {frmQuickGuide.get(), frmAboutBox.get(), dlgProgress.get(), dlgHtmlError.get()});
-    frmMain->bShowSplash = options.bSplash;
-    frmMain->tsArguments = options.tsArguments;
+    frmMain->setStartup(options.bSplash, options.tsArguments);
 }
 
 TProgram::~TProgram()
@@ -73,7 +72,7 @@ TProgram::~TProgram()
     vPrefs.reset();
 }
 
-void TProgram::Show()
+void TProgram::show()
 {
     frmMain->show();
 }

@@ -25,7 +25,7 @@ struct TStartupOptions
 };
 
 // Reads the options out of the program's arguments (the program name first).
-TStartupOptions ParseCommandLine(const QStringList &arguments);
+TStartupOptions parseCommandLine(const QStringList &arguments);
 
 // The objects of the run in their start-up order: the settings (read from the user data folder's
 // "transloom.ini"), the interface language that every message is translated through, and the
@@ -39,15 +39,15 @@ public:
     TProgram &operator=(const TProgram &) = delete;
 
     // Shows the main window; its start-up (FormShow) follows from the event loop.
-    void Show();
+    void show();
 
-    TUserPrefs &Prefs() { return *vPrefs; }
-    TGuiLanguage &Language() { return *vLanguage; }
-    TfrmMain &Main() { return *frmMain; }
-    TfrmQuickGuide &QuickGuide() { return *frmQuickGuide; }
-    TfrmAboutBox &AboutBox() { return *frmAboutBox; }
-    TdlgProgress &Progress() { return *dlgProgress; }
-    TdlgHtmlError &HtmlError() { return *dlgHtmlError; }
+    TUserPrefs &prefs() { return *vPrefs; }
+    TGuiLanguage &language() { return *vLanguage; }
+    TfrmMain &mainWindow() { return *frmMain; }
+    TfrmQuickGuide &quickGuide() { return *frmQuickGuide; }
+    TfrmAboutBox &aboutBox() { return *frmAboutBox; }
+    TdlgProgress &progress() { return *dlgProgress; }
+    TdlgHtmlError &htmlError() { return *dlgHtmlError; }
 
 private:
     std::unique_ptr<TUserPrefs> vPrefs;

@@ -16,30 +16,30 @@ namespace tl {
 namespace {
 
 // Every cell is followed by one pixel of grid line to its right and below it.
-constexpr int kLine = 1;
+constexpr int gridLine = 1;
 
 } // namespace
 
 TStringGrid::TStringGrid(QWidget *parent)
     : QAbstractScrollArea(parent),
-      eOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goThumbTracking)
+      gridOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goThumbTracking)
 {
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setTracking(true);
-    aCells.resize(iColCount);
-    for (auto &column : aCells)
+    cellTexts.resize(iColCount);
+    for (auto &column : cellTexts)
         column.resize(iRowCount);
-    aColWidths.fill(-1, iColCount);
-    aRowHeights.fill(-1, iRowCount);
+    colWidths.fill(-1, iColCount);
+    rowHeights.fill(-1, iRowCount);
     updateScrollRange();
 }
 
 void TStringGrid::SetOptions(TGridOptions options)
 {
-    eOptions = options;
+    gridOptions = options;
     verticalScrollBar()->setTracking(options.testFlag(goThumbTracking));
     viewport()->update();
 }
@@ -51,11 +51,11 @@ void TStringGrid::SetRowCount(int rows)
         return;
     const int oldCount = iRowCount;
     iRowCount = rows;
-    for (auto &column : aCells)
+    for (auto &column : cellTexts)
         column.resize(rows);
-    aRowHeights.resize(rows);
+    rowHeights.resize(rows);
     for (int r = oldCount; r < rows; ++r)
-        aRowHeights[r] = -1;
+        rowHeights[r] = -1;
     if (iRow >= rows && rows > iFixedRows) {
         iRow = rows - 1;
         emit cellSelected(iCol, iRow);
@@ -72,12 +72,12 @@ void TStringGrid::SetColCount(int cols)
         return;
     const int oldCount = iColCount;
     iColCount = cols;
-    aCells.resize(cols);
+    cellTexts.resize(cols);
     for (int c = oldCount; c < cols; ++c)
-        aCells[c].resize(iRowCount);
-    aColWidths.resize(cols);
+        cellTexts[c].resize(iRowCount);
+    colWidths.resize(cols);
     for (int c = oldCount; c < cols; ++c)
-        aColWidths[c] = -1;
+        colWidths[c] = -1;
     if (iCol >= cols && cols > iFixedCols) {
         iCol = cols - 1;
         emit cellSelected(iCol, iRow);
@@ -115,16 +115,16 @@ QString TStringGrid::Cell(int col, int row) const
 {
     if (!IsCell(col, row))
         return {};
-    return aCells[col][row];
+    return cellTexts[col][row];
 }
 
 void TStringGrid::SetCell(int col, int row, const QString &text)
 {
     if (!IsCell(col, row))
         return;
-    if (aCells[col][row] == text)
+    if (cellTexts[col][row] == text)
         return;
-    aCells[col][row] = text;
+    cellTexts[col][row] = text;
     // A whole row, since drawing any of its cells may measure the row anew.
     InvalidateRow(row);
 }
@@ -133,7 +133,7 @@ int TStringGrid::ColWidth(int col) const
 {
     if (col < 0 || col >= iColCount)
         return 0;
-    const int width = aColWidths[col];
+    const int width = colWidths[col];
     return width < 0 ? iDefaultColWidth : width;
 }
 
@@ -142,9 +142,9 @@ void TStringGrid::SetColWidth(int col, int width)
     if (col < 0 || col >= iColCount)
         return;
     width = std::max(width, 0);
-    if (ColWidth(col) == width && aColWidths[col] >= 0)
+    if (ColWidth(col) == width && colWidths[col] >= 0)
         return;
-    aColWidths[col] = width;
+    colWidths[col] = width;
     viewport()->update();
     scheduleLayoutChanged();
 }
@@ -155,7 +155,7 @@ void TStringGrid::SetDefaultColWidth(int width)
     if (width == iDefaultColWidth)
         return;
     iDefaultColWidth = width;
-    aColWidths.fill(-1);
+    colWidths.fill(-1);
     viewport()->update();
     scheduleLayoutChanged();
 }
@@ -164,7 +164,7 @@ void TStringGrid::SetDefaultRowHeight(int height)
 {
     height = std::max(height, 0);
     iDefaultRowHeight = height;
-    aRowHeights.fill(-1);
+    rowHeights.fill(-1);
     updateScrollRange();
     viewport()->update();
     scheduleLayoutChanged();
@@ -174,7 +174,7 @@ int TStringGrid::RowHeight(int row) const
 {
     if (row < 0 || row >= iRowCount)
         return 0;
-    const int height = aRowHeights[row];
+    const int height = rowHeights[row];
     return height < 0 ? iDefaultRowHeight : height;
 }
 
@@ -184,10 +184,10 @@ void TStringGrid::SetRowHeight(int row, int height)
         return;
     height = std::max(height, 0);
     if (RowHeight(row) == height) {
-        aRowHeights[row] = height;
+        rowHeights[row] = height;
         return;
     }
-    aRowHeights[row] = height;
+    rowHeights[row] = height;
     if (bPainting) {
         // The painting loop lays out the rest of the view itself and refreshes afterwards.
         bHeightChangedInPaint = true;
@@ -226,7 +226,7 @@ int TStringGrid::fixedRowsHeight() const
 {
     int height = 0;
     for (int r = 0; r < iFixedRows; ++r)
-        height += RowHeight(r) + kLine;
+        height += RowHeight(r) + gridLine;
     return height;
 }
 
@@ -240,7 +240,7 @@ int TStringGrid::VisibleRowCount() const
         if (y + height > viewHeight)
             break;
         ++count;
-        y += height + kLine;
+        y += height + gridLine;
     }
     return count;
 }
@@ -253,13 +253,13 @@ bool TStringGrid::isRowFullyVisible(int row) const
     int y = 0;
     if (row < iFixedRows) {
         for (int r = 0; r < row; ++r)
-            y += RowHeight(r) + kLine;
+            y += RowHeight(r) + gridLine;
     } else {
         if (row < iTopRow)
             return false;
         y = fixedRowsHeight();
         for (int r = iTopRow; r < row && y < viewHeight; ++r)
-            y += RowHeight(r) + kLine;
+            y += RowHeight(r) + gridLine;
     }
     return y + RowHeight(row) <= viewHeight;
 }
@@ -272,7 +272,7 @@ int TStringGrid::firstTopRowShowing(int row) const
     int used = RowHeight(row);
     int top = row;
     while (top - 1 >= iFixedRows) {
-        const int above = RowHeight(top - 1) + kLine;
+        const int above = RowHeight(top - 1) + gridLine;
         if (used + above > space)
             break;
         used += above;
@@ -306,15 +306,15 @@ QRect TStringGrid::CellRect(int col, int row) const
     const QRect view = viewport()->rect();
     int x = 0;
     for (int c = 0; c < col && x < view.width(); ++c)
-        x += ColWidth(c) + kLine;
+        x += ColWidth(c) + gridLine;
     int y = 0;
     if (row < iFixedRows) {
         for (int r = 0; r < row; ++r)
-            y += RowHeight(r) + kLine;
+            y += RowHeight(r) + gridLine;
     } else {
         y = fixedRowsHeight();
         for (int r = iTopRow; r < row && y < view.height(); ++r)
-            y += RowHeight(r) + kLine;
+            y += RowHeight(r) + gridLine;
     }
     if (x >= view.width() || y >= view.height())
         return {};
@@ -328,7 +328,7 @@ bool TStringGrid::MouseToCell(const QPoint &pos, int &col, int &row) const
         return false;
     int foundCol = -1;
     for (int c = 0, x = 0; c < iColCount; ++c) {
-        x += ColWidth(c) + kLine;
+        x += ColWidth(c) + gridLine;
         if (pos.x() < x) {
             foundCol = c;
             break;
@@ -337,12 +337,12 @@ bool TStringGrid::MouseToCell(const QPoint &pos, int &col, int &row) const
     int foundRow = -1;
     int y = 0;
     for (int r = 0; r < iFixedRows && foundRow < 0; ++r) {
-        y += RowHeight(r) + kLine;
+        y += RowHeight(r) + gridLine;
         if (pos.y() < y)
             foundRow = r;
     }
     for (int r = iTopRow; r < iRowCount && foundRow < 0; ++r) {
-        y += RowHeight(r) + kLine;
+        y += RowHeight(r) + gridLine;
         if (pos.y() < y)
             foundRow = r;
     }
@@ -357,14 +357,14 @@ void TStringGrid::InvalidateCell(int col, int row)
 {
     const QRect rect = CellRect(col, row);
     if (!rect.isEmpty())
-        viewport()->update(rect.adjusted(0, 0, kLine, kLine));
+        viewport()->update(rect.adjusted(0, 0, gridLine, gridLine));
 }
 
 void TStringGrid::InvalidateRow(int row)
 {
     const QRect rect = CellRect(0, row);
     if (!rect.isEmpty())
-        viewport()->update(QRect(0, rect.top(), viewport()->width(), rect.height() + kLine));
+        viewport()->update(QRect(0, rect.top(), viewport()->width(), rect.height() + gridLine));
 }
 
 void TStringGrid::InvalidateGrid()
@@ -377,7 +377,7 @@ bool TStringGrid::SelectCell(int col, int row)
     return onSelectCell ? onSelectCell(col, row) : true;
 }
 
-void TStringGrid::DrawRaisedCell(QPainter &painter, const QRect &rect, const QBrush &fill,
+void TStringGrid::drawRaisedCell(QPainter &painter, const QRect &rect, const QBrush &fill,
                                  const QPalette &palette)
 {
     painter.fillRect(rect, fill);
@@ -398,7 +398,7 @@ void TStringGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rec
     const QPalette &pal = palette();
     QColor textColour;
     if (isFixedCell(col, row)) {
-        DrawRaisedCell(painter, rect, pal.button(), pal);
+        drawRaisedCell(painter, rect, pal.button(), pal);
         textColour = pal.color(QPalette::ButtonText);
     } else if (selected) {
         painter.fillRect(rect, pal.highlight());
@@ -423,7 +423,7 @@ void TStringGrid::drawRow(QPainter &painter, int row, int top, const QRect &clip
     for (int c = 0; c < iColCount && x < viewWidth; ++c) {
         const int width = ColWidth(c);
         const QRect rect(x, top, width, height);
-        if (rect.adjusted(0, 0, kLine, kLine).intersects(clip)) {
+        if (rect.adjusted(0, 0, gridLine, gridLine).intersects(clip)) {
             const bool fixed = fixedRow || c < iFixedCols;
             if (width > 0 && height > 0) {
                 painter.save();
@@ -431,14 +431,14 @@ void TStringGrid::drawRow(QPainter &painter, int row, int top, const QRect &clip
                 DrawCell(painter, c, row, rect, !fixed && c == iCol && row == iRow);
                 painter.restore();
             }
-            const bool vert = eOptions.testFlag(fixed ? goFixedVertLine : goVertLine);
-            const bool horz = eOptions.testFlag(fixed ? goFixedHorzLine : goHorzLine);
+            const bool vert = gridOptions.testFlag(fixed ? goFixedVertLine : goVertLine);
+            const bool horz = gridOptions.testFlag(fixed ? goFixedHorzLine : goHorzLine);
             if (vert)
-                painter.fillRect(QRect(x + width, top, kLine, height + kLine), lineColour);
+                painter.fillRect(QRect(x + width, top, gridLine, height + gridLine), lineColour);
             if (horz)
-                painter.fillRect(QRect(x, top + height, width + kLine, kLine), lineColour);
+                painter.fillRect(QRect(x, top + height, width + gridLine, gridLine), lineColour);
         }
-        x += width + kLine;
+        x += width + gridLine;
     }
 }
 
@@ -456,12 +456,12 @@ void TStringGrid::paintEvent(QPaintEvent *event)
         // drawn once more at that height before the rows under it are laid out.
         for (int pass = 0; pass < 3; ++pass) {
             const int height = RowHeight(row);
-            if (top < clip.bottom() + 1 && top + height + kLine > clip.top())
+            if (top < clip.bottom() + 1 && top + height + gridLine > clip.top())
                 drawRow(painter, row, top, clip);
             if (RowHeight(row) == height)
                 break;
         }
-        return top + RowHeight(row) + kLine;
+        return top + RowHeight(row) + gridLine;
     };
     int y = 0;
     for (int r = 0; r < iFixedRows && y < viewHeight; ++r)
@@ -502,8 +502,8 @@ void TStringGrid::updateScrollRange()
     int maxTop = std::max(iFixedRows, iRowCount - 1);
     int used = 0;
     for (int r = iRowCount - 1; r >= iFixedRows; --r) {
-        used += RowHeight(r) + kLine;
-        if (used - kLine > space)
+        used += RowHeight(r) + gridLine;
+        if (used - gridLine > space)
             break;
         maxTop = r;
     }

@@ -35,7 +35,7 @@ public:
 
     explicit TStringGrid(QWidget *parent = nullptr);
 
-    virtual TGridOptions Options() const { return eOptions; }
+    virtual TGridOptions Options() const { return gridOptions; }
     virtual void SetOptions(TGridOptions options);
 
     int RowCount() const { return iRowCount; }
@@ -98,7 +98,7 @@ public:
 
     // The look of a fixed cell: `fill` inside, a highlight line along the left and top edges
     // and a shadow line along the bottom and right ones.
-    static void DrawRaisedCell(QPainter &painter, const QRect &rect, const QBrush &fill,
+    static void drawRaisedCell(QPainter &painter, const QRect &rect, const QBrush &fill,
                                const QPalette &palette);
 
     // Owner hooks in the manner of grid events; unset means the default behaviour.
@@ -137,7 +137,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
     // Whether Tab and Shift+Tab go to keyPressEvent instead of moving the focus.
-    virtual bool TakesTabKey() const { return eOptions.testFlag(goTabs); }
+    virtual bool TakesTabKey() const { return gridOptions.testFlag(goTabs); }
     // Whether the cell is a fixed (header) cell.
     bool isFixedCell(int col, int row) const { return col < iFixedCols || row < iFixedRows; }
     // The bottom of the row (grid line excluded) lies inside the view.
@@ -161,16 +161,16 @@ private:
     int iCol = 1;
     int iTopRow = 1;
     int iDefaultColWidth = 64;
-    TGridOptions eOptions;
+    TGridOptions gridOptions;
     bool bPainting = false;
     bool bHeightChangedInPaint = false;
     bool bLayoutPending = false;
     int iKeepVisibleRow = -1; // the row MakeRowVisible asked for, while painting measures rows
     bool bOwnScroll = false;  // scrolling done by the grid to keep that row in view
     int iWheelDelta = 0;
-    QVector<QVector<QString>> aCells; // [col][row]
-    QVector<int> aColWidths;
-    QVector<int> aRowHeights; // -1: never set, the default row height
+    QVector<QVector<QString>> cellTexts; // [col][row]
+    QVector<int> colWidths;
+    QVector<int> rowHeights; // -1: never set, the default row height
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TStringGrid::TGridOptions)

@@ -175,7 +175,7 @@ void TTargetEditor::loadStored(const QString &stored)
     bLoadingEditor = false;
 }
 
-void TTargetEditor::LoadText(const QString &stored)
+void TTargetEditor::loadText(const QString &stored)
 {
     loadStored(stored);
     setSelection(0, 0);
@@ -211,21 +211,21 @@ QString TTargetEditor::storedRange(int from, int to) const
     return out;
 }
 
-QString TTargetEditor::StoredText() const
+QString TTargetEditor::storedText() const
 {
     return storedRange(0, textLength());
 }
 
-void TTargetEditor::CopyFrom(const TTargetEditor &other, bool withSelection)
+void TTargetEditor::copyFrom(const TTargetEditor &other, bool withSelection)
 {
     if (&other == this)
         return;
     // Plain numbers: a cursor would follow the reload.
     const int anchor = textCursor().anchor();
     const int position = textCursor().position();
-    const QString text = other.StoredText();
+    const QString text = other.storedText();
     // Mirrors answer each other's changes; an unchanged text must not start another round.
-    if (text != StoredText()) {
+    if (text != storedText()) {
         loadStored(text);
         if (!withSelection)
             setSelection(anchor, position);
@@ -236,20 +236,20 @@ void TTargetEditor::CopyFrom(const TTargetEditor &other, bool withSelection)
     }
 }
 
-void TTargetEditor::SetDefaultFont(const QFont &font)
+void TTargetEditor::setDefaultFont(const QFont &font)
 {
     setFont(font);
     document()->setDefaultFont(font);
 }
 
-void TTargetEditor::SetBackground(const QColor &colour)
+void TTargetEditor::setBackground(const QColor &colour)
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Base, colour);
     setPalette(pal);
 }
 
-QList<int> TTargetEditor::MarkPositions() const
+QList<int> TTargetEditor::markPositions() const
 {
     QList<int> marks;
     forEachRun(document(), [&](int start, const QString &text, const QTextCharFormat &format) {
@@ -294,7 +294,7 @@ TTargetEditor::TShape TTargetEditor::shape() const
 TTargetEditor::TSnapshot TTargetEditor::snapshot() const
 {
     const QTextCursor cursor = textCursor();
-    return {StoredText(), cursor.anchor(), cursor.position()};
+    return {storedText(), cursor.anchor(), cursor.position()};
 }
 
 void TTargetEditor::restore(const TSnapshot &snap)
@@ -316,9 +316,9 @@ template <class F> void TTargetEditor::guarded(F change)
 
 template <class F> void TTargetEditor::userEdit(F change)
 {
-    const QString before = StoredText();
+    const QString before = storedText();
     change();
-    if (StoredText() != before)
+    if (storedText() != before)
         emit editedByUser();
 }
 
@@ -338,7 +338,7 @@ void TTargetEditor::SelectPart(int position)
     const int len = textLength();
     const int start = std::clamp(position, 0, len);
     int end = len;
-    for (const int mark : MarkPositions()) {
+    for (const int mark : markPositions()) {
         if (mark >= start) {
             end = mark;
             break;
@@ -350,10 +350,10 @@ void TTargetEditor::SelectPart(int position)
 
 // The caret of a part step is where the selection starts, so that a selected part counts as
 // the part the caret is in.
-bool TTargetEditor::SelectNextPart()
+bool TTargetEditor::selectNextPart()
 {
     const int caret = textCursor().selectionStart();
-    for (const int mark : MarkPositions()) {
+    for (const int mark : markPositions()) {
         if (mark >= caret) {
             SelectPart(mark + 1);
             return true;
@@ -362,12 +362,12 @@ bool TTargetEditor::SelectNextPart()
     return false;
 }
 
-bool TTargetEditor::SelectPreviousPart()
+bool TTargetEditor::selectPreviousPart()
 {
     const int caret = textCursor().selectionStart();
     if (caret == 0)
         return false;
-    const QList<int> marks = MarkPositions();
+    const QList<int> marks = markPositions();
     // Going back from the caret, the first mark opens the current part, the second the one
     // before it.
     bool passedOwn = false;
@@ -385,9 +385,9 @@ bool TTargetEditor::SelectPreviousPart()
     return true;
 }
 
-void TTargetEditor::SelectLastPart()
+void TTargetEditor::selectLastPart()
 {
-    const QList<int> marks = MarkPositions();
+    const QList<int> marks = markPositions();
     SelectPart(marks.isEmpty() ? 0 : marks.last() + 1);
 }
 
@@ -554,9 +554,9 @@ void TTargetEditor::keyPressEvent(QKeyEvent *event)
     if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && plain) {
         event->accept();
         if (shift || key == Qt::Key_Backtab) {
-            if (!SelectPreviousPart())
+            if (!selectPreviousPart())
                 emit previousRowRequested(true);
-        } else if (!SelectNextPart()) {
+        } else if (!selectNextPart()) {
             emit nextRowRequested();
         }
         return;
@@ -734,7 +734,7 @@ int TTargetEditor::markAt(const QPoint &viewportPos) const
     for (const int candidate : {boundary - 1, boundary}) {
         if (candidate < 0 || candidate >= textLength() || !charRect(candidate).contains(probe))
             continue;
-        return MarkPositions().contains(candidate) ? candidate : -1;
+        return markPositions().contains(candidate) ? candidate : -1;
     }
     return -1;
 }
@@ -756,7 +756,7 @@ void TTargetEditor::moveDraggedMark(int target)
     else
         moved = storedRange(0, mark) + storedRange(mark + 1, target + 1) + u'\t' +
                 storedRange(target + 1, len);
-    LoadText(moved);
+    loadText(moved);
     iDragMark = target;
     setSelection(target, target);
 }
@@ -770,7 +770,7 @@ void TTargetEditor::mousePressEvent(QMouseEvent *event)
         const bool inSelection = cursor.hasSelection() && mark >= cursor.selectionStart() &&
                                  mark < cursor.selectionEnd();
         if (mark >= 0 && !inSelection) {
-            const QList<int> marks = MarkPositions();
+            const QList<int> marks = markPositions();
             const qsizetype index = marks.indexOf(mark);
             iDragMark = iDragStart = mark;
             iDragLow = index > 0 ? marks.at(index - 1) + 1 : 0;

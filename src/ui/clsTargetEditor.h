@@ -22,35 +22,35 @@ public:
     // Character-format property (bool) of a protected TagMark.
     static constexpr int ProtectedProperty = QTextFormat::UserProperty + 1;
     // Character-format property (QString) of a line break loaded from the stored text: the
-    // exact characters it stands for ("\r\n", "\n", ...), so that StoredText gives them back.
+    // exact characters it stands for ("\r\n", "\n", ...), so that storedText gives them back.
     static constexpr int StoredFormProperty = QTextFormat::UserProperty + 2;
 
     explicit TTargetEditor(QWidget *parent = nullptr);
 
     // Loads a stored text: every TAB becomes a protected blue TagMark. Text typed later takes
-    // the default format (SetDefaultFont), never a marker's.
-    void LoadText(const QString &stored);
+    // the default format (setDefaultFont), never a marker's.
+    void loadText(const QString &stored);
     // The stored form of the current content: protected TagMarks become TABs again; a bullet
     // the translator typed stays a bullet.
-    QString StoredText() const;
+    QString storedText() const;
     // Takes over another editor's content with its protected marks (mirroring) and, when
     // `withSelection`, its selection.
-    void CopyFrom(const TTargetEditor &other, bool withSelection);
+    void copyFrom(const TTargetEditor &other, bool withSelection);
 
-    void SetDefaultFont(const QFont &font);
-    void SetBackground(const QColor &colour);
+    void setDefaultFont(const QFont &font);
+    void setBackground(const QColor &colour);
 
     // Number of protected marks, and their positions in order.
-    QList<int> MarkPositions() const;
+    QList<int> markPositions() const;
     // Selects the part that starts at `position`: up to the next protected mark or the end.
     void SelectPart(int position);
     // Selects the part after the next protected mark after the caret; false if there is none.
-    bool SelectNextPart();
+    bool selectNextPart();
     // Shift+Tab within the text: the part before the current one (mode previous) or the last
     // part (mode last); false when the caret is at the start of the text (the window then
-    // moves to the previous row and calls SelectLastPart).
-    bool SelectPreviousPart();
-    void SelectLastPart();
+    // moves to the previous row and calls selectLastPart).
+    bool selectPreviousPart();
+    void selectLastPart();
 
     // Puts text in place of the selection as if typed (a glossary term): default format, line
     // breaks and TABs as spaces. False, and nothing changes, when the selection holds a mark.

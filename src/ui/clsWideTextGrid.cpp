@@ -101,7 +101,7 @@ TWideTextGrid::TWideTextGrid(QWidget *parent) : TStringGrid(parent)
 {
     // A string grid of two columns whose Tab moves between cells.
     TStringGrid::SetOptions(TStringGrid::Options() | goTabs);
-    cEditColor = palette().color(QPalette::Base);
+    editColor = palette().color(QPalette::Base);
 
     // A child of the viewport rather than of the grid's parent: it is clipped to the cells,
     // moves with the grid and needs no stacking against its siblings.
@@ -162,7 +162,7 @@ void TWideTextGrid::resizeTables()
 {
     const int cols = ColCount();
     const int rows = RowCount();
-    for (auto *table : {&aBackup, &aBackColor, &aFontColor, &aCharset, &aStyle})
+    for (auto *table : {&backupTexts, &backColors, &fontColors, &cellCharsets, &cellStyles})
         resizeTable(*table, cols, rows);
     const QString back = colourText(palette().color(QPalette::Base));
     const QString fore = colourText(palette().color(QPalette::Text));
@@ -170,12 +170,12 @@ void TWideTextGrid::resizeTables()
     const QString style = styleText(fontStyle(font()));
     for (int c = 0; c < cols; ++c) {
         for (int r = 0; r < rows; ++r) {
-            if (!aCharset[c][r].isEmpty())
+            if (!cellCharsets[c][r].isEmpty())
                 continue;
-            aBackColor[c][r] = back;
-            aFontColor[c][r] = fore;
-            aCharset[c][r] = charset;
-            aStyle[c][r] = style;
+            backColors[c][r] = back;
+            fontColors[c][r] = fore;
+            cellCharsets[c][r] = charset;
+            cellStyles[c][r] = style;
         }
     }
     if (iEditCol >= cols || iEditRow >= rows) {
@@ -210,7 +210,7 @@ void TWideTextGrid::SetEditBorder(bool on)
 
 void TWideTextGrid::SetEditColor(const QColor &colour)
 {
-    cEditColor = colour;
+    editColor = colour;
     PlaceEditor();
 }
 
@@ -225,10 +225,10 @@ void TWideTextGrid::SetCellStyle(int col, int row, int charset, int styleFlags,
 {
     if (!IsCell(col, row))
         return;
-    aCharset[col][row] = QString::number(charset);
-    aStyle[col][row] = styleText(styleFlags);
-    aFontColor[col][row] = colourText(fontColor);
-    aBackColor[col][row] = colourText(backColor);
+    cellCharsets[col][row] = QString::number(charset);
+    cellStyles[col][row] = styleText(styleFlags);
+    fontColors[col][row] = colourText(fontColor);
+    backColors[col][row] = colourText(backColor);
     InvalidateRow(row);
     if (col == iEditCol && row == iEditRow)
         PlaceEditor();
@@ -238,21 +238,21 @@ int TWideTextGrid::GetCellColor(int col, int row) const
 {
     if (!IsCell(col, row))
         return -1;
-    return colourValue(aBackColor[col][row]);
+    return colourValue(backColors[col][row]);
 }
 
 int TWideTextGrid::GetCellFontColor(int col, int row) const
 {
     if (!IsCell(col, row))
         return -1;
-    return colourValue(aFontColor[col][row]);
+    return colourValue(fontColors[col][row]);
 }
 
 int TWideTextGrid::GetCellStyle(int col, int row) const
 {
     if (!IsCell(col, row))
         return 0;
-    return styleValue(aStyle[col][row]);
+    return styleValue(cellStyles[col][row]);
 }
 
 int TWideTextGrid::GetCellCharset(int col, int row) const
@@ -260,7 +260,7 @@ int TWideTextGrid::GetCellCharset(int col, int row) const
     if (!IsCell(col, row))
         return -1;
     bool ok = false;
-    const int charset = aCharset[col][row].toInt(&ok);
+    const int charset = cellCharsets[col][row].toInt(&ok);
     return ok ? charset : -1;
 }
 
@@ -268,22 +268,22 @@ QString TWideTextGrid::CellBackup(int col, int row) const
 {
     if (!IsCell(col, row))
         return {};
-    return aBackup[col][row];
+    return backupTexts[col][row];
 }
 
 void TWideTextGrid::SetCellBackup(int col, int row, const QString &text)
 {
     if (!IsCell(col, row))
         return;
-    aBackup[col][row] = text;
+    backupTexts[col][row] = text;
 }
 
 QFont TWideTextGrid::cellFont(int col, int row) const
 {
     QFont cell = font();
-    if (!IsCell(col, row) || aStyle[col][row].isEmpty())
+    if (!IsCell(col, row) || cellStyles[col][row].isEmpty())
         return cell;
-    const int flags = styleValue(aStyle[col][row]);
+    const int flags = styleValue(cellStyles[col][row]);
     cell.setBold(flags & csBold);
     cell.setItalic(flags & csItalic);
     cell.setUnderline(flags & csUnderline);
@@ -319,7 +319,7 @@ void TWideTextGrid::DrawCell(QPainter &painter, int col, int row, const QRect &r
     const int fore = GetCellFontColor(col, row);
     QColor textColour = fore < 0 ? pal.color(QPalette::Text) : QColor::fromRgb(QRgb(fore));
     if (isFixedCell(col, row)) {
-        DrawRaisedCell(painter, rect, pal.button(), pal);
+        drawRaisedCell(painter, rect, pal.button(), pal);
     } else if (selected) {
         painter.fillRect(rect, pal.highlight());
         textColour = pal.color(QPalette::HighlightedText);
@@ -397,7 +397,7 @@ void TWideTextGrid::PlaceEditor()
 
     QPalette pal = vEditor->palette();
     const int back = GetCellColor(col, row);
-    const QColor backColour = bEditColorUse ? cEditColor
+    const QColor backColour = bEditColorUse ? editColor
                               : back < 0    ? palette().color(QPalette::Base)
                                             : QColor::fromRgb(QRgb(back));
     const int fore = GetCellFontColor(col, row);
@@ -442,8 +442,8 @@ void TWideTextGrid::UndoCell()
     if (!bEditEnabled || !IsCell(iEditCol, iEditRow))
         return;
     const QString edited = editorText();
-    const QString backup = aBackup[iEditCol][iEditRow];
-    aBackup[iEditCol][iEditRow] = edited;
+    const QString backup = backupTexts[iEditCol][iEditRow];
+    backupTexts[iEditCol][iEditRow] = edited;
     if (backup != edited)
         bChanged = true;
     loadEditor(backup);
@@ -489,7 +489,7 @@ bool TWideTextGrid::editorKeyPress(QKeyEvent *event)
         bChanged = true;
         if (!bEditStarted) {
             bEditStarted = true;
-            aBackup[iEditCol][iEditRow] = Cell(iEditCol, iEditRow);
+            backupTexts[iEditCol][iEditRow] = Cell(iEditCol, iEditRow);
         }
     }
     return false;

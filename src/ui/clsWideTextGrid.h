@@ -51,7 +51,7 @@ public:
     void SetAllowTab(bool on);
     bool EditBorder() const { return bEditBorder; }
     void SetEditBorder(bool on);
-    QColor EditColor() const { return cEditColor; }
+    QColor EditColor() const { return editColor; }
     void SetEditColor(const QColor &colour);
     // Use EditColor for the editor instead of the cell's background.
     bool EditColorUse() const { return bEditColorUse; }
@@ -109,7 +109,7 @@ private:
     bool bAllowTab = true;
     bool bEditBorder = true;
     bool bEditColorUse = false;
-    QColor cEditColor;
+    QColor editColor;
 
     // The editing-started flag of the current cell: its backup has been taken.
     bool bEditStarted = false;
@@ -120,11 +120,11 @@ private:
     bool bLoadingEditor = false;
 
     // [col][row], as the cells.
-    QVector<QVector<QString>> aBackup;
-    QVector<QVector<QString>> aBackColor;
-    QVector<QVector<QString>> aFontColor;
-    QVector<QVector<QString>> aCharset;
-    QVector<QVector<QString>> aStyle;
+    QVector<QVector<QString>> backupTexts;
+    QVector<QVector<QString>> backColors;
+    QVector<QVector<QString>> fontColors;
+    QVector<QVector<QString>> cellCharsets;
+    QVector<QVector<QString>> cellStyles;
 };
 
 } // namespace tl

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 } // namespace
 
-QPixmap ProgramPicture(int size)
+QPixmap programPicture(int size)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -59,7 +59,7 @@ TfrmAboutBox::TfrmAboutBox(QWidget *parent)
 
     imgPicture = new QLabel(this);
     imgPicture->setObjectName(u"imgPicture"_s);
-    imgPicture->setPixmap(ProgramPicture(96));
+    imgPicture->setPixmap(programPicture(96));
 
     auto *xlabProduct = new QLabel(u"Transloom"_s, this);
     xlabProduct->setObjectName(u"xlabProduct"_s);
@@ -102,17 +102,17 @@ TfrmAboutBox::TfrmAboutBox(QWidget *parent)
     });
 }
 
-void TfrmAboutBox::SetVersion(const QString &version, const QString &copyright)
+void TfrmAboutBox::setVersion(const QString &version, const QString &copyright)
 {
     xlabVersion->setText(u"v"_s + version);
     xlabCopyright->setText(copyright);
 }
 
-void TfrmAboutBox::ShowSplash(int ms)
+void TfrmAboutBox::showSplash(int ms)
 {
     btnOK->setVisible(false);
     tmrSplash.start(ms);
-    CentreOnScreen(this);
+    centreOnScreen(this);
     exec();
     // Closed early (Escape): the timer has nothing left to do.
     tmrSplash.stop();

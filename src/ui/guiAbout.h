@@ -19,10 +19,10 @@ public:
     explicit TfrmAboutBox(QWidget *parent = nullptr);
 
     // `version` without the leading "v".
-    void SetVersion(const QString &version, const QString &copyright);
+    void setVersion(const QString &version, const QString &copyright);
     // Shows the box modally as the splash; it closes itself after `ms` and shows its OK button
     // at later showings.
-    void ShowSplash(int ms = iSplashMs);
+    void showSplash(int ms = iSplashMs);
 
     QLabel *imgPicture = nullptr;
     QLabel *xlabVersion = nullptr;
@@ -34,6 +34,6 @@ private:
 };
 
 // The program's picture, drawn at the given size (used by the about box and as the window icon).
-QPixmap ProgramPicture(int size);
+QPixmap programPicture(int size);
 
 } // namespace tl

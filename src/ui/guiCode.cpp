@@ -1,29 +1,26 @@
+// The document commands of the main window: the entry points other windows call by name
+// (OpenDocument, SaveDocument, ResetDocument, AskSaveIfModified ...) and the File menu's
+// commands, with the progress window and every question and message around the session's work.
+
 #include "guiCode.h"
 
 #include "clsAsk.h"
-#include "clsAtomicFile.h"
 #include "clsDesktop.h"
-#include "clsFiles.h"
-#include "clsStringGrid.h"
-#include "clsTargetEditor.h"
+#include "clsDocumentSession.h"
+#include "clsGeneral.h"
+#include "clsSegmentEditor.h"
 #include "guiMain.h"
 #include "guiProgress.h"
 #include "guiQuickGuide.h"
 #include "libErrors.h"
-#include "libStrings.h"
 #include "libTranslate.h"
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-
-#include <exception>
 
 namespace tl {
 
@@ -32,73 +29,35 @@ namespace {
 using namespace Qt::StringLiterals;
 
 const QString productName = u"Transloom"_s;
-const QString stateFileName = u"state.dat"_s;
 
-// Closes the progress window however the command ends.
-class TProgressCloser
+// Shows the progress window for the life of a command and asks it to close however the
+// command ends.
+class TProgressShown
 {
 public:
-    explicit TProgressCloser(TdlgProgress *progress) : dlg(progress) {}
-    ~TProgressCloser()
+    TProgressShown(TdlgProgress *progress, bool opening, const QString &path) : dlg(progress)
+    {
+        if (!dlg)
+            return;
+        const QString name = QFileInfo(path).fileName();
+        if (opening)
+            dlg->showOpening(name);
+        else
+            dlg->showSaving(name);
+    }
+    ~TProgressShown()
     {
         if (dlg)
-            dlg->RequestClose();
+            dlg->requestClose();
     }
-    TProgressCloser(const TProgressCloser &) = delete;
-    TProgressCloser &operator=(const TProgressCloser &) = delete;
+    TProgressShown(const TProgressShown &) = delete;
+    TProgressShown &operator=(const TProgressShown &) = delete;
 
 private:
     TdlgProgress *dlg;
 };
 
-// The document's rows go straight into the segment grid.
-class TGridTable : public ITextTable
-{
-public:
-    explicit TGridTable(TStringGrid &g) : grid(g) {}
-    void setRowCount(int rows) override { grid.SetRowCount(rows); }
-    void setCell(int col, int row, const QString &text) override { grid.SetCell(col, row, text); }
-
-private:
-    TStringGrid &grid;
-};
-
-bool isReadOnly(const QString &path)
-{
-    // The permission bits, not access(2): a page the owner may not write counts as read-only
-    // even for a user (root) who could write it anyway.
-    const QFileInfo info(path);
-    return info.exists() && !(info.permissions() & QFileDevice::WriteOwner);
-}
-
 } // namespace
-
-bool WriteProgramState(const QString &filename, const TProgramState &state)
-{
-    // A target of a <pre> block holds line breaks; written as they are, they would move every
-    // later target to the wrong row when the state is read back.
-    QString text = EscapeLineBreaks(state.sPage) + u'\n';
-    for (const QString &target : state.tsTargets)
-        text += EscapeLineBreaks(target) + u'\n';
-    return TAtomicFile::write(filename, text.toUtf8());
-}
-
-bool ReadProgramState(const QString &filename, TProgramState &state)
-{
-    QFile f(filename);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QString text = QString::fromUtf8(f.readAll());
-    text.replace(u"\r\n"_s, u"\n"_s);
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString &line : lines)
-        line = UnescapeLineBreaks(line);
-    state.sPage = lines.isEmpty() ? QString() : lines.takeFirst();
-    state.tsTargets = lines;
-    return true;
-}
 
 bool IsInterfaceTranslationFile(const QString &path)
 {
@@ -110,140 +69,62 @@ bool IsInterfaceTranslationFile(const QString &path)
 
 void TfrmMain::ResetDocument()
 {
-    // (A page checked out from the project server is checked in here once that client exists.)
-    const QString dataFolder = Files().sUserDataFolder;
-    sBackupFolder = dataFolder + u"Backup"_s;
-    sRealtimeFile = dataFolder + u"realtime.htm"_s;
-    QFile::remove(sRealtimeFile);
-    sDocName.clear();
-    sDocFolder.clear();
-
-    vDoc->Clear();
-    vDoc->sBackupFolder = sBackupFolder;
-    vDoc->sRealtimeFile = sRealtimeFile;
-    QDir().mkpath(sBackupFolder);
-
-    hideInplaceEditor();
-    stGrid->SetRowCount(50);
-    for (int r = 0; r < stGrid->RowCount(); ++r) {
-        for (int c = 0; c < 4; ++c)
-            stGrid->SetCell(c, r, QString());
-        stGrid->SetRowHeight(r, 19);
-    }
-    stGrid->SetCurrentCell(3, 1);
-    stGrid->SetTopRow(1);
-    InitGrids();
-    bkGrid = QStringList(stGrid->RowCount());
-
-    PageControl1->setCurrentWidget(tabWebPageEditor);
-    PageControl1->setTabVisible(PageControl1->indexOf(tabScriptEditor), false);
-    setSourceCaption(u"0"_s, u"0"_s);
-    setDocumentControls(false);
-
-    setWindowTitle(productName);
-    {
-        const bool loading = bLoadingEditor;
-        bLoadingEditor = true;
-        memLine->clear();
-        memTarget->LoadText(QString());
-        xmemInplace->LoadText(QString());
-        bLoadingEditor = loading;
-    }
-    iModified = 0;
-    // No row is open: the next document's first row opens whatever row was current before.
-    iCurrentRow = 0;
-    bCellDirty = false;
-    sCellAtEntry.clear();
-    bInplaceActive = true;
+    // The session announces the reset; documentClosed clears the window.
+    vSession->reset();
 }
 
 void TfrmMain::OpenDocument(const QString &path)
 {
-    const QString fileName = QFileInfo(path).fileName();
-    if (windows.dlgProgress)
-        windows.dlgProgress->ShowOpening(fileName);
-    TProgressCloser closer(windows.dlgProgress);
-    ResetDocument();
-
-    QString reason;
-    bool opened = false;
-    try {
-        opened = vDoc->LoadFromFile(path);
-        if (opened) {
-            const QFileInfo info(path);
-            sDocName = info.fileName();
-            sDocFolder = info.absolutePath();
-            TFiles::EnsureTrailingSlash(sDocFolder);
-            dlgSaveCopy->setDirectory(sDocFolder);
-            UpdateCaption();
-
-            TGridTable table(*stGrid);
-            vDoc->DocToTable(table, 0, 2, 3, 1);
-            UpdateFontsAndHeaders();
-            bkGrid = QStringList(stGrid->RowCount());
-            for (int r = 1; r < stGrid->RowCount(); ++r)
-                bkGrid[r] = stGrid->Cell(2, r);
-            AddToRecentFiles();
-            SavePrefs();
-
-            setDocumentControls(true);
-            mnuRecover->setEnabled(true);
-            PageControl1->setCurrentWidget(tabWebPageEditor);
-            GotoRow(1);
-            FocusActiveEditor();
-        }
-    } catch (const TError &e) {
-        reason = e.message();
-        opened = false;
-    } catch (const std::exception &e) {
-        reason = QString::fromLocal8Bit(e.what());
-        opened = false;
+    TDocumentSession::TOpenResult result;
+    {
+        TProgressShown progress(otherWindows.dlgProgress, true, path);
+        result = vSession->open(path);
     }
-    if (!opened) {
-        if (windows.dlgProgress)
-            windows.dlgProgress->RequestClose();
-        QString text = Translate(u"Could not open HTML file"_s);
-        // The reader's own explanation, unless it only repeats the message.
-        if (!reason.isEmpty() && !reason.startsWith(text))
-            text += u"\n\n"_s + reason;
-        Ask().Message(this, TMsgKind::Error, text, QMessageBox::Ok);
-        ResetDocument();
-    }
+    if (result != TDocumentSession::TOpenResult::Failed)
+        return;
+    QString text = Translate(u"Could not open HTML file"_s);
+    // The reader's own explanation, unless it only repeats the message.
+    const QString reason = vSession->lastError();
+    if (!reason.isEmpty() && !reason.startsWith(text))
+        text += u"\n\n"_s + reason;
+    ask().message(this, TMsgKind::Error, text, QMessageBox::Ok);
 }
 
 void TfrmMain::SaveDocument(const QString &path, bool bTaggedPreview)
 {
-    if (windows.dlgProgress)
-        windows.dlgProgress->ShowSaving(QFileInfo(path).fileName());
-    TProgressCloser closer(windows.dlgProgress);
-
-    // (A checked-out page loses its read-only mark here once the server client exists.)
-    if (!vDoc->SaveToFile(path, u"utf_8"_s, bTaggedPreview)) {
+    {
+        TProgressShown progress(otherWindows.dlgProgress, false, path);
         // A page that was not written is still modified.
-        throw TError(vDoc->LastError());
+        if (!vSession->save(path, bTaggedPreview))
+            throw TError(vSession->lastError());
     }
-    // (The project manager is told the new word count once it exists.)
     UpdateFontsAndHeaders();
-    if (path != sRealtimeFile)
-        iModified = 0;
     if (IsInterfaceTranslationFile(path))
         SwitchGuiLanguage(path, false);
 }
 
-void TfrmMain::AskSaveIfModified()
+bool TfrmMain::AskSaveIfModified()
 {
-    if (iModified <= 0)
-        return;
+    if (!vSession->isModified())
+        return true;
     PageControl1->setCurrentWidget(tabWebPageEditor);
-    if (Ask().Message(this, TMsgKind::Confirmation, format(u"Save %s first?"_s, {sDocName}),
-                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+    const QMessageBox::StandardButton answer = ask().message(
+        this, TMsgKind::Confirmation, translateFormat(u"Save %s first?"_s, {vSession->docName()}),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
         MnuSave->trigger();
+        // A save that failed has said so; the work is still unsaved.
+        return !vSession->isModified();
+    }
+    return answer == QMessageBox::No;
 }
 
 void TfrmMain::UpdateCaption()
 {
-    QString caption = productName + u" ("_s + sDocName;
-    if (isReadOnly(sDocFolder + sDocName) && !bCheckedOut)
+    QString caption = productName + u" ("_s + vSession->docName();
+    if (vSession->isCheckedOut())
+        caption += u' ' + Translate(u"from"_s) + u' ' + vSession->checkoutOrigin();
+    else if (vSession->isReadOnly())
         caption += u' ' + Translate(u"READ ONLY"_s);
     caption += u')';
     setWindowTitle(caption);
@@ -251,18 +132,15 @@ void TfrmMain::UpdateCaption()
 
 void TfrmMain::AddToRecentFiles()
 {
-    const QString path = sDocFolder + sDocName;
-    if (path.contains(sBackupFolder))
-        return;
-    vRecentFiles->add(path);
-    vRecentFiles->menuUpdate(mnuRecent);
+    vSession->addToRecentFiles();
+    vSession->recentFiles().menuUpdate(mnuRecent);
 }
 
 bool TfrmMain::RejectBackupFolder(const QString &path)
 {
-    if (sBackupFolder.isEmpty() || !path.contains(sBackupFolder))
+    if (!vSession->isInBackupFolder(path))
         return false;
-    Ask().Message(this, TMsgKind::Information,
+    ask().message(this, TMsgKind::Information,
                   Translate(u"Can not open a page directly from backup folder"_s), QMessageBox::Ok);
     return true;
 }
@@ -271,11 +149,10 @@ bool TfrmMain::RejectBackupFolder(const QString &path)
 
 void TfrmMain::OpenClick()
 {
-    if (!MnuOpen->isEnabled())
+    if (!MnuOpen->isEnabled() || !AskSaveIfModified())
         return;
-    AskSaveIfModified();
     dlgOpen->setDirectory(QDir::currentPath());
-    const QString path = Ask().RunFileDialog(*dlgOpen);
+    const QString path = ask().runFileDialog(*dlgOpen);
     if (path.isEmpty())
         return;
     // The dialog leaves its folder as the current one, where the next dialog starts.
@@ -286,30 +163,32 @@ void TfrmMain::OpenClick()
 
 void TfrmMain::RecentClick(int index)
 {
-    const QString path = vRecentFiles->entry(index);
-    if (path.isEmpty())
+    const QString path = vSession->recentFiles().entry(index);
+    if (path.isEmpty() || !AskSaveIfModified())
         return;
-    AskSaveIfModified();
     OpenDocument(path);
+}
+
+QString TfrmMain::couldNotSave(const QString &fileName, const QString &reason) const
+{
+    QString text =
+        Translate(u"Could not save "_s) + fileName + Translate(u": text integration error"_s);
+    if (!reason.isEmpty())
+        text += u"\n\n"_s + reason;
+    return text;
 }
 
 void TfrmMain::SaveClick()
 {
     PageControl1->setCurrentWidget(tabWebPageEditor);
-    FocusActiveEditor();
+    vSegmentEditor->FocusActiveEditor();
     if (!MnuSave->isEnabled())
         return;
     try {
-        SaveDocument(sDocFolder + sDocName, false);
-    } catch (const std::exception &e) {
-        QString text =
-            Translate(u"Could not save "_s) + sDocName + Translate(u": text integration error"_s);
-        const QString reason = dynamic_cast<const TError *>(&e)
-                                   ? static_cast<const TError &>(e).message()
-                                   : QString::fromLocal8Bit(e.what());
-        if (!reason.isEmpty())
-            text += u"\n\n"_s + reason;
-        Ask().Message(this, TMsgKind::Error, text, QMessageBox::Ok);
+        SaveDocument(vSession->pagePath(), false);
+    } catch (const TError &e) {
+        ask().message(this, TMsgKind::Error, couldNotSave(vSession->docName(), e.message()),
+                      QMessageBox::Ok);
     }
 }
 
@@ -317,14 +196,14 @@ void TfrmMain::SaveAndPreviewClick()
 {
     SaveClick();
     // Showing the page as it was would pass a failed save off as done.
-    if (iModified == 0 && !sDocName.isEmpty())
+    if (!vSession->isModified() && vSession->hasDocument())
         btnPreviewT->click();
 }
 
 void TfrmMain::PreviewTranslatedClick()
 {
-    if (!sDocName.isEmpty())
-        Desktop().OpenUrl(QUrl::fromLocalFile(sDocFolder + sDocName));
+    if (vSession->hasDocument())
+        desktop().openUrl(QUrl::fromLocalFile(vSession->pagePath()));
 }
 
 void TfrmMain::SaveACopyClick()
@@ -332,55 +211,52 @@ void TfrmMain::SaveACopyClick()
     PageControl1->setCurrentWidget(tabWebPageEditor);
     if (!MnuSaveACopy->isEnabled())
         return;
-    dlgSaveCopy->setDirectory(sDocFolder);
-    dlgSaveCopy->selectFile(sDocName);
-    const QString path = Ask().RunFileDialog(*dlgSaveCopy);
+    dlgSaveCopy->setDirectory(vSession->docFolder());
+    dlgSaveCopy->selectFile(vSession->docName());
+    const QString path = ask().runFileDialog(*dlgSaveCopy);
     if (!path.isEmpty()) {
         QDir::setCurrent(QFileInfo(path).absolutePath());
         try {
             SaveDocument(path, false);
         } catch (const TError &e) {
-            QString text = Translate(u"Could not save "_s) + QFileInfo(path).fileName() +
-                           Translate(u": text integration error"_s);
-            if (!e.message().isEmpty())
-                text += u"\n\n"_s + e.message();
-            Ask().Message(this, TMsgKind::Error, text, QMessageBox::Ok);
+            ask().message(this, TMsgKind::Error,
+                          couldNotSave(QFileInfo(path).fileName(), e.message()), QMessageBox::Ok);
         }
     }
-    FocusActiveEditor();
+    vSegmentEditor->FocusActiveEditor();
 }
 
 void TfrmMain::ViewOriginalClick()
 {
-    const QString backup = vDoc->sBackupFileName;
-    if (!backup.isEmpty() && QFileInfo(backup).isFile())
-        Desktop().OpenUrl(QUrl::fromLocalFile(backup));
+    if (vSession->hasBackup())
+        desktop().openUrl(QUrl::fromLocalFile(vSession->document().sBackupFileName));
 }
 
 void TfrmMain::RecoverOriginalClick()
 {
-    const QString backup = vDoc->sBackupFileName;
-    if (backup.isEmpty() || !QFileInfo(backup).isFile()) {
-        Ask().Message(this, TMsgKind::Information,
+    if (!vSession->hasBackup()) {
+        ask().message(this, TMsgKind::Information,
                       Translate(u"Cannot Recover: The original web page is not available"_s),
                       QMessageBox::Ok);
         return;
     }
-    if (Ask().Message(this, TMsgKind::Warning,
+    // Everything done since the first save goes: only an explicit Yes does that.
+    if (ask().message(this, TMsgKind::Warning,
                       Translate(u"Abandon all changes and recover the original web page -\\rAre "
                                 u"you sure you want to do this?"_s),
-                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
-    const QString page = vDoc->sDocFilename;
-    const QString name = sDocName;
-    if (vDoc->RecoverOriginalFromBackup()) {
+    const QString page = vSession->document().sDocFilename;
+    const QString name = vSession->docName();
+    if (vSession->recoverOriginal()) {
         OpenDocument(page);
-        iModified = 0;
+        vSession->setModified(false);
         // (The project manager's word count of the page follows once it exists.)
     } else {
-        Ask().Message(this, TMsgKind::Warning,
-                      format(u"Could not replace %s.  Read-only or disk protected?"_s, {name}),
-                      QMessageBox::Ok);
+        ask().message(
+            this, TMsgKind::Warning,
+            translateFormat(u"Could not replace %s.  Read-only or disk protected?"_s, {name}),
+            QMessageBox::Ok);
     }
 }
 
@@ -392,26 +268,14 @@ void TfrmMain::ExitClick()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    if (iModified > 0) {
-        PageControl1->setCurrentWidget(tabWebPageEditor);
-        const QMessageBox::StandardButton answer =
-            Ask().Message(this, TMsgKind::Confirmation, format(u"Save %s first?"_s, {sDocName}),
-                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Yes) {
-            MnuSave->trigger();
-            if (iModified > 0) {
-                event->ignore();
-                return;
-            }
-        } else if (answer != QMessageBox::No) {
-            event->ignore();
-            return;
-        }
+    if (!AskSaveIfModified()) {
+        event->ignore();
+        return;
     }
     ResetDocument();
     // The other windows go with the main window.
-    for (QWidget *w : {static_cast<QWidget *>(windows.frmQuickGuide),
-                       static_cast<QWidget *>(windows.dlgProgress)})
+    for (QWidget *w : {static_cast<QWidget *>(otherWindows.frmQuickGuide),
+                       static_cast<QWidget *>(otherWindows.dlgProgress)})
         if (w)
             w->hide();
     event->accept();
@@ -419,70 +283,53 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 // --- Emergency program state ---------------------------------------------------------------------
 
-QString TfrmMain::StateFileForWriting() const
-{
-    const QString beside = sExeFolder + u'/' + stateFileName;
-    const QFileInfo folder(sExeFolder);
-    if (folder.isDir() && folder.isWritable())
-        return beside;
-    return Files().sUserDataFolder + stateFileName;
-}
-
-QString TfrmMain::StateFileForReading() const
-{
-    const QString preferred = StateFileForWriting();
-    if (QFileInfo(preferred).isFile())
-        return preferred;
-    const QString beside = sExeFolder + u'/' + stateFileName;
-    return preferred == beside ? Files().sUserDataFolder + stateFileName : beside;
-}
-
 void TfrmMain::SaveProgramState()
 {
     // These three prompts are shown as they are, in any interface language.
-    if (Ask().Message(this, TMsgKind::Warning, u"Save program state?"_s,
+    if (ask().message(this, TMsgKind::Warning, u"Save program state?"_s,
                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     TProgramState state;
-    state.sPage = sDocName.isEmpty() ? QString() : sDocFolder + sDocName;
-    for (int r = 0; r < stGrid->RowCount(); ++r)
-        state.tsTargets.append(stGrid->Cell(3, r));
-    QString file = StateFileForWriting();
-    bool written = WriteProgramState(file, state);
-    if (!written && file != Files().sUserDataFolder + stateFileName) {
-        file = Files().sUserDataFolder + stateFileName;
-        QDir().mkpath(Files().sUserDataFolder);
-        written = WriteProgramState(file, state);
-    }
-    if (!written) {
+    state.sPage = vSession->hasDocument() ? vSession->pagePath() : QString();
+    for (int r = 0; r < vSegmentEditor->rowCount(); ++r)
+        state.tsTargets.append(vSegmentEditor->targetText(r));
+    QString file;
+    if (!vSession->writeState(state, file)) {
         // Saying nothing would leave the translator believing the work is safe.
-        Ask().Message(this, TMsgKind::Error, Translate(u"Could not save "_s) + file,
+        ask().message(this, TMsgKind::Error, Translate(u"Could not save "_s) + file,
                       QMessageBox::Ok);
         return;
     }
-    Ask().Message(this, TMsgKind::Information, u"State Saved"_s, QMessageBox::Ok);
-    iModified = 0;
+    ask().message(this, TMsgKind::Information, u"State Saved"_s, QMessageBox::Ok);
+    vSession->setModified(false);
 }
 
 void TfrmMain::RecoverProgramState()
 {
-    if (Ask().Message(this, TMsgKind::Warning, u"Attempt program state recovery?"_s,
-                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
+    if (ask().message(this, TMsgKind::Warning, u"Attempt program state recovery?"_s,
+                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    iModified = 0;
     TProgramState state;
-    if (!ReadProgramState(StateFileForReading(), state) || state.sPage.isEmpty())
+    if (!vSession->readState(state)) {
+        // The open page and its edits stay as they were.
+        ask().message(this, TMsgKind::Error,
+                      translateFormat(u"The program state could not be read from %s"_s,
+                                      {vSession->stateFileForReading()}),
+                      QMessageBox::Ok);
+        return;
+    }
+    // The state replaces the open page's work.
+    if (!AskSaveIfModified())
         return;
     OpenDocument(state.sPage);
     // Targets go back only into the page they were saved from.
-    if (sDocName.isEmpty())
+    if (!vSession->hasDocument())
         return;
-    for (int r = 1; r < state.tsTargets.size() && r < stGrid->RowCount(); ++r)
-        if (state.tsTargets.at(r) != stGrid->Cell(3, r))
-            SetTargetCell(3, r, state.tsTargets.at(r), false);
+    for (int r = 1; r < state.tsTargets.size() && r < vSegmentEditor->rowCount(); ++r)
+        if (state.tsTargets.at(r) != vSegmentEditor->targetText(r))
+            vSegmentEditor->SetTargetCell(3, r, state.tsTargets.at(r), false);
     UpdateFontsAndHeaders();
-    reloadRowTexts();
-    iModified = 1;
+    vSession->setModified(true);
 }
 
 } // namespace tl

@@ -27,8 +27,8 @@ const QString htmlErrorMessage =
 
 } // namespace
 
-const QColor TdlgHtmlError::clFaulty(0, 0, 170);
-const QColor TdlgHtmlError::clMarker(170, 0, 0);
+const QColor TdlgHtmlError::faultyColour(0, 0, 170);
+const QColor TdlgHtmlError::markerColour(170, 0, 0);
 
 TdlgHtmlError::TdlgHtmlError(QWidget *parent)
     : QDialog(parent,
@@ -98,7 +98,7 @@ TdlgHtmlError::TdlgHtmlError(QWidget *parent)
     setFixedSize(600, 400);
 }
 
-void TdlgHtmlError::Fill(const THtmlErrorReport &report)
+void TdlgHtmlError::fill(const THtmlErrorReport &report)
 {
     xlabFile->setText(QFileInfo(report.sFileName).fileName());
 
@@ -107,9 +107,9 @@ void TdlgHtmlError::Fill(const THtmlErrorReport &report)
     QTextCharFormat plain;
     plain.setForeground(palette().color(QPalette::Text));
     QTextCharFormat faulty = plain;
-    faulty.setForeground(clFaulty);
+    faulty.setForeground(faultyColour);
     QTextCharFormat marker = plain;
-    marker.setForeground(clMarker);
+    marker.setForeground(markerColour);
     marker.setFontWeight(QFont::Bold);
     cursor.insertText(u"..."_s + report.sBefore, plain);
     cursor.insertText(report.sFaulty, faulty);
@@ -122,8 +122,8 @@ void TdlgHtmlError::Fill(const THtmlErrorReport &report)
 
 bool TdlgHtmlError::ContinueAfterHtmlError(const THtmlErrorReport &report)
 {
-    Fill(report);
-    CentreOnScreen(this);
+    fill(report);
+    centreOnScreen(this);
     btnCancel->setFocus();
     return exec() == QDialog::Accepted;
 }

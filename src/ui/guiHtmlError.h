@@ -23,7 +23,7 @@ public:
     // Shows the report modally: true for OK (go on), false for Cancel.
     bool ContinueAfterHtmlError(const THtmlErrorReport &report) override;
     // Fills the window without showing it.
-    void Fill(const THtmlErrorReport &report);
+    void fill(const THtmlErrorReport &report);
 
     QTextEdit *xredHtml = nullptr;
     QPlainTextEdit *memMsg = nullptr;
@@ -31,8 +31,8 @@ public:
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
 
-    static const QColor clFaulty;
-    static const QColor clMarker;
+    static const QColor faultyColour;
+    static const QColor markerColour;
 };
 
 } // namespace tl

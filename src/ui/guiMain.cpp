@@ -2,38 +2,33 @@
 
 #include "clsAsk.h"
 #include "clsDesktop.h"
+#include "clsDocumentSession.h"
 #include "clsFiles.h"
+#include "clsGeneral.h"
 #include "clsGuiLanguage.h"
+#include "clsSegmentEditor.h"
 #include "clsStringGrid.h"
 #include "clsStringIni.h"
-#include "clsTargetEditor.h"
 #include "clsWideTextGrid.h"
 #include "guiAbout.h"
 #include "guiHtmlError.h"
 #include "guiProgress.h"
 #include "guiQuickGuide.h"
-#include "libErrors.h"
-#include "libStrings.h"
 #include "libTranslate.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -47,28 +42,11 @@ using namespace Qt::StringLiterals;
 
 const QString productName = u"Transloom"_s;
 
-template <class T> T *named(T *object, const QString &name)
-{
-    object->setObjectName(name);
-    return object;
-}
-
-QAction *newItem(QMenu *menu, const QString &name, const QString &caption,
-                 const QKeySequence &shortcut = {})
-{
-    auto *item = new QAction(caption, menu);
-    item->setObjectName(name);
-    if (!shortcut.isEmpty())
-        item->setShortcut(shortcut);
-    menu->addAction(item);
-    return item;
-}
-
 // A command whose window does not exist in this version: shown, never usable.
 QAction *laterItem(QMenu *menu, const QString &name, const QString &caption,
                    const QKeySequence &shortcut = {})
 {
-    QAction *item = newItem(menu, name, caption, shortcut);
+    QAction *item = newMenuItem(menu, name, caption, shortcut);
     item->setEnabled(false);
     return item;
 }
@@ -81,29 +59,39 @@ QPushButton *newButton(QWidget *parent, const QString &name, const QString &capt
     return button;
 }
 
+void showWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *parent)
     : QMainWindow(parent), prefs(userPrefs), language(guiLanguage),
-      vOwnAsk(std::make_unique<TMessageBoxAsk>()), vDoc(std::make_unique<TTransDoc>()),
-      vRecentFiles(std::make_unique<tRecentFiles>(TProgramSettings::iRecentCount))
+      vOwnAsk(std::make_unique<TMessageBoxAsk>())
 {
     vAsk = vOwnAsk.get();
     setObjectName(u"frmMain"_s);
     setWindowTitle(productName);
-    setWindowIcon(QIcon(ProgramPicture(64)));
+    setWindowIcon(QIcon(programPicture(64)));
     setMinimumSize(400, 364);
 
-    sExeFolder = Files().sExeFolder;
-    if (sExeFolder.endsWith(u'/') && sExeFolder.size() > 1)
-        sExeFolder.chop(1);
+    vSession = new TDocumentSession(this);
     QString build;
     Files().GetAppVersion(sAppVersion, build, true);
+    QString folder = Files().sExeFolder;
+    if (folder.endsWith(u'/') && folder.size() > 1)
+        folder.chop(1);
+    setExeFolder(folder);
 
     createMenus();
     createControls();
-    setupGrid();
     connectCommands();
+    connectParts();
 
     language.SetCallback([this] { languageSwitched(); });
 }
@@ -113,21 +101,33 @@ TfrmMain::~TfrmMain()
     language.SetCallback(nullptr);
 }
 
-void TfrmMain::SetWindows(const TWindows &w)
+void TfrmMain::setWindows(const TWindows &w)
 {
-    windows = w;
-    if (windows.dlgHtmlError)
-        vDoc->vHtmlErrorHandler = windows.dlgHtmlError;
+    otherWindows = w;
+    if (otherWindows.dlgHtmlError)
+        vSession->document().vHtmlErrorHandler = otherWindows.dlgHtmlError;
 }
 
-void TfrmMain::SetAsk(IAsk *ask)
+void TfrmMain::setAsk(IAsk *ask)
 {
     vAsk = ask ? ask : vOwnAsk.get();
 }
 
-IAsk &TfrmMain::Ask() const
+IAsk &TfrmMain::ask() const
 {
     return *vAsk;
+}
+
+void TfrmMain::setStartup(bool showSplash, const QStringList &arguments)
+{
+    bShowSplash = showSplash;
+    tsArguments = arguments;
+}
+
+void TfrmMain::setExeFolder(const QString &folder)
+{
+    sExeFolder = folder;
+    vSession->setProgramFolder(folder);
 }
 
 // --- Building the window -------------------------------------------------------------------------
@@ -137,26 +137,26 @@ void TfrmMain::createMenus()
     QMenuBar *bar = menuBar();
 
     mnuFile = named(bar->addMenu(u"File"_s), u"mnuFile"_s);
-    MnuOpen = newItem(mnuFile, u"MnuOpen"_s, u"Open Web Page"_s, QKeySequence(u"Ctrl+O"_s));
+    MnuOpen = newMenuItem(mnuFile, u"MnuOpen"_s, u"Open Web Page"_s, QKeySequence(u"Ctrl+O"_s));
     mnuRecent = named(mnuFile->addMenu(u"Open Recent"_s), u"mnuRecent"_s);
     for (int i = 0; i < TProgramSettings::iRecentCount; ++i) {
-        outMnuRecent[i] = newItem(mnuRecent, u"outMnuRecent"_s + QString::number(i), QString());
+        outMnuRecent[i] = newMenuItem(mnuRecent, u"outMnuRecent"_s + QString::number(i), QString());
         outMnuRecent[i]->setVisible(false);
     }
-    MnuSave = newItem(mnuFile, u"MnuSave"_s, u"Save Web Page"_s, QKeySequence(u"Ctrl+S"_s));
-    MnuSaveACopy = newItem(mnuFile, u"MnuSaveACopy"_s, u"Save a copy to..."_s);
+    MnuSave = newMenuItem(mnuFile, u"MnuSave"_s, u"Save Web Page"_s, QKeySequence(u"Ctrl+S"_s));
+    MnuSaveACopy = newMenuItem(mnuFile, u"MnuSaveACopy"_s, u"Save a copy to..."_s);
     mnuFile->addSeparator();
     mnuProjectManager = laterItem(mnuFile, u"mnuProjectManager"_s, u"Project Manager..."_s,
                                   QKeySequence(u"Ctrl+L"_s));
-    mnuRecover = newItem(mnuFile, u"mnuRecover"_s, u"Recover Original"_s);
+    mnuRecover = newMenuItem(mnuFile, u"mnuRecover"_s, u"Recover Original"_s);
     mnuPrint = laterItem(mnuFile, u"mnuPrint"_s, u"Print..."_s);
     mnuOptions = laterItem(mnuFile, u"mnuOptions"_s, u"Options..."_s);
     mnuFile->addSeparator();
-    mnuExit = newItem(mnuFile, u"mnuExit"_s, u"Exit"_s);
+    mnuExit = newMenuItem(mnuFile, u"mnuExit"_s, u"Exit"_s);
 
     mnuEdit = named(bar->addMenu(u"Edit"_s), u"mnuEdit"_s);
     // Ctrl+U belongs to the target editors, which undo the cell themselves.
-    mnuUndoCell = newItem(mnuEdit, u"mnuUndoCell"_s, u"Undo Cell (Ctrl+U)"_s);
+    mnuUndoCell = newMenuItem(mnuEdit, u"mnuUndoCell"_s, u"Undo Cell (Ctrl+U)"_s);
     Findtext1 =
         laterItem(mnuEdit, u"Findtext1"_s, u"Search && Replace..."_s, QKeySequence(u"Ctrl+F"_s));
     mnuSpellCheck =
@@ -194,18 +194,13 @@ void TfrmMain::createMenus()
     mnuConverter = laterItem(mnuTools, u"mnuConverter"_s, u"Encoding / Charset Converter..."_s);
 
     mnuHelp = named(bar->addMenu(u"Help"_s), u"mnuHelp"_s);
-    mnuQuickGuide = newItem(mnuHelp, u"mnuQuickGuide"_s, u"Quick Guide..."_s);
-    MnuUsing = newItem(mnuHelp, u"MnuUsing"_s, u"Transloom Help"_s, QKeySequence(u"Ctrl+F1"_s));
-    mnuHelpdesk = newItem(mnuHelp, u"mnuHelpdesk"_s, u"Online Helpdesk..."_s);
-    mnuWebSite = newItem(mnuHelp, u"mnuWebSite"_s, u"Visit Quillmarsh Web Site"_s);
+    mnuQuickGuide = newMenuItem(mnuHelp, u"mnuQuickGuide"_s, u"Quick Guide..."_s);
+    MnuUsing = newMenuItem(mnuHelp, u"MnuUsing"_s, u"Transloom Help"_s, QKeySequence(u"Ctrl+F1"_s));
+    mnuHelpdesk = newMenuItem(mnuHelp, u"mnuHelpdesk"_s, u"Online Helpdesk..."_s);
+    mnuWebSite = newMenuItem(mnuHelp, u"mnuWebSite"_s, u"Visit Quillmarsh Web Site"_s);
     mnuCheckUpdates = laterItem(mnuHelp, u"mnuCheckUpdates"_s, u"Check for Updates"_s);
     mnuHelp->addSeparator();
-    mnuAbout = newItem(mnuHelp, u"mnuAbout"_s, u"About..."_s);
-
-    popCell = named(new QMenu(this), u"popCell"_s);
-    mnuMarkGrey = newItem(popCell, u"mnuMarkGrey"_s, u"Mark all as Untranslated"_s);
-    mnuMarkBlue = newItem(popCell, u"mnuMarkBlue"_s, u"Mark all as Translated (Blue)"_s);
-    mnuMarkGreen = newItem(popCell, u"mnuMarkGreen"_s, u"Mark all as Safe (Green)"_s);
+    mnuAbout = newMenuItem(mnuHelp, u"mnuAbout"_s, u"About..."_s);
 }
 
 void TfrmMain::createControls()
@@ -239,53 +234,12 @@ void TfrmMain::createControls()
     for (int i = 1; i < PageControl1->count(); ++i)
         PageControl1->setTabVisible(i, false);
 
-    // The editor page: source and target above the grid, buttons below.
+    // The editor page: the segment editor above the buttons.
     auto *pageLayout = new QVBoxLayout(tabWebPageEditor);
     pageLayout->setContentsMargins(4, 4, 4, 0);
     pageLayout->setSpacing(0);
-
-    Splitter1 = named(new QSplitter(Qt::Vertical, tabWebPageEditor), u"Splitter1"_s);
-    Splitter1->setHandleWidth(8);
-    Splitter1->setChildrenCollapsible(false);
-    Splitter1->setOpaqueResize(true);
-    pageLayout->addWidget(Splitter1, 1);
-
-    Panel1 = named(new QWidget(Splitter1), u"Panel1"_s);
-    Panel1->setMinimumHeight(50);
-    Panel1->installEventFilter(this);
-    gbxSource = named(new QGroupBox(u"Source Text"_s, Panel1), u"gbxSource"_s);
-    memLine = named(new QPlainTextEdit(gbxSource), u"memLine"_s);
-    memLine->setReadOnly(true);
-    memLine->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette linePalette = memLine->palette();
-    linePalette.setColor(QPalette::Base, QColor(0xCC, 0xCC, 0xDD));
-    linePalette.setColor(QPalette::Text, Qt::black);
-    // The selection stays visible when the focus is elsewhere.
-    linePalette.setColor(QPalette::Inactive, QPalette::Highlight,
-                         linePalette.color(QPalette::Active, QPalette::Highlight));
-    linePalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                         linePalette.color(QPalette::Active, QPalette::HighlightedText));
-    memLine->setPalette(linePalette);
-    auto *sourceLayout = new QVBoxLayout(gbxSource);
-    sourceLayout->setContentsMargins(6, 4, 6, 6);
-    sourceLayout->addWidget(memLine);
-
-    gbxTarget = named(new QGroupBox(u"Target Text"_s, Panel1), u"gbxTarget"_s);
-    memTarget = named(new TTargetEditor(gbxTarget), u"memTarget"_s);
-    memTarget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memTarget->setToolTip(u"[Tab/Enter] = Next  [Shift+Tab/Enter] = Previous"_s);
-    auto *targetLayout = new QVBoxLayout(gbxTarget);
-    targetLayout->setContentsMargins(6, 4, 6, 6);
-    targetLayout->addWidget(memTarget);
-
-    // The live view's place; it stays empty and hidden in this version.
-    panRealtime = named(new QWidget(Panel1), u"panRealtime"_s);
-    panRealtime->hide();
-
-    stGrid = named(new TStringGrid(Splitter1), u"stGrid"_s);
-    stGrid->setMinimumHeight(50);
-    Splitter1->setStretchFactor(0, 1);
-    Splitter1->setStretchFactor(1, 1);
+    vSegmentEditor = new TSegmentEditor(vSession->document(), tabWebPageEditor);
+    pageLayout->addWidget(vSegmentEditor, 1);
 
     auto *strip = named(new QWidget(tabWebPageEditor), u"panButtons"_s);
     strip->setFixedHeight(40);
@@ -305,18 +259,6 @@ void TfrmMain::createControls()
     stripLayout->addWidget(btnSaveAndPreview);
     stripLayout->addWidget(btnPreviewT);
     pageLayout->addWidget(strip);
-
-    // The in-place editor floats over the open row's target cell.
-    xmemInplace = named(new TTargetEditor(stGrid->viewport()), u"xmemInplace"_s);
-    xmemInplace->setFrameStyle(QFrame::Box | QFrame::Plain);
-    xmemInplace->setLineWidth(1);
-    xmemInplace->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    xmemInplace->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    xmemInplace->document()->setDocumentMargin(2);
-    xmemInplace->hide();
-
-    memTarget->installEventFilter(this);
-    xmemInplace->installEventFilter(this);
 
     // Hidden pages: the script page and the print grids of later windows.
     tgScript = named(new TWideTextGrid(tabScriptEditor), u"tgScript"_s);
@@ -338,6 +280,7 @@ void TfrmMain::createControls()
     stCatalogue = named(new TStringGrid(xtabCatalogueToPrinter), u"stCatalogue"_s);
     auto *catalogueLayout = new QVBoxLayout(xtabCatalogueToPrinter);
     catalogueLayout->addWidget(stCatalogue);
+    InitGrids();
 
     // File dialogs are components of the window, so their titles and filters are translated.
     dlgOpen = named(new QFileDialog(this), u"dlgOpen"_s);
@@ -364,6 +307,25 @@ void TfrmMain::createControls()
     resize(900, 700);
 }
 
+void TfrmMain::InitGrids()
+{
+    vSegmentEditor->InitGrids();
+
+    // The script page's grid: never filled with the page's text, but kept ready.
+    tgScript->SetColWidth(0, 35);
+    tgScript->SetColWidth(1, std::max(20, tgScript->width() - 57));
+    tgScript->SetRowCount(50);
+    tgScript->SetCell(0, 0, Translate(u"No."_s));
+    tgScript->SetCell(1, 0, Translate(u"Script & Hidden items on this page"_s));
+
+    stGlossary->SetColCount(3);
+    stGlossary->SetFixedCols(1);
+    stGlossary->SetColWidth(0, 51);
+    stGlossary->SetCell(0, 0, Translate(u"No."_s));
+    stGlossary->SetCell(1, 0, Translate(u"Source"_s));
+    stGlossary->SetCell(2, 0, Translate(u"Target"_s));
+}
+
 void TfrmMain::connectCommands()
 {
     connect(MnuOpen, &QAction::triggered, this, &TfrmMain::OpenClick);
@@ -378,56 +340,83 @@ void TfrmMain::connectCommands()
     connect(btnPreviewO, &QPushButton::clicked, this, &TfrmMain::ViewOriginalClick);
     connect(mnuRecover, &QAction::triggered, this, &TfrmMain::RecoverOriginalClick);
     connect(mnuExit, &QAction::triggered, this, &TfrmMain::ExitClick);
-    connect(mnuUndoCell, &QAction::triggered, this, &TfrmMain::UndoCell);
+    connect(mnuUndoCell, &QAction::triggered, vSegmentEditor, &TSegmentEditor::UndoCell);
 
-    connect(mnuQuickGuide, &QAction::triggered, this, [this] {
-        if (!windows.frmQuickGuide)
-            return;
-        windows.frmQuickGuide->show();
-        windows.frmQuickGuide->raise();
-        windows.frmQuickGuide->activateWindow();
-    });
+    connect(mnuQuickGuide, &QAction::triggered, this,
+            [this] { showWindow(otherWindows.frmQuickGuide); });
     connect(MnuUsing, &QAction::triggered, this, &TfrmMain::openHelp);
     connect(mnuHelpdesk, &QAction::triggered, this, [this] {
-        Desktop().OpenUrl(
-            QUrl(settings.sHelpdesk.isEmpty() ? DefaultHelpdeskAddress() : settings.sHelpdesk));
+        const QString address = programSettings.sHelpdesk;
+        desktop().openUrl(QUrl(address.isEmpty() ? defaultHelpdeskAddress() : address));
     });
     connect(mnuWebSite, &QAction::triggered, this, [this] {
-        Desktop().OpenUrl(
-            QUrl(settings.sWebSite.isEmpty() ? DefaultWebSiteAddress() : settings.sWebSite));
+        const QString address = programSettings.sWebSite;
+        desktop().openUrl(QUrl(address.isEmpty() ? defaultWebSiteAddress() : address));
     });
     connect(mnuAbout, &QAction::triggered, this, [this] {
-        if (windows.frmAboutBox) {
-            CentreOnScreen(windows.frmAboutBox);
-            windows.frmAboutBox->exec();
+        if (otherWindows.frmAboutBox) {
+            centreOnScreen(otherWindows.frmAboutBox);
+            otherWindows.frmAboutBox->exec();
         }
         SavePrefs();
     });
-
-    connect(mnuMarkGrey, &QAction::triggered, this, [this] { MarkAll(statUntranslated); });
-    connect(mnuMarkBlue, &QAction::triggered, this, [this] { MarkAll(statTranslated); });
-    connect(mnuMarkGreen, &QAction::triggered, this, [this] { MarkAll(statProtected); });
 
     for (QMenu *menu : {mnuFile, mnuEdit, mnuGlossary, mnuMemory, mnuView, mnuHelp})
         connect(menu, &QMenu::aboutToShow, this, &TfrmMain::clearStatusHint);
     connect(mnuFile, &QMenu::aboutToShow, this, &TfrmMain::fileMenuShown);
 
     // A click on a language item switches inside the language object; the menu's own signal
-    // comes first and tells the window that the switch is about to happen.
+    // comes first and tells the editors that the switch is about to happen.
     connect(mnuView, &QMenu::triggered, this, [this](QAction *item) {
         if (item->objectName().startsWith(u"mnuLanguage"))
-            bSwitchingLanguage = true;
+            vSegmentEditor->beginLanguageSwitch();
     });
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         mnuEdit->setEnabled(index == PageControl1->indexOf(tabWebPageEditor) &&
-                            !sDocName.isEmpty());
+                            vSession->hasDocument());
     });
-    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { doResize(); });
     connect(chkScriptEdit, &QCheckBox::toggled, this, [this](bool on) {
         tgScript->SetEditEnabled(on);
         tgScript->setFocus();
     });
+}
+
+// The window's own answers to what the session and the segment editor announce.
+void TfrmMain::connectParts()
+{
+    connect(vSession, &TDocumentSession::documentOpened, this, &TfrmMain::documentOpened);
+    connect(vSession, &TDocumentSession::documentClosed, this, &TfrmMain::documentClosed);
+    // Whatever changes a target or a status is work the translator must not lose unasked.
+    connect(vSegmentEditor, &TSegmentEditor::targetEdited, vSession,
+            [this] { vSession->setModified(true); });
+    connect(vSegmentEditor, &TSegmentEditor::statusChanged, vSession,
+            [this] { vSession->setModified(true); });
+    connect(vSegmentEditor, &TSegmentEditor::hintChanged, outPanel1, &QLabel::setText);
+}
+
+void TfrmMain::documentOpened()
+{
+    dlgSaveCopy->setDirectory(vSession->docFolder());
+    UpdateCaption();
+    vSegmentEditor->showDocument();
+    UpdateFontsAndHeaders();
+    vSession->recentFiles().menuUpdate(mnuRecent);
+    SavePrefs();
+    setDocumentControls(true);
+    mnuRecover->setEnabled(true);
+    PageControl1->setCurrentWidget(tabWebPageEditor);
+    vSegmentEditor->FocusActiveEditor();
+}
+
+void TfrmMain::documentClosed()
+{
+    vSegmentEditor->clear();
+    InitGrids();
+    PageControl1->setCurrentWidget(tabWebPageEditor);
+    PageControl1->setTabVisible(PageControl1->indexOf(tabScriptEditor), false);
+    setDocumentControls(false);
+    setWindowTitle(productName);
 }
 
 void TfrmMain::clearStatusHint()
@@ -437,30 +426,12 @@ void TfrmMain::clearStatusHint()
 
 void TfrmMain::fileMenuShown()
 {
-    const QString backup = vDoc->sBackupFileName;
-    mnuRecover->setEnabled(!sDocName.isEmpty() && !backup.isEmpty() && QFileInfo(backup).isFile());
+    mnuRecover->setEnabled(vSession->hasBackup());
 }
 
 void TfrmMain::openHelp()
 {
-    Desktop().OpenFile(sExeFolder + u"/help/"_s + productName.toLower() + u".htm"_s);
-}
-
-QString TfrmMain::format(const QString &english, const QStringList &args) const
-{
-    QString text = Translate(english);
-    for (const QString &arg : args) {
-        const qsizetype at = text.indexOf(u"%s"_s);
-        if (at < 0)
-            break;
-        text.replace(at, 2, arg);
-    }
-    return text;
-}
-
-void TfrmMain::setSourceCaption(const QString &row, const QString &rows)
-{
-    gbxSource->setTitle(format(u"Source Text %s of %s"_s, {row, rows}));
+    desktop().openFile(sExeFolder + u"/help/"_s + productName.toLower() + u".htm"_s);
 }
 
 // --- Start-up ------------------------------------------------------------------------------------
@@ -482,19 +453,16 @@ void TfrmMain::FormShow()
     bFormShown = true;
     InitGuiLanguages();
     ResetDocument();
-    if (bShowSplash && windows.frmAboutBox)
-        windows.frmAboutBox->ShowSplash(iSplashMs);
+    if (bShowSplash && otherWindows.frmAboutBox)
+        otherWindows.frmAboutBox->showSplash();
     FirstRunSetup();
     ArrangeWindows();
     if (!tsArguments.isEmpty() && !tsArguments.constFirst().isEmpty()) {
         const QString page = QFileInfo(tsArguments.constFirst()).absoluteFilePath();
-        try {
-            // A page inside the backup folder is the original of another page: never edited.
-            if (!RejectBackupFolder(page))
-                OpenDocument(page);
-        } catch (...) {
-            // The open procedure has said what went wrong.
-        }
+        // A page inside the backup folder is the original of another page: never edited.
+        // The open procedure says itself what went wrong.
+        if (!RejectBackupFolder(page))
+            OpenDocument(page);
     }
     emit started();
 }
@@ -507,26 +475,21 @@ void TfrmMain::InitGuiLanguages()
 
 void TfrmMain::SwitchGuiLanguage(const QString &languageCode, bool remember)
 {
-    bSwitchingLanguage = true;
+    vSegmentEditor->beginLanguageSwitch();
     language.SwitchGuiLanguage(languageCode, remember);
-    // The callback has cleared the flag; a switch that did not reach it must not leave it set.
-    bSwitchingLanguage = false;
+    // The callback has ended the switch; one that did not reach it must not leave it open.
+    vSegmentEditor->endLanguageSwitch();
 }
 
 void TfrmMain::languageSwitched()
 {
-    bSwitchingLanguage = false;
-    if (windows.frmQuickGuide)
-        windows.frmQuickGuide->SelectFirstTopic();
+    if (otherWindows.frmQuickGuide)
+        otherWindows.frmQuickGuide->selectFirstTopic();
     UpdateFontsAndHeaders();
-    // Texts the window builds itself, which the switch has put back to their recorded English.
-    if (!sDocName.isEmpty()) {
+    // The caption is built here, and the switch has put it back to its recorded English.
+    if (vSession->hasDocument())
         UpdateCaption();
-        setSourceCaption(ZeroPad(iCurrentRow, 4), ZeroPad(stGrid->RowCount() - 1, 4));
-    } else {
-        setSourceCaption(u"0"_s, u"0"_s);
-    }
-    reloadRowTexts();
+    vSegmentEditor->endLanguageSwitch();
 }
 
 void TfrmMain::FirstRunSetup()
@@ -534,20 +497,16 @@ void TfrmMain::FirstRunSetup()
     const QString examples = Files().sUserDocumentsFolder + productName + u"/Examples/"_s;
     LoadPrefs();
     SavePrefs();
-    vRecentFiles->clear();
-    if (settings.sUserName == u"NewUser" || settings.sUserName.isEmpty()) {
-        settings.sUserName = u"User"_s;
+    vSession->recentFiles().clear();
+    if (programSettings.sUserName == u"NewUser" || programSettings.sUserName.isEmpty()) {
+        programSettings.sUserName = u"User"_s;
         CopyExamples(examples);
         SavePrefs();
-        if (windows.frmQuickGuide) {
-            windows.frmQuickGuide->show();
-            windows.frmQuickGuide->raise();
-            windows.frmQuickGuide->activateWindow();
-        }
+        showWindow(otherWindows.frmQuickGuide);
     }
     LoadPrefs();
-    if (settings.sUserName == u"NewUser") {
-        Ask().Message(this, TMsgKind::Error, Translate(u"Application Failed to Initialise"_s),
+    if (programSettings.sUserName == u"NewUser") {
+        ask().message(this, TMsgKind::Error, Translate(u"Application Failed to Initialise"_s),
                       QMessageBox::Abort);
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
         return;
@@ -569,7 +528,7 @@ void TfrmMain::CopyExamples(const QString &folder)
                 else
                     QFile::copy(entry.filePath(), folder + entry.fileName());
             }
-            settings.sDefaultFolder = folder;
+            programSettings.sDefaultFolder = folder;
         }
     }
     QDir::setCurrent(folder);
@@ -577,12 +536,13 @@ void TfrmMain::CopyExamples(const QString &folder)
 
 void TfrmMain::SeedRecentFiles(const QString &folder)
 {
-    if (vRecentFiles->entry(0).isEmpty()) {
-        vRecentFiles->add(folder + u"unicode utf8.htm"_s);
-        vRecentFiles->add(folder + u"example2.htm"_s);
-        vRecentFiles->add(folder + u"example1.htm"_s);
+    tRecentFiles &recent = vSession->recentFiles();
+    if (recent.entry(0).isEmpty()) {
+        recent.add(folder + u"unicode utf8.htm"_s);
+        recent.add(folder + u"example2.htm"_s);
+        recent.add(folder + u"example1.htm"_s);
     }
-    vRecentFiles->menuUpdate(mnuRecent);
+    recent.menuUpdate(mnuRecent);
 }
 
 void TfrmMain::ArrangeWindows()
@@ -597,34 +557,30 @@ void TfrmMain::ArrangeWindows()
         // For a window, move() places its frame.
         move(work.topLeft());
     }
-    // Editors and grid share the space equally.
-    const QList<int> sizes = Splitter1->sizes();
-    if (sizes.size() == 2) {
-        const int half = (sizes[0] + sizes[1]) / 2;
-        Splitter1->setSizes({half, sizes[0] + sizes[1] - half});
-    }
-    doResize();
+    vSegmentEditor->shareHeightEqually();
 }
 
 // --- Settings ------------------------------------------------------------------------------------
 
 void TfrmMain::LoadPrefs()
 {
-    if (!tl::LoadPrefs(prefs, settings, vDoc->charsetsObj(), Files().sUserDocumentsFolder))
+    TTransDoc &doc = vSession->document();
+    if (!tl::LoadPrefs(prefs, programSettings, doc.charsetsObj(), Files().sUserDocumentsFolder))
         return;
-    if (const QString id = DefaultEncodingId(settings, vDoc->charsetsObj()); !id.isEmpty())
-        vDoc->sDefaultEncoding = id;
-    vRecentFiles->clear();
+    if (const QString id = defaultEncodingId(programSettings, doc.charsetsObj()); !id.isEmpty())
+        doc.sDefaultEncoding = id;
+    tRecentFiles &recent = vSession->recentFiles();
+    recent.clear();
     for (int i = TProgramSettings::iRecentCount - 1; i >= 0; --i)
-        vRecentFiles->add(settings.tsRecent.value(i));
-    vRecentFiles->menuUpdate(mnuRecent);
+        recent.add(programSettings.tsRecent.value(i));
+    recent.menuUpdate(mnuRecent);
     applyFonts();
 }
 
 void TfrmMain::SavePrefs()
 {
-    settings.tsRecent = vRecentFiles->list();
-    tl::SavePrefs(prefs, settings);
+    programSettings.tsRecent = vSession->recentFiles().list();
+    tl::SavePrefs(prefs, programSettings);
 }
 
 // --- Layout --------------------------------------------------------------------------------------
@@ -632,42 +588,7 @@ void TfrmMain::SavePrefs()
 void TfrmMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    doResize();
-}
-
-void TfrmMain::layoutPanel1()
-{
-    const int w = Panel1->width();
-    const int h = Panel1->height();
-    gbxSource->setGeometry(0, 0, w, h / 2);
-    gbxTarget->setGeometry(0, h / 2, w, h - h / 2);
-    panRealtime->setGeometry(0, 0, std::max(0, w - 3), h);
-}
-
-void TfrmMain::doResize()
-{
-    layoutPanel1();
-    const int sourceWidth = std::max(20, qRound((stGrid->width() - 137) / 2.0));
-    if (stGrid->ColWidth(2) != sourceWidth || stGrid->ColWidth(3) != sourceWidth) {
-        stGrid->SetColWidth(2, sourceWidth);
-        stGrid->SetColWidth(3, sourceWidth);
-    }
     tgScript->SetColWidth(1, std::max(20, tgScript->width() - 57));
-    PlaceInplaceEditor(false);
-}
-
-bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Panel1 && event->type() == QEvent::Resize) {
-        layoutPanel1();
-    } else if (watched == memTarget || watched == xmemInplace) {
-        auto *editor = static_cast<TTargetEditor *>(watched);
-        if (event->type() == QEvent::FocusIn)
-            editorFocusIn(editor);
-        else if (event->type() == QEvent::FocusOut)
-            editorFocusOut(editor);
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent *event)
@@ -692,13 +613,32 @@ void TfrmMain::setDocumentControls(bool open)
     btnSaveOnly->setEnabled(open);
     btnSaveAndPreview->setEnabled(open);
     mnuEdit->setEnabled(open && PageControl1->currentWidget() == tabWebPageEditor);
-    stGrid->setEnabled(open);
-    memTarget->setEnabled(open);
-    xmemInplace->setEnabled(open);
     if (!open) {
         mnuRecover->setEnabled(false);
         btnPreviewO->setEnabled(false);
     }
+}
+
+// --- Fonts and headers ---------------------------------------------------------------------------
+
+void TfrmMain::applyFonts()
+{
+    vSegmentEditor->setFonts(screenFont(programSettings.sSourceFont, programSettings.iSourceSize),
+                             screenFont(programSettings.sTargetFont, programSettings.iTargetSize));
+}
+
+void TfrmMain::UpdateFontsAndHeaders()
+{
+    applyFonts();
+    vSegmentEditor->updateHeaders();
+    btnPreviewO->setEnabled(vSession->hasBackup());
+}
+
+void TfrmMain::SetTargetCell(int col, int row, const QString &text, bool refresh)
+{
+    vSegmentEditor->SetTargetCell(col, row, text, refresh);
+    if (refresh)
+        UpdateFontsAndHeaders();
 }
 
 } // namespace tl

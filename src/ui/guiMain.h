@@ -1,7 +1,5 @@
 #pragma once
 
-#include "clsGeneral.h"
-#include "clsTransDoc.h"
 #include "libPrefs.h"
 
 #include <QMainWindow>
@@ -12,32 +10,36 @@
 class QAction;
 class QCheckBox;
 class QFileDialog;
-class QGroupBox;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
-class QSplitter;
 class QStatusBar;
 class QTabWidget;
 
 namespace tl {
 
 class IAsk;
+class TDocumentSession;
 class TGuiLanguage;
+class TSegmentEditor;
 class TStringGrid;
-class TWideTextGrid;
 class TStringIni;
-class TTargetEditor;
+class TWideTextGrid;
 class TdlgHtmlError;
 class TdlgProgress;
 class TfrmAboutBox;
 class TfrmQuickGuide;
 
-// The main window: menus, the source box and target editors above the segment grid, the bottom
-// buttons and the status bar; it owns the open document and the recent-files list. Its members
-// are spread over three units: guiMain.cpp (window, menus, start-up, settings), guiMainGrid.cpp
-// (the segment grid and its editors) and guiCode.cpp (the document commands).
+// The main window: the menus, the segment editor (grid, source box, target editors) on the
+// editor page, the bottom buttons and the status bar. It holds the parts together: the
+// document session (the open page, its saving and its questions' subjects) and the segment
+// editor announce what happens through signals, and the window answers with its menus, its
+// caption and its messages. A feature plugs in the same way: it connects to the signals of
+// session() and segmentEditor() and calls their public functions, or the document commands
+// below, which other windows call by these names.
+//
+// Its members are spread over two units: guiMain.cpp (window, menus, start-up, settings,
+// wiring) and guiCode.cpp (the document commands and their questions).
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -55,21 +57,30 @@ public:
     TfrmMain(TStringIni &prefs, TGuiLanguage &language, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    void SetWindows(const TWindows &windows);
+    void setWindows(const TWindows &windows);
+    const TWindows &windows() const { return otherWindows; }
     // Where questions and messages go (the real message boxes unless a test answers them).
-    void SetAsk(IAsk *ask);
-    IAsk &Ask() const;
+    void setAsk(IAsk *ask);
+    IAsk &ask() const;
+    // How the run was started: with the splash or not, and the command line after the
+    // program name, whose first entry is a page to open.
+    void setStartup(bool showSplash, const QStringList &arguments);
+    // The program's folder (help, shipped examples, emergency state), without trailing
+    // separator.
+    QString exeFolder() const { return sExeFolder; }
+    void setExeFolder(const QString &folder);
+    QString appVersion() const { return sAppVersion; }
+
+    // The parts that features connect to.
+    TDocumentSession &session() { return *vSession; }
+    TSegmentEditor &segmentEditor() { return *vSegmentEditor; }
+    TProgramSettings &settings() { return programSettings; }
 
     // --- Start-up (guiMain.cpp) -----------------------------------------------------------------
-    // The start-up splash: shown for iSplashMs unless switched off.
-    bool bShowSplash = true;
-    int iSplashMs = 3000;
-    // The command line after the program name; the first entry is a page to open.
-    QStringList tsArguments;
     // Runs once, when the window is first shown (also callable directly): languages, reset,
     // splash, first-run setup, arrangement, the command-line page.
     void FormShow();
-    bool FormShown() const { return bFormShown; }
+    bool formShown() const { return bFormShown; }
     void InitGuiLanguages();
     void FirstRunSetup();
     void CopyExamples(const QString &folder);
@@ -86,11 +97,44 @@ public:
     // Throws TError when the page could not be written (the document stays modified).
     void SaveDocument(const QString &path, bool bTaggedPreview);
     void ResetDocument();
-    void AskSaveIfModified();
+    // "Save ... first?" when the page holds unsaved work. False when the translator cancelled
+    // or the save failed: whatever was to replace the page must not go on.
+    bool AskSaveIfModified();
     void UpdateCaption();
     void AddToRecentFiles();
     bool RejectBackupFolder(const QString &path);
 
+    // --- Segment grid (the segment editor's, by the names other windows call) ------------------
+    void InitGrids();
+    void UpdateFontsAndHeaders();
+    void SetTargetCell(int col, int row, const QString &text, bool refresh);
+
+signals:
+    // After FormShow has run.
+    void started();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // guiMain.cpp
+    void createMenus();
+    void createControls();
+    void connectCommands();
+    void connectParts();
+    void languageSwitched();
+    void clearStatusHint();
+    void fileMenuShown();
+    void openHelp();
+    void setDocumentControls(bool open);
+    void applyFonts();
+    void documentOpened();
+    void documentClosed();
+
+    // guiCode.cpp
     void OpenClick();
     void SaveClick();
     void SaveAndPreviewClick();
@@ -103,54 +147,21 @@ public:
     // Ctrl+F5 and Ctrl+F8.
     void SaveProgramState();
     void RecoverProgramState();
-    // Where the emergency state is written: the program folder, or the user data folder when
-    // the program folder cannot be written to.
-    QString StateFileForWriting() const;
-    QString StateFileForReading() const;
+    QString couldNotSave(const QString &fileName, const QString &reason) const;
 
-    // --- Segment grid editor (guiMainGrid.cpp) -------------------------------------------------
-    void InitGrids();
-    void UpdateFontsAndHeaders();
-    void SetTargetCell(int col, int row, const QString &text, bool refresh);
-    QColor RowColour(int row) const;
-    void PlaceInplaceEditor(bool show);
-    void FocusActiveEditor();
-    void LoadEditors(const QString &text);
-    QString ReadInplaceText() const;
-    void UndoCell();
-    // Opens row r in the editors (the grid's cell selection for the target column); false for
-    // the row already open.
-    bool OpenRow(int row);
-    // Moves the grid and the editors to row r (keys, commands).
-    void GotoRow(int row);
-    TTargetEditor *ActiveEditor() const;
-    void MarkAll(TSegStatus status);
-    void CycleStatus(int row);
-
-    // --- Window state ---------------------------------------------------------------------------
-    QString sExeFolder; // without trailing separator
+    TStringIni &prefs;
+    TGuiLanguage &language;
+    TWindows otherWindows;
+    IAsk *vAsk = nullptr;
+    std::unique_ptr<IAsk> vOwnAsk;
+    TDocumentSession *vSession = nullptr;
+    TSegmentEditor *vSegmentEditor = nullptr;
+    TProgramSettings programSettings;
+    QString sExeFolder;
     QString sAppVersion = QStringLiteral("0.0");
-    QString sDocName;
-    QString sDocFolder; // with trailing separator
-    QString sBackupFolder;
-    QString sRealtimeFile;
-    int iModified = 0;
-    int iCurrentRow = 0;
-    bool bCheckedOut = false;
-    bool bInplaceActive = true;
-    bool bCellDirty = false;
-    QString sCellAtEntry;
-    bool bLoadingEditor = false;
-    // Backup text of every grid row for Undo Cell (row r at index r).
-    QStringList bkGrid;
-    // The encoding labels of the grid headers.
-    QString sSrcCsetLabel;
-    QString sTgtCsetLabel;
-
-    TProgramSettings settings;
-    TTransDoc &Doc() { return *vDoc; }
-    tRecentFiles &RecentFiles() { return *vRecentFiles; }
-    const TWindows &Windows() const { return windows; }
+    bool bShowSplash = true;
+    QStringList tsArguments;
+    bool bFormShown = false;
 
     // --- Controls -------------------------------------------------------------------------------
     QMenu *mnuFile = nullptr;
@@ -193,10 +204,6 @@ public:
     QAction *mnuWebSite = nullptr;
     QAction *mnuCheckUpdates = nullptr;
     QAction *mnuAbout = nullptr;
-    QMenu *popCell = nullptr;
-    QAction *mnuMarkGrey = nullptr;
-    QAction *mnuMarkBlue = nullptr;
-    QAction *mnuMarkGreen = nullptr;
 
     QStatusBar *xbarStatus = nullptr;
     QLabel *outPanel0 = nullptr;
@@ -206,15 +213,6 @@ public:
     QWidget *tabScriptEditor = nullptr;
     QWidget *tabGlossaryEditor = nullptr;
     QWidget *xtabCatalogueToPrinter = nullptr;
-    QSplitter *Splitter1 = nullptr;
-    QWidget *Panel1 = nullptr;
-    QGroupBox *gbxSource = nullptr;
-    QPlainTextEdit *memLine = nullptr;
-    QGroupBox *gbxTarget = nullptr;
-    TTargetEditor *memTarget = nullptr;
-    QWidget *panRealtime = nullptr;
-    TStringGrid *stGrid = nullptr;
-    TTargetEditor *xmemInplace = nullptr;
     QPushButton *btnPreviewO = nullptr;
     QPushButton *btnOpen = nullptr;
     QPushButton *btnSaveOnly = nullptr;
@@ -226,61 +224,6 @@ public:
     TStringGrid *stCatalogue = nullptr;
     QFileDialog *dlgOpen = nullptr;
     QFileDialog *dlgSaveCopy = nullptr;
-
-signals:
-    // After FormShow has run.
-    void started();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    // guiMain.cpp
-    void createMenus();
-    void createControls();
-    void connectCommands();
-    void languageSwitched();
-    void doResize();
-    void layoutPanel1();
-    void clearStatusHint();
-    void fileMenuShown();
-    void openHelp();
-    void setDocumentControls(bool open);
-    QString format(const QString &english, const QStringList &args) const;
-    void setSourceCaption(const QString &row, const QString &rows);
-
-    // guiMainGrid.cpp
-    void setupGrid();
-    void drawGridCell(QPainter &painter, int col, int row, const QRect &rect, bool selected);
-    void measureRow(int row);
-    QFont cellFont(int col, int row) const;
-    void gridCellPressed(int col, int row, Qt::MouseButton button, const QPoint &globalPos);
-    void editorTextChanged(TTargetEditor *from);
-    void noteUserEdit();
-    void markRowTranslated();
-    void hideInplaceEditor();
-    void editorFocusIn(TTargetEditor *editor);
-    void editorFocusOut(TTargetEditor *editor);
-    void nextRow();
-    void previousRow(bool selectLastPart);
-    void reloadRowTexts();
-    void applyFonts();
-
-    TStringIni &prefs;
-    TGuiLanguage &language;
-    TWindows windows;
-    IAsk *vAsk = nullptr;
-    std::unique_ptr<IAsk> vOwnAsk;
-    std::unique_ptr<TTransDoc> vDoc;
-    std::unique_ptr<tRecentFiles> vRecentFiles;
-    bool bFormShown = false;
-    bool bSwitchingLanguage = false;
-    QFont fntSource;
-    QFont fntTarget;
 };
 
 } // namespace tl

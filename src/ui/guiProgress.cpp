@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tl {
 
 namespace {
@@ -64,16 +66,22 @@ TdlgProgress::TdlgProgress(QWidget *parent)
     setMinimumWidth(340);
 
     tmrMinimum.setSingleShot(true);
-    tmrMinimum.setInterval(iMinimumMs);
     connect(&tmrMinimum, &QTimer::timeout, this, &TdlgProgress::minimumOver);
 }
 
-void TdlgProgress::ShowOpening(const QString &fileName)
+void TdlgProgress::setMinimumMs(int ms)
+{
+    minimumTime = std::max(0, ms);
+    if (tmrMinimum.isActive())
+        tmrMinimum.start(int(std::max<qint64>(0, minimumTime - shownFor.elapsed())));
+}
+
+void TdlgProgress::showOpening(const QString &fileName)
 {
     showFor(u"Opening web page"_s, true, fileName);
 }
 
-void TdlgProgress::ShowSaving(const QString &fileName)
+void TdlgProgress::showSaving(const QString &fileName)
 {
     showFor(u"Saving web page"_s, false, fileName);
 }
@@ -86,16 +94,17 @@ void TdlgProgress::showFor(const QString &action, bool opening, const QString &f
         opening ? QStyle::SP_DialogOpenButton : QStyle::SP_DialogSaveButton;
     imgAction->setPixmap(style()->standardIcon(picture).pixmap(32, 32));
     bCloseRequested = false;
-    tmrMinimum.start();
+    shownFor.start();
+    tmrMinimum.start(minimumTime);
     if (!isVisible())
-        CentreOnScreen(this);
+        centreOnScreen(this);
     show();
     raise();
     // The window is painted before the long operation takes the thread.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TdlgProgress::RequestClose()
+void TdlgProgress::requestClose()
 {
     if (tmrMinimum.isActive()) {
         bCloseRequested = true;
@@ -126,7 +135,7 @@ void TdlgProgress::closeEvent(QCloseEvent *event)
 void TdlgProgress::reject()
 {
     // Escape is a close request like any other.
-    RequestClose();
+    requestClose();
 }
 
 } // namespace tl

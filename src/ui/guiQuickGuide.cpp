@@ -80,15 +80,15 @@ TfrmQuickGuide::TfrmQuickGuide(QWidget *parent)
     resize(460, 380);
 
     connect(cbxTopic, &QComboBox::currentIndexChanged, this, &TfrmQuickGuide::topicChanged);
-    SelectFirstTopic();
+    selectFirstTopic();
 }
 
-QString TfrmQuickGuide::TopicText(int i)
+QString TfrmQuickGuide::topicText(int i)
 {
     return i >= 0 && i < int(std::size(topicTexts)) ? QString::fromUtf16(topicTexts[i]) : QString();
 }
 
-void TfrmQuickGuide::SelectFirstTopic()
+void TfrmQuickGuide::selectFirstTopic()
 {
     if (cbxTopic->currentIndex() == 0)
         topicChanged(0);
@@ -98,12 +98,12 @@ void TfrmQuickGuide::SelectFirstTopic()
 
 void TfrmQuickGuide::topicChanged(int index)
 {
-    xmemGuide->setPlainText(Translate(TopicText(index)));
+    xmemGuide->setPlainText(Translate(topicText(index)));
 }
 
 void TfrmQuickGuide::showEvent(QShowEvent *event)
 {
-    SelectFirstTopic();
+    selectFirstTopic();
     QDialog::showEvent(event);
 }
 

@@ -17,9 +17,9 @@ public:
     explicit TfrmQuickGuide(QWidget *parent = nullptr);
 
     // Selects the first topic and shows its text (also after a language switch).
-    void SelectFirstTopic();
+    void selectFirstTopic();
     // The English help text of topic i (0-2), as the translations know it.
-    static QString TopicText(int i);
+    static QString topicText(int i);
 
     QComboBox *cbxTopic = nullptr;
     QPlainTextEdit *xmemGuide = nullptr;

@@ -31,19 +31,7 @@ using tl::TTargetEditor;
 const QColor blue(0x00, 0x00, 0xFF);
 
 // Table rows carry a name: the test's name and what a failure prints.
-template <class T> std::string rowName(const ::testing::TestParamInfo<T> &row)
-{
-    return row.param.name;
-}
-template <class T>
-requires requires(const T &row)
-{
-    row.name;
-}
-void PrintTo(const T &row, std::ostream *os)
-{
-    *os << row.name;
-}
+using tltest::PrintTo;
 
 // One shown editor per test, so that layout, hit tests and mouse positions are real.
 class TargetEditorTest : public ::testing::Test
@@ -52,14 +40,14 @@ public:
     void SetUp() override
     {
         editor = std::make_unique<TTargetEditor>();
-        editor->SetDefaultFont(QFont(u"DejaVu Sans"_s, 12));
+        editor->setDefaultFont(QFont(u"DejaVu Sans"_s, 12));
         editor->resize(420, 140);
         editor->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
     }
 
     TTargetEditor &ed() { return *editor; }
-    QString stored() const { return editor->StoredText(); }
+    QString stored() const { return editor->storedText(); }
     QString selected() const { return editor->textCursor().selectedText(); }
 
     void select(int anchor, int position)
@@ -125,9 +113,9 @@ class TableTest : public TargetEditorTest, public ::testing::WithParamInterface<
 
 TEST_F(TargetEditorTest, ThreePartsShowTwoBlueProtectedBullets)
 {
-    ed().LoadText(u"a\tb\tc"_s);
+    ed().loadText(u"a\tb\tc"_s);
     EXPECT_EQ(ed().toPlainText(), u"a\u2022b\u2022c"_s);
-    EXPECT_EQ(ed().MarkPositions(), QList<int>({1, 3}));
+    EXPECT_EQ(ed().markPositions(), QList<int>({1, 3}));
     for (const int mark : {1, 3}) {
         EXPECT_TRUE(isProtectedAt(mark)) << mark;
         EXPECT_TRUE(isBlueAt(mark)) << mark;
@@ -159,9 +147,9 @@ using StoredFormTest = TableTest<TRoundTrip>;
 TEST_P(StoredFormTest, LoadedTextComesBackUnchanged)
 {
     const QString text = GetParam().text;
-    ed().LoadText(text);
+    ed().loadText(text);
     EXPECT_EQ(stored(), text);
-    EXPECT_EQ(ed().MarkPositions().size(), text.count(u'\t'));
+    EXPECT_EQ(ed().markPositions().size(), text.count(u'\t'));
     EXPECT_EQ(ed().document()->blockCount(), 1);
 }
 
@@ -181,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, StoredFormTest,
                                            TRoundTrip{"surrogate_pair", u"a\U0001F600\tb"_s},
                                            TRoundTrip{"frame_characters", u"\uFDD0x\uFDD1"_s},
                                            TRoundTrip{"trailing_line_break", u"end\n"_s}),
-                         rowName<TRoundTrip>);
+                         tltest::TRowName());
 
 // ---- Protection ----------------------------------------------------------------------------
 
@@ -212,12 +200,12 @@ TEST_P(EditKeyTest, ChangesOnlyWhatIsAllowed)
 {
     const TEditCase &row = GetParam();
     QGuiApplication::clipboard()->setText(u"zz"_s);
-    ed().LoadText(row.text);
+    ed().loadText(row.text);
     select(row.anchor, row.position);
     QSignalSpy edited(&ed(), &TTargetEditor::editedByUser);
     row.act(ed());
     EXPECT_EQ(stored(), row.expected);
-    EXPECT_EQ(ed().MarkPositions().size(), row.expected.count(u'\t'));
+    EXPECT_EQ(ed().markPositions().size(), row.expected.count(u'\t'));
     EXPECT_EQ(edited.count(), row.expected == row.text ? 0 : 1);
 }
 
@@ -270,22 +258,22 @@ INSTANTIATE_TEST_SUITE_P(
                       press(e, Qt::Key_Home);
                   },
                   u"ab\tcd"_s}),
-    rowName<TEditCase>);
+    tltest::TRowName());
 
 TEST_F(TargetEditorTest, PastedLineBreaksAndTabsBecomeSpaces)
 {
-    ed().LoadText(u"ab\tcd"_s);
+    ed().loadText(u"ab\tcd"_s);
     caret(5);
     QGuiApplication::clipboard()->setText(u"x\r\ny\tz\n"_s);
     press(ed(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(stored(), u"ab\tcdx y z "_s);
-    EXPECT_EQ(ed().MarkPositions(), QList<int>({2}));
+    EXPECT_EQ(ed().markPositions(), QList<int>({2}));
     EXPECT_EQ(ed().document()->blockCount(), 1);
 }
 
 TEST_F(TargetEditorTest, TypedTextAfterAMarkTakesTheDefaultFormat)
 {
-    ed().LoadText(u"ab\tcd\t"_s);
+    ed().loadText(u"ab\tcd\t"_s);
     caret(3);
     QTest::keyClicks(&ed(), u"xy"_s);
     caret(8); // after the final mark
@@ -299,7 +287,7 @@ TEST_F(TargetEditorTest, TypedTextAfterAMarkTakesTheDefaultFormat)
 
 TEST_F(TargetEditorTest, TypingOverABackwardSelectionAfterAMarkTakesTheDefaultFormat)
 {
-    ed().LoadText(u"ab\tcd"_s);
+    ed().loadText(u"ab\tcd"_s);
     select(5, 3); // "cd", the caret next to the mark
     QTest::keyClicks(&ed(), u"q"_s);
     EXPECT_EQ(stored(), u"ab\tq"_s);
@@ -309,18 +297,18 @@ TEST_F(TargetEditorTest, TypingOverABackwardSelectionAfterAMarkTakesTheDefaultFo
 
 TEST_F(TargetEditorTest, TypedBulletStaysABullet)
 {
-    ed().LoadText(u"ab\tcd"_s);
+    ed().loadText(u"ab\tcd"_s);
     caret(3);
     // A key that types a character outside Latin-1, as a keyboard layout or compose key would.
     QKeyEvent bullet(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, u"\u2022"_s);
     QApplication::sendEvent(&ed(), &bullet);
     EXPECT_EQ(stored(), u"ab\t\u2022cd"_s);
-    EXPECT_EQ(ed().MarkPositions(), QList<int>({2}));
+    EXPECT_EQ(ed().markPositions(), QList<int>({2}));
 }
 
 TEST_F(TargetEditorTest, DropIsRefused)
 {
-    ed().LoadText(u"ab\tcd"_s);
+    ed().loadText(u"ab\tcd"_s);
     select(1, 4);
     QMimeData data;
     data.setText(u"dropped"_s);
@@ -337,7 +325,7 @@ TEST_F(TargetEditorTest, DropIsRefused)
 
 TEST_F(TargetEditorTest, InputMethodCommitRespectsMarks)
 {
-    ed().LoadText(u"ab\tcd"_s);
+    ed().loadText(u"ab\tcd"_s);
     caret(3);
     QInputMethodEvent commit;
     commit.setCommitString(u"\u00E9\t"_s);
@@ -369,23 +357,23 @@ TEST_P(UndoTest, CannotBringBackOrDeleteAMark)
     GetParam().prepare(*this, ed());
     press(ed(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(stored(), GetParam().expected);
-    EXPECT_EQ(ed().MarkPositions().size(), GetParam().expected.count(u'\t'));
+    EXPECT_EQ(ed().markPositions().size(), GetParam().expected.count(u'\t'));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, UndoTest,
     ::testing::Values(TUndoCase{"load_is_not_undone",
-                                [](TargetEditorTest &, TTargetEditor &e) { e.LoadText(u"a\tb"_s); },
+                                [](TargetEditorTest &, TTargetEditor &e) { e.loadText(u"a\tb"_s); },
                                 u"a\tb"_s},
                       TUndoCase{"earlier_load_is_not_restored",
                                 [](TargetEditorTest &, TTargetEditor &e) {
-                                    e.LoadText(u"plain"_s);
-                                    e.LoadText(u"a\tb"_s);
+                                    e.loadText(u"plain"_s);
+                                    e.loadText(u"a\tb"_s);
                                 },
                                 u"a\tb"_s},
                       TUndoCase{"typing_is_undone_mark_stays",
                                 [](TargetEditorTest &fixture, TTargetEditor &e) {
-                                    e.LoadText(u"ab\tcd"_s);
+                                    e.loadText(u"ab\tcd"_s);
                                     fixture.caret(3);
                                     QTest::keyClicks(&e, u"x"_s);
                                     fixture.caret(3);
@@ -394,14 +382,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 u"ab\tcd"_s},
                       TUndoCase{"cut_text_comes_back",
                                 [](TargetEditorTest &fixture, TTargetEditor &e) {
-                                    e.LoadText(u"ab\tcd"_s);
+                                    e.loadText(u"ab\tcd"_s);
                                     fixture.select(3, 5);
                                     press(e, Qt::Key_X, Qt::ControlModifier);
                                 },
                                 u"ab\tcd"_s},
                       TUndoCase{"mark_removed_outside_the_editor",
                                 [](TargetEditorTest &, TTargetEditor &e) {
-                                    e.LoadText(u"ab\tcd"_s);
+                                    e.loadText(u"ab\tcd"_s);
                                     QTextCursor cursor(e.document());
                                     cursor.setPosition(2);
                                     cursor.setPosition(3, QTextCursor::KeepAnchor);
@@ -410,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 u"abcd"_s},
                       TUndoCase{"mark_added_outside_the_editor",
                                 [](TargetEditorTest &, TTargetEditor &e) {
-                                    e.LoadText(u"abcd"_s);
+                                    e.loadText(u"abcd"_s);
                                     QTextCharFormat format;
                                     format.setProperty(TTargetEditor::ProtectedProperty, true);
                                     QTextCursor cursor(e.document());
@@ -419,11 +407,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                       format);
                                 },
                                 u"ab\tcd"_s}),
-    rowName<TUndoCase>);
+    tltest::TRowName());
 
 TEST_F(TargetEditorTest, RedoRestoresTypedText)
 {
-    ed().LoadText(u"ab\tcd"_s);
+    ed().loadText(u"ab\tcd"_s);
     caret(5);
     QTest::keyClicks(&ed(), u"xy"_s);
     press(ed(), Qt::Key_Z, Qt::ControlModifier);
@@ -436,7 +424,7 @@ TEST_F(TargetEditorTest, RedoRestoresTypedText)
 
 TEST_F(TargetEditorTest, TabStepsThroughThePartsThenAsksForTheNextRow)
 {
-    ed().LoadText(u"a\tbb\tccc"_s);
+    ed().loadText(u"a\tbb\tccc"_s);
     ed().SelectPart(0);
     QSignalSpy next(&ed(), &TTargetEditor::nextRowRequested);
     QSignalSpy part(&ed(), &TTargetEditor::partChanged);
@@ -455,7 +443,7 @@ TEST_F(TargetEditorTest, TabStepsThroughThePartsThenAsksForTheNextRow)
 
 TEST_F(TargetEditorTest, TabFromACaretInsideAPartSelectsTheNextPart)
 {
-    ed().LoadText(u"a\tbb\tccc"_s);
+    ed().loadText(u"a\tbb\tccc"_s);
     caret(3); // inside "bb"
     press(ed(), Qt::Key_Tab);
     EXPECT_EQ(selected(), u"ccc"_s);
@@ -463,8 +451,8 @@ TEST_F(TargetEditorTest, TabFromACaretInsideAPartSelectsTheNextPart)
 
 TEST_F(TargetEditorTest, ShiftTabStepsBackThenAsksForThePreviousRow)
 {
-    ed().LoadText(u"a\tbb\tccc"_s);
-    ed().SelectLastPart();
+    ed().loadText(u"a\tbb\tccc"_s);
+    ed().selectLastPart();
     EXPECT_EQ(selected(), u"ccc"_s);
     QSignalSpy previous(&ed(), &TTargetEditor::previousRowRequested);
     press(ed(), Qt::Key_Tab, Qt::ShiftModifier);
@@ -480,7 +468,7 @@ TEST_F(TargetEditorTest, ShiftTabStepsBackThenAsksForThePreviousRow)
 
 TEST_F(TargetEditorTest, ShiftTabFromInsideTheFirstPartSelectsIt)
 {
-    ed().LoadText(u"abc\tde"_s);
+    ed().loadText(u"abc\tde"_s);
     caret(2);
     QSignalSpy previous(&ed(), &TTargetEditor::previousRowRequested);
     press(ed(), Qt::Key_Tab, Qt::ShiftModifier);
@@ -490,8 +478,8 @@ TEST_F(TargetEditorTest, ShiftTabFromInsideTheFirstPartSelectsIt)
 
 TEST_F(TargetEditorTest, SelectLastPartWithoutMarksSelectsEverything)
 {
-    ed().LoadText(u"no parts"_s);
-    ed().SelectLastPart();
+    ed().loadText(u"no parts"_s);
+    ed().selectLastPart();
     EXPECT_EQ(selected(), u"no parts"_s);
 }
 
@@ -508,7 +496,7 @@ using RowKeyTest = TableTest<TRowKey>;
 TEST_P(RowKeyTest, AsksForAnotherRowAndInsertsNothing)
 {
     const TRowKey &row = GetParam();
-    ed().LoadText(u"ab\tcd"_s);
+    ed().loadText(u"ab\tcd"_s);
     caret(1);
     QSignalSpy next(&ed(), &TTargetEditor::nextRowRequested);
     QSignalSpy previous(&ed(), &TTargetEditor::previousRowRequested);
@@ -530,11 +518,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TRowKey{"page_down", Qt::Key_PageDown, Qt::NoModifier, true},
                       TRowKey{"shift_enter", Qt::Key_Return, Qt::ShiftModifier, false},
                       TRowKey{"page_up", Qt::Key_PageUp, Qt::NoModifier, false}),
-    rowName<TRowKey>);
+    tltest::TRowName());
 
 TEST_F(TargetEditorTest, FunctionKeysAskForGlossaryEntries)
 {
-    ed().LoadText(u"ab"_s);
+    ed().loadText(u"ab"_s);
     QSignalSpy glossary(&ed(), &TTargetEditor::glossaryKey);
     press(ed(), Qt::Key_F3);
     press(ed(), Qt::Key_F3, Qt::ShiftModifier);
@@ -567,7 +555,7 @@ TEST_F(TargetEditorTest, EditorKeysWinOverWindowShortcuts)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     inner->setFocus();
-    inner->LoadText(u"a\tb"_s);
+    inner->loadText(u"a\tb"_s);
     QSignalSpy glossary(inner, &TTargetEditor::glossaryKey);
     QSignalSpy undoCell(inner, &TTargetEditor::undoCellRequested);
     QTest::keyClick(inner, Qt::Key_F3);
@@ -581,7 +569,7 @@ TEST_F(TargetEditorTest, EditorKeysWinOverWindowShortcuts)
 
 TEST_F(TargetEditorTest, GlossaryTermInsertedOnAFunctionKeyCountsAsAnEdit)
 {
-    ed().LoadText(u"ab\tcd"_s);
+    ed().loadText(u"ab\tcd"_s);
     caret(3);
     QObject::connect(&ed(), &TTargetEditor::glossaryKey, &ed(),
                      [this](int, bool) { ed().typeText(u"term\t"_s); });
@@ -598,7 +586,7 @@ TEST_F(TargetEditorTest, GlossaryTermInsertedOnAFunctionKeyCountsAsAnEdit)
 
 TEST_F(TargetEditorTest, CtrlUAsksForUndoCell)
 {
-    ed().LoadText(u"ab\tcd"_s);
+    ed().loadText(u"ab\tcd"_s);
     caret(5);
     QSignalSpy undoCell(&ed(), &TTargetEditor::undoCellRequested);
     press(ed(), Qt::Key_U, Qt::ControlModifier);
@@ -610,7 +598,7 @@ TEST_F(TargetEditorTest, CtrlUAsksForUndoCell)
 
 TEST_F(TargetEditorTest, EditedByUserOnTypingNotOnMoving)
 {
-    ed().LoadText(u"ab\tcd"_s);
+    ed().loadText(u"ab\tcd"_s);
     caret(0);
     QSignalSpy edited(&ed(), &TTargetEditor::editedByUser);
     press(ed(), Qt::Key_Right);
@@ -622,13 +610,13 @@ TEST_F(TargetEditorTest, EditedByUserOnTypingNotOnMoving)
     caret(5);
     QTest::keyClicks(&ed(), u"xy"_s);
     EXPECT_EQ(edited.count(), 2);
-    ed().LoadText(u"other\ttext"_s);
+    ed().loadText(u"other\ttext"_s);
     EXPECT_EQ(edited.count(), 2);
 }
 
 TEST_F(TargetEditorTest, ReleasingArrowsReportsThePart)
 {
-    ed().LoadText(u"ab\tcd"_s);
+    ed().loadText(u"ab\tcd"_s);
     caret(1);
     QSignalSpy part(&ed(), &TTargetEditor::partChanged);
     press(ed(), Qt::Key_Right);
@@ -654,7 +642,7 @@ using DragTest = TableTest<TDragCase>;
 TEST_P(DragTest, MovesTheMarkWithinItsBounds)
 {
     const TDragCase &row = GetParam();
-    ed().LoadText(u"ab\tcd\tef"_s);
+    ed().loadText(u"ab\tcd\tef"_s);
     QSignalSpy moved(&ed(), &TTargetEditor::markMoved);
     const QPoint target = atBoundary(row.dropBoundary);
 
@@ -667,7 +655,7 @@ TEST_P(DragTest, MovesTheMarkWithinItsBounds)
 
     EXPECT_FALSE(ed().isDraggingMark());
     EXPECT_EQ(stored(), row.expected);
-    EXPECT_TRUE(ed().MarkPositions().contains(row.newMark));
+    EXPECT_TRUE(ed().markPositions().contains(row.newMark));
     EXPECT_TRUE(isProtectedAt(row.newMark));
     EXPECT_TRUE(isBlueAt(row.newMark));
     EXPECT_EQ(ed().textCursor().position(), row.newMark);
@@ -684,11 +672,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TDragCase{"to_the_end", 5, 8, u"ab\tcdef\t"_s, 7},
                       TDragCase{"stops_at_the_previous_mark", 5, 0, u"ab\t\tcdef"_s, 3},
                       TDragCase{"dropped_in_place", 5, 5, u"ab\tcd\tef"_s, 5}),
-    rowName<TDragCase>);
+    tltest::TRowName());
 
 TEST_F(TargetEditorTest, DraggingThroughSeveralPlacesEndsWhereReleased)
 {
-    ed().LoadText(u"abc\tdef"_s);
+    ed().loadText(u"abc\tdef"_s);
     QSignalSpy moved(&ed(), &TTargetEditor::markMoved);
     QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, onChar(3));
     mouseMove(atBoundary(1), Qt::LeftButton);
@@ -701,7 +689,7 @@ TEST_F(TargetEditorTest, DraggingThroughSeveralPlacesEndsWhereReleased)
 
 TEST_F(TargetEditorTest, DragEndsWhenTheReleaseIsLost)
 {
-    ed().LoadText(u"abc\tdef"_s);
+    ed().loadText(u"abc\tdef"_s);
     QSignalSpy moved(&ed(), &TTargetEditor::markMoved);
     QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, onChar(3));
     mouseMove(atBoundary(1), Qt::LeftButton);
@@ -720,7 +708,7 @@ TEST_F(TargetEditorTest, DragEndsWhenTheReleaseIsLost)
 
 TEST_F(TargetEditorTest, ReadOnlyEditorDoesNotDragMarks)
 {
-    ed().LoadText(u"abc\tdef"_s);
+    ed().loadText(u"abc\tdef"_s);
     ed().setReadOnly(true);
     QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, onChar(3));
     EXPECT_FALSE(ed().isDraggingMark());
@@ -731,7 +719,7 @@ TEST_F(TargetEditorTest, ReadOnlyEditorDoesNotDragMarks)
 
 TEST_F(TargetEditorTest, PointerIsAnArrowOverAMark)
 {
-    ed().LoadText(u"ab\tcd"_s);
+    ed().loadText(u"ab\tcd"_s);
     mouseMove(onChar(2), Qt::NoButton);
     EXPECT_EQ(view()->cursor().shape(), Qt::ArrowCursor);
     mouseMove(onChar(0), Qt::NoButton);
@@ -742,7 +730,7 @@ TEST_F(TargetEditorTest, PointerIsAnArrowOverAMark)
 
 TEST_F(TargetEditorTest, PressOnAMarkInsideTheSelectionDoesNotDrag)
 {
-    ed().LoadText(u"ab\tcd"_s);
+    ed().loadText(u"ab\tcd"_s);
     select(0, 5);
     QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, onChar(2));
     EXPECT_FALSE(ed().isDraggingMark());
@@ -752,7 +740,7 @@ TEST_F(TargetEditorTest, PressOnAMarkInsideTheSelectionDoesNotDrag)
 
 TEST_F(TargetEditorTest, PressingInsideTheSelectionSelectsAfreshInsteadOfDraggingText)
 {
-    ed().LoadText(u"abcd\tef"_s);
+    ed().loadText(u"abcd\tef"_s);
     select(0, 7);
     QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, atBoundary(1));
     mouseMove(atBoundary(3), Qt::LeftButton);
@@ -767,7 +755,7 @@ TEST_F(TargetEditorTest, PressingInsideTheSelectionSelectsAfreshInsteadOfDraggin
 TEST_F(TargetEditorTest, CopyFromMirrorsTextProtectionAndSelection)
 {
     TTargetEditor source;
-    source.LoadText(u"ab\tcd\tef"_s);
+    source.loadText(u"ab\tcd\tef"_s);
     QTextCursor cursor(source.document());
     cursor.setPosition(3);
     cursor.insertText(u"\u2022"_s, QTextCharFormat()); // a bullet the translator typed
@@ -775,18 +763,18 @@ TEST_F(TargetEditorTest, CopyFromMirrorsTextProtectionAndSelection)
     cursor.setPosition(4, QTextCursor::KeepAnchor);
     source.setTextCursor(cursor);
 
-    ed().LoadText(u"old"_s);
+    ed().loadText(u"old"_s);
     caret(1);
-    ed().CopyFrom(source, false);
+    ed().copyFrom(source, false);
     EXPECT_EQ(stored(), u"ab\t\u2022cd\tef"_s);
-    EXPECT_EQ(ed().MarkPositions(), QList<int>({2, 6}));
+    EXPECT_EQ(ed().markPositions(), QList<int>({2, 6}));
     EXPECT_FALSE(isProtectedAt(3));
     EXPECT_TRUE(isBlueAt(2));
     EXPECT_EQ(ed().textCursor().position(), 1);
 
     // The mirror answers with another copy; an unchanged text must not start a new round.
     QSignalSpy changed(&ed(), &QTextEdit::textChanged);
-    ed().CopyFrom(source, true);
+    ed().copyFrom(source, true);
     EXPECT_EQ(ed().textCursor().anchor(), 7);
     EXPECT_EQ(ed().textCursor().position(), 4);
     EXPECT_EQ(changed.count(), 0);
@@ -794,7 +782,7 @@ TEST_F(TargetEditorTest, CopyFromMirrorsTextProtectionAndSelection)
 
 TEST_F(TargetEditorTest, PopupMenuActsOnTheEditorAndRespectsMarks)
 {
-    ed().LoadText(u"ab\tcd"_s);
+    ed().loadText(u"ab\tcd"_s);
     select(1, 4);
     std::unique_ptr<QMenu> menu(ed().createPopupMenu());
     QStringList texts;
@@ -827,7 +815,7 @@ TEST_F(TargetEditorTest, PopupMenuActsOnTheEditorAndRespectsMarks)
     menu.reset(ed().createPopupMenu());
     menu->actions().at(4)->trigger(); // Paste
     EXPECT_EQ(stored(), u"ab\tcdab "_s);
-    EXPECT_EQ(ed().MarkPositions(), QList<int>({2}));
+    EXPECT_EQ(ed().markPositions(), QList<int>({2}));
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "clsFiles.h"
 #include "clsGuiLanguage.h"
+#include "clsSegmentEditor.h"
 #include "clsStringGrid.h"
 #include "clsTargetEditor.h"
 #include "clsUserPrefs.h"
+#include "clsDocumentSession.h"
 #include "guiCode.h"
 #include "guiHtmlError.h"
 #include "guiMain.h"
@@ -12,14 +14,21 @@
 #include "uiTestUtil.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,18 +54,25 @@ protected:
     }
 
     tl::TfrmMain &m() { return run.main(); }
+    tl::TDocumentSession &session() { return m().session(); }
+    tl::TSegmentEditor &editor() { return m().segmentEditor(); }
+    tl::TTransDoc &doc() { return m().session().document(); }
+    tl::TStringGrid *grid() { return uitest::child<tl::TStringGrid>(m(), u"stGrid"_s); }
+    tl::TTargetEditor *inplace() { return uitest::child<tl::TTargetEditor>(m(), u"xmemInplace"_s); }
+    tl::TTargetEditor *targetBox() { return uitest::child<tl::TTargetEditor>(m(), u"memTarget"_s); }
+    QPlainTextEdit *sourceBox() { return uitest::child<QPlainTextEdit>(m(), u"memLine"_s); }
     void open()
     {
         m().OpenDocument(sPage);
         uitest::activate(m());
-        ASSERT_EQ(m().sDocName, u"page.htm"_s);
+        ASSERT_EQ(session().docName(), u"page.htm"_s);
         iHello = rowOf(m(), u"Hello world."_s);
         ASSERT_GT(iHello, 0);
     }
     void type(int row, const QString &text)
     {
-        m().GotoRow(row);
-        QTest::keyClicks(m().xmemInplace, text);
+        editor().gotoRow(row);
+        QTest::keyClicks(inplace(), text);
     }
 
     TRunningProgram run;
@@ -68,21 +84,21 @@ protected:
 TEST_F(DocumentCommands, OpenDialogHasItsTitleAndFilterAndOpensThePage)
 {
     run.ask.files = {sPage};
-    m().btnOpen->click();
+    uitest::button(m(), u"btnOpen"_s)->click();
     ASSERT_EQ(run.ask.dialogs.size(), 1);
     EXPECT_EQ(run.ask.dialogs[0].sTitle, u"Open HTML web page..."_s);
     EXPECT_EQ(run.ask.dialogs[0].sFilter, uitest::englishLines().value(79));
-    EXPECT_EQ(m().sDocName, u"page.htm"_s);
-    EXPECT_EQ(m().sDocFolder, QDir(run.workDir.path()).absolutePath() + u'/');
+    EXPECT_EQ(session().docName(), u"page.htm"_s);
+    EXPECT_EQ(session().docFolder(), QDir(run.workDir.path()).absolutePath() + u'/');
     EXPECT_EQ(m().windowTitle(), u"Transloom (page.htm)"_s);
-    EXPECT_TRUE(m().MnuSave->isEnabled());
-    EXPECT_TRUE(m().btnSaveAndPreview->isEnabled());
-    EXPECT_TRUE(m().mnuEdit->isEnabled());
-    EXPECT_TRUE(m().stGrid->isEnabled());
+    EXPECT_TRUE(uitest::action(m(), u"MnuSave"_s)->isEnabled());
+    EXPECT_TRUE(uitest::button(m(), u"btnSaveAndPreview"_s)->isEnabled());
+    EXPECT_TRUE(uitest::child<QMenu>(m(), u"mnuEdit"_s)->isEnabled());
+    EXPECT_TRUE(grid()->isEnabled());
     // Never saved: no original to show yet.
-    EXPECT_FALSE(m().btnPreviewO->isEnabled());
-    EXPECT_EQ(m().RecentFiles().entry(0), sPage);
-    EXPECT_EQ(m().iCurrentRow, 1);
+    EXPECT_FALSE(uitest::button(m(), u"btnPreviewO"_s)->isEnabled());
+    EXPECT_EQ(session().recentFiles().entry(0), sPage);
+    EXPECT_EQ(editor().currentRow(), 1);
     EXPECT_TRUE(run.ask.asked.isEmpty());
 }
 
@@ -90,8 +106,8 @@ TEST_F(DocumentCommands, CancelledOpenDialogChangesNothing)
 {
     open();
     run.ask.files = {QString()};
-    m().MnuOpen->trigger();
-    EXPECT_EQ(m().sDocName, u"page.htm"_s);
+    uitest::action(m(), u"MnuOpen"_s)->trigger();
+    EXPECT_EQ(session().docName(), u"page.htm"_s);
 }
 
 TEST_F(DocumentCommands, OpenAsksToSaveAModifiedPageFirst)
@@ -101,30 +117,30 @@ TEST_F(DocumentCommands, OpenAsksToSaveAModifiedPageFirst)
     const QString other = uitest::writeFile(run.work(u"other.htm"_s), uitest::pageOf({u"x"_s}));
     run.ask.answers = {QMessageBox::Yes};
     run.ask.files = {other};
-    m().OpenClick();
+    uitest::action(m(), u"MnuOpen"_s)->trigger();
     EXPECT_EQ(run.ask.texts(), QStringList{u"Save page.htm first?"_s});
     EXPECT_TRUE(pageText(sPage).contains(u"Hola."_s));
-    EXPECT_EQ(m().sDocName, u"other.htm"_s);
+    EXPECT_EQ(session().docName(), u"other.htm"_s);
 }
 
 TEST_F(DocumentCommands, SaveWritesThePageTheBackupAndTheStatusFile)
 {
     open();
     type(iHello, u"Hola mundo."_s);
-    ASSERT_EQ(m().iModified, 1);
-    m().btnSaveOnly->click();
-    EXPECT_EQ(m().iModified, 0);
+    ASSERT_TRUE(session().isModified());
+    uitest::button(m(), u"btnSaveOnly"_s)->click();
+    EXPECT_FALSE(session().isModified());
     const QString saved = pageText(sPage);
     EXPECT_TRUE(saved.contains(u"Hola mundo."_s)) << saved.toStdString();
     EXPECT_FALSE(saved.contains(u"Hello world."_s));
-    const QString backup = m().Doc().sBackupFileName;
+    const QString backup = doc().sBackupFileName;
     ASSERT_FALSE(backup.isEmpty());
-    EXPECT_TRUE(backup.startsWith(m().sBackupFolder));
+    EXPECT_TRUE(backup.startsWith(session().backupFolder()));
     EXPECT_EQ(uitest::readFile(backup), sOriginal);
     EXPECT_TRUE(QFileInfo::exists(backup + u".bak"_s));
     // The original can be shown now.
-    EXPECT_TRUE(m().btnPreviewO->isEnabled());
-    m().btnPreviewO->click();
+    EXPECT_TRUE(uitest::button(m(), u"btnPreviewO"_s)->isEnabled());
+    uitest::button(m(), u"btnPreviewO"_s)->click();
     EXPECT_EQ(run.desktop.opened.value(0), QUrl::fromLocalFile(backup));
 }
 
@@ -132,7 +148,7 @@ TEST_F(DocumentCommands, SaveAndPreviewShowsTheSavedPage)
 {
     open();
     type(iHello, u"Hola."_s);
-    m().btnSaveAndPreview->click();
+    uitest::button(m(), u"btnSaveAndPreview"_s)->click();
     EXPECT_TRUE(pageText(sPage).contains(u"Hola."_s));
     ASSERT_EQ(run.desktop.opened.size(), 1);
     EXPECT_EQ(run.desktop.opened[0], QUrl::fromLocalFile(sPage));
@@ -144,46 +160,46 @@ TEST_F(DocumentCommands, ReopeningRestoresStatuses)
     open();
     type(iHello, u"Hola."_s);
     const int last = rowOf(m(), u"Last one."_s);
-    m().CycleStatus(last);
-    m().CycleStatus(last);
-    ASSERT_EQ(m().Doc().ReadSegStatus(last - 1), tl::statProtected);
-    m().SaveClick();
+    editor().cycleStatus(last);
+    editor().cycleStatus(last);
+    ASSERT_EQ(doc().ReadSegStatus(last - 1), tl::statProtected);
+    uitest::button(m(), u"btnSaveOnly"_s)->click();
 
     m().OpenDocument(sPage);
-    EXPECT_EQ(m().Doc().ReadSegStatus(iHello - 1), tl::statTranslated);
-    EXPECT_EQ(m().Doc().ReadSegStatus(last - 1), tl::statProtected);
-    EXPECT_EQ(m().stGrid->Cell(3, iHello), u"Hola."_s);
+    EXPECT_EQ(doc().ReadSegStatus(iHello - 1), tl::statTranslated);
+    EXPECT_EQ(doc().ReadSegStatus(last - 1), tl::statProtected);
+    EXPECT_EQ(grid()->Cell(3, iHello), u"Hola."_s);
     // The source comes back from the status file, not from the translated page.
-    EXPECT_EQ(m().stGrid->Cell(2, iHello), u"Hello world."_s);
-    EXPECT_TRUE(m().btnPreviewO->isEnabled());
+    EXPECT_EQ(grid()->Cell(2, iHello), u"Hello world."_s);
+    EXPECT_TRUE(uitest::button(m(), u"btnPreviewO"_s)->isEnabled());
 }
 
 TEST_F(DocumentCommands, RecoverOriginalRestoresThePagesBytes)
 {
     open();
     type(iHello, u"Hola."_s);
-    m().SaveClick();
+    uitest::button(m(), u"btnSaveOnly"_s)->click();
     ASSERT_NE(uitest::readFile(sPage), sOriginal);
     run.ask.answers = {QMessageBox::Yes};
-    m().mnuRecover->trigger();
+    uitest::action(m(), u"mnuRecover"_s)->trigger();
     ASSERT_EQ(run.ask.asked.size(), 1);
     EXPECT_EQ(run.ask.asked[0].kind, tl::TMsgKind::Warning);
     EXPECT_EQ(run.ask.asked[0].sText, u"Abandon all changes and recover the original web page -\n"
                                       u"Are you sure you want to do this?"_s);
     EXPECT_EQ(uitest::readFile(sPage), sOriginal);
-    EXPECT_EQ(m().sDocName, u"page.htm"_s);
-    EXPECT_EQ(m().stGrid->Cell(3, iHello), u"Hello world."_s);
-    EXPECT_EQ(m().iModified, 0);
+    EXPECT_EQ(session().docName(), u"page.htm"_s);
+    EXPECT_EQ(grid()->Cell(3, iHello), u"Hello world."_s);
+    EXPECT_FALSE(session().isModified());
 }
 
 TEST_F(DocumentCommands, RecoverAnsweredNoKeepsEverything)
 {
     open();
     type(iHello, u"Hola."_s);
-    m().SaveClick();
+    uitest::button(m(), u"btnSaveOnly"_s)->click();
     const QByteArray saved = uitest::readFile(sPage);
     run.ask.answers = {QMessageBox::No};
-    m().RecoverOriginalClick();
+    uitest::action(m(), u"mnuRecover"_s)->trigger();
     EXPECT_EQ(uitest::readFile(sPage), saved);
 }
 
@@ -191,7 +207,7 @@ TEST_F(DocumentCommands, RecoverWithoutBackupSaysSo)
 {
     open();
     run.ask.answers = {QMessageBox::Ok};
-    m().RecoverOriginalClick();
+    uitest::action(m(), u"mnuRecover"_s)->trigger();
     ASSERT_EQ(run.ask.asked.size(), 1);
     EXPECT_EQ(run.ask.asked[0].kind, tl::TMsgKind::Information);
     EXPECT_EQ(run.ask.asked[0].sText, u"Cannot Recover: The original web page is not available"_s);
@@ -200,13 +216,13 @@ TEST_F(DocumentCommands, RecoverWithoutBackupSaysSo)
 TEST_F(DocumentCommands, FileMenuEnablesRecoverByTheBackup)
 {
     open();
-    m().mnuFile->popup(m().mapToGlobal(QPoint(5, 5)));
-    EXPECT_FALSE(m().mnuRecover->isEnabled());
-    m().mnuFile->hide();
-    m().SaveClick();
-    m().mnuFile->popup(m().mapToGlobal(QPoint(5, 5)));
-    EXPECT_TRUE(m().mnuRecover->isEnabled());
-    m().mnuFile->hide();
+    uitest::child<QMenu>(m(), u"mnuFile"_s)->popup(m().mapToGlobal(QPoint(5, 5)));
+    EXPECT_FALSE(uitest::action(m(), u"mnuRecover"_s)->isEnabled());
+    uitest::child<QMenu>(m(), u"mnuFile"_s)->hide();
+    uitest::button(m(), u"btnSaveOnly"_s)->click();
+    uitest::child<QMenu>(m(), u"mnuFile"_s)->popup(m().mapToGlobal(QPoint(5, 5)));
+    EXPECT_TRUE(uitest::action(m(), u"mnuRecover"_s)->isEnabled());
+    uitest::child<QMenu>(m(), u"mnuFile"_s)->hide();
 }
 
 TEST_F(DocumentCommands, CloseWithEditsAsksAndHonoursCancel)
@@ -218,7 +234,7 @@ TEST_F(DocumentCommands, CloseWithEditsAsksAndHonoursCancel)
     EXPECT_EQ(run.ask.texts(), QStringList{u"Save page.htm first?"_s});
     EXPECT_EQ(run.ask.asked[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_TRUE(m().isVisible());
-    EXPECT_EQ(m().sDocName, u"page.htm"_s);
+    EXPECT_EQ(session().docName(), u"page.htm"_s);
     EXPECT_EQ(uitest::readFile(sPage), sOriginal);
 }
 
@@ -236,8 +252,8 @@ TEST_F(DocumentCommands, CloseWithYesAndAFailingSaveKeepsTheWindowOpen)
     EXPECT_TRUE(
         run.ask.asked[1].sText.startsWith(u"Could not save page.htm: text integration error"_s));
     EXPECT_TRUE(m().isVisible());
-    EXPECT_EQ(m().iModified, 1);
-    EXPECT_EQ(m().stGrid->Cell(3, iHello), u"Hola."_s);
+    EXPECT_TRUE(session().isModified());
+    EXPECT_EQ(grid()->Cell(3, iHello), u"Hola."_s);
 }
 
 TEST_F(DocumentCommands, CloseWithYesSavesAndCloses)
@@ -262,13 +278,13 @@ TEST_F(DocumentCommands, PageInTheBackupFolderIsRefused)
 {
     open();
     const QString inBackup =
-        uitest::writeFile(m().sBackupFolder + u"/page~ABCDEFGHIJK.htm"_s, sOriginal);
+        uitest::writeFile(session().backupFolder() + u"/page~ABCDEFGHIJK.htm"_s, sOriginal);
     run.ask.files = {inBackup};
     run.ask.answers = {QMessageBox::Ok};
-    m().OpenClick();
+    uitest::action(m(), u"MnuOpen"_s)->trigger();
     EXPECT_EQ(run.ask.texts(), QStringList{u"Can not open a page directly from backup folder"_s});
     EXPECT_EQ(run.ask.asked[0].kind, tl::TMsgKind::Information);
-    EXPECT_EQ(m().sDocName, u"page.htm"_s);
+    EXPECT_EQ(session().docName(), u"page.htm"_s);
 }
 
 TEST_F(DocumentCommands, SaveACopyWritesElsewhereAndKeepsTheDocument)
@@ -278,14 +294,15 @@ TEST_F(DocumentCommands, SaveACopyWritesElsewhereAndKeepsTheDocument)
     const QString copy = run.work(u"copies/copy.htm"_s);
     QDir().mkpath(run.work(u"copies"_s));
     run.ask.files = {copy};
-    m().MnuSaveACopy->trigger();
+    uitest::action(m(), u"MnuSaveACopy"_s)->trigger();
     ASSERT_EQ(run.ask.dialogs.size(), 1);
     EXPECT_EQ(run.ask.dialogs[0].sTitle, u"Save a copy of web page to..."_s);
     EXPECT_EQ(run.ask.dialogs[0].sFilter, u"HTML web page|*.htm;*.html"_s);
     EXPECT_TRUE(pageText(copy).contains(u"Hola."_s));
     EXPECT_EQ(uitest::readFile(sPage), sOriginal);
-    EXPECT_EQ(m().sDocName, u"page.htm"_s);
-    EXPECT_EQ(m().iModified, 0);
+    EXPECT_EQ(session().docName(), u"page.htm"_s);
+    // The page itself still lacks the edit.
+    EXPECT_TRUE(session().isModified());
 }
 
 TEST_F(DocumentCommands, ReadOnlyPageShowsItInTheCaption)
@@ -301,19 +318,19 @@ TEST_F(DocumentCommands, RecentItemOpensItsPage)
     open();
     const QString other = uitest::writeFile(run.work(u"other.htm"_s), uitest::pageOf({u"x"_s}));
     m().OpenDocument(other);
-    ASSERT_EQ(m().RecentFiles().entry(0), other);
-    ASSERT_EQ(m().RecentFiles().entry(1), sPage);
-    m().outMnuRecent[1]->trigger();
-    EXPECT_EQ(m().sDocName, u"page.htm"_s);
+    ASSERT_EQ(session().recentFiles().entry(0), other);
+    ASSERT_EQ(session().recentFiles().entry(1), sPage);
+    uitest::action(m(), u"outMnuRecent1"_s)->trigger();
+    EXPECT_EQ(session().docName(), u"page.htm"_s);
     // Already in the list: the order stays.
-    EXPECT_EQ(m().RecentFiles().entry(0), other);
+    EXPECT_EQ(session().recentFiles().entry(0), other);
 }
 
 TEST_F(DocumentCommands, ExitSavesTheSettings)
 {
     open();
-    m().mnuExit->trigger();
-    EXPECT_EQ(run.program().Prefs().ReadString(u"Recent"_s, u"0"_s, {}), sPage);
+    uitest::action(m(), u"mnuExit"_s)->trigger();
+    EXPECT_EQ(run.program().prefs().ReadString(u"Recent"_s, u"0"_s, {}), sPage);
     EXPECT_FALSE(m().isVisible());
 }
 
@@ -323,10 +340,10 @@ const QByteArray kFaultyPage =
 TEST_F(DocumentCommands, HtmlErrorWindowOkContinuesOpening)
 {
     const QString faulty = uitest::writeFile(run.work(u"faulty.htm"_s), kFaultyPage);
-    uitest::THtmlErrorAnswerer answerer(run.program().HtmlError(), true);
+    uitest::THtmlErrorAnswerer answerer(run.program().htmlError(), true);
     m().OpenDocument(faulty);
     EXPECT_TRUE(answerer.bAnswered);
-    EXPECT_EQ(m().sDocName, u"faulty.htm"_s);
+    EXPECT_EQ(session().docName(), u"faulty.htm"_s);
     EXPECT_GT(rowOf(m(), u"Start here."_s), 0);
     EXPECT_TRUE(run.ask.asked.isEmpty());
 }
@@ -334,11 +351,11 @@ TEST_F(DocumentCommands, HtmlErrorWindowOkContinuesOpening)
 TEST_F(DocumentCommands, HtmlErrorWindowCancelStopsOpening)
 {
     const QString faulty = uitest::writeFile(run.work(u"faulty.htm"_s), kFaultyPage);
-    uitest::THtmlErrorAnswerer answerer(run.program().HtmlError(), false);
+    uitest::THtmlErrorAnswerer answerer(run.program().htmlError(), false);
     run.ask.answers = {QMessageBox::Ok};
     m().OpenDocument(faulty);
     EXPECT_TRUE(answerer.bAnswered);
-    EXPECT_TRUE(m().sDocName.isEmpty());
+    EXPECT_TRUE(session().docName().isEmpty());
     EXPECT_EQ(run.ask.texts(), QStringList{u"Could not open HTML file"_s});
     EXPECT_EQ(m().windowTitle(), u"Transloom"_s);
 }
@@ -350,13 +367,13 @@ TEST_F(DocumentCommands, EmergencyStateRoundTrip)
     run.ask.answers = {QMessageBox::Yes, QMessageBox::Ok};
     QTest::keyClick(&m(), Qt::Key_F5, Qt::ControlModifier);
     EXPECT_EQ(run.ask.texts(), (QStringList{u"Save program state?"_s, u"State Saved"_s}));
-    EXPECT_EQ(m().iModified, 0);
+    EXPECT_FALSE(session().isModified());
     const QString stateFile = run.exeDir.filePath(u"state.dat"_s);
     ASSERT_TRUE(QFileInfo::exists(stateFile));
     tl::TProgramState state;
     ASSERT_TRUE(tl::ReadProgramState(stateFile, state));
     EXPECT_EQ(state.sPage, sPage);
-    EXPECT_EQ(state.tsTargets.size(), m().stGrid->RowCount());
+    EXPECT_EQ(state.tsTargets.size(), grid()->RowCount());
     EXPECT_EQ(state.tsTargets.value(iHello), u"Hola."_s);
 
     // The page on disk never got the edit; recovering the state brings it back.
@@ -364,10 +381,10 @@ TEST_F(DocumentCommands, EmergencyStateRoundTrip)
     run.ask.answers = {QMessageBox::Yes};
     QTest::keyClick(&m(), Qt::Key_F8, Qt::ControlModifier);
     EXPECT_EQ(run.ask.texts().last(), u"Attempt program state recovery?"_s);
-    EXPECT_EQ(m().sDocName, u"page.htm"_s);
-    EXPECT_EQ(m().stGrid->Cell(3, iHello), u"Hola."_s);
-    EXPECT_EQ(m().Doc().DisplayTgtText(iHello - 1), u"Hola."_s);
-    EXPECT_EQ(m().iModified, 1);
+    EXPECT_EQ(session().docName(), u"page.htm"_s);
+    EXPECT_EQ(grid()->Cell(3, iHello), u"Hola."_s);
+    EXPECT_EQ(doc().DisplayTgtText(iHello - 1), u"Hola."_s);
+    EXPECT_TRUE(session().isModified());
 }
 
 TEST(ProgramStateFile, MultiLineTargetsKeepEveryLaterRowInPlace)
@@ -407,7 +424,7 @@ TEST_F(DocumentCommands, UnwritableStateIsReportedNotConfirmed)
     QTest::keyClick(&m(), Qt::Key_F5, Qt::ControlModifier);
     ASSERT_EQ(run.ask.texts().size(), 2);
     EXPECT_TRUE(run.ask.texts().last().startsWith(u"Could not save "_s));
-    EXPECT_EQ(m().iModified, 1);
+    EXPECT_TRUE(session().isModified());
 }
 
 TEST_F(DocumentCommands, EmergencyStatePromptsStayEnglish)
@@ -422,8 +439,8 @@ TEST_F(DocumentCommands, EmergencyStatePromptsStayEnglish)
 TEST_F(DocumentCommands, StateGoesToTheUserFolderWhenTheProgramFolderIsReadOnly)
 {
     open();
-    m().sExeFolder = run.work(u"no-such-folder"_s);
-    EXPECT_EQ(m().StateFileForWriting(), tl::Files().sUserDataFolder + u"state.dat"_s);
+    m().setExeFolder(run.work(u"no-such-folder"_s));
+    EXPECT_EQ(session().stateFileForWriting(), tl::Files().sUserDataFolder + u"state.dat"_s);
 }
 
 TEST_F(DocumentCommands, SavingAnInterfaceTranslationSwitchesTheLanguage)
@@ -433,12 +450,12 @@ TEST_F(DocumentCommands, SavingAnInterfaceTranslationSwitchesTheLanguage)
                                           "\xEF\xBB\xBF\"Open\",\"\xC3\x96"
                                           "ffnen\"\r\n\"Save\",\"Save\"\r\n");
     m().OpenDocument(csv);
-    ASSERT_FALSE(m().sDocName.isEmpty());
-    ASSERT_EQ(m().btnOpen->text(), u"Open"_s);
-    m().SaveClick();
-    EXPECT_EQ(m().btnOpen->text(), u"\u00D6ffnen"_s);
+    ASSERT_FALSE(session().docName().isEmpty());
+    ASSERT_EQ(uitest::button(m(), u"btnOpen"_s)->text(), u"Open"_s);
+    uitest::button(m(), u"btnSaveOnly"_s)->click();
+    EXPECT_EQ(uitest::button(m(), u"btnOpen"_s)->text(), u"\u00D6ffnen"_s);
     // Not remembered for the next start.
-    EXPECT_TRUE(run.program().Prefs().ReadString(u"Gui"_s, u"Language"_s, {}).isEmpty());
+    EXPECT_TRUE(run.program().prefs().ReadString(u"Gui"_s, u"Language"_s, {}).isEmpty());
 }
 
 TEST_F(DocumentCommands, LanguageSwitchLeavesTheTargetsAlone)
@@ -449,23 +466,356 @@ TEST_F(DocumentCommands, LanguageSwitchLeavesTheTargetsAlone)
     m().OpenDocument(page);
     const int open = rowOf(m(), u"Open"_s);
     ASSERT_GT(open, 0);
-    m().GotoRow(open);
+    editor().gotoRow(open);
     uitest::clickLanguage(m(), u"Deutsch"_s);
-    EXPECT_EQ(m().stGrid->Cell(3, open), u"Open"_s);
-    EXPECT_EQ(m().memTarget->StoredText(), u"Open"_s);
-    EXPECT_EQ(m().memLine->toPlainText(), u"Open"_s);
-    EXPECT_EQ(m().Doc().DisplayTgtText(open - 1), u"Open"_s);
-    EXPECT_EQ(m().iModified, 0);
+    EXPECT_EQ(grid()->Cell(3, open), u"Open"_s);
+    EXPECT_EQ(targetBox()->storedText(), u"Open"_s);
+    EXPECT_EQ(sourceBox()->toPlainText(), u"Open"_s);
+    EXPECT_EQ(doc().DisplayTgtText(open - 1), u"Open"_s);
+    EXPECT_FALSE(session().isModified());
 }
 
 TEST_F(DocumentCommands, ProgressWindowShowsWhileOpening)
 {
+    tl::TdlgProgress &progress = run.program().progress();
+    // A minimum that cannot pass during the test, ended by the test itself.
+    progress.setMinimumMs(3600 * 1000);
     m().OpenDocument(sPage);
-    tl::TdlgProgress &progress = run.program().Progress();
     // Shown for at least its minimum time, then closed by the remembered request.
     EXPECT_TRUE(progress.isVisible());
     EXPECT_EQ(progress.outLab2->text(), u"page.htm"_s);
+    progress.setMinimumMs(0);
     EXPECT_TRUE(uitest::waitFor([&] { return !progress.isVisible(); }, 10000));
+}
+
+// --- Nothing the translator did is lost without a question
+// ----------------------------------------
+
+struct TStatusChangeCase
+{
+    const char *name;
+    // Changes the status of `row` (or of every row) as the translator does.
+    std::function<void(tl::TfrmMain &m, int row)> change;
+    tl::TSegStatus expected;
+};
+
+void PrintTo(const TStatusChangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StatusChange : public DocumentCommands,
+                     public ::testing::WithParamInterface<TStatusChangeCase>
+{
+};
+
+TEST_P(StatusChange, MarksThePageModifiedSoOpeningAnotherAsksFirst)
+{
+    open();
+    ASSERT_FALSE(session().isModified());
+    GetParam().change(m(), iHello);
+    EXPECT_TRUE(session().isModified());
+
+    const QString other = uitest::writeFile(run.work(u"other.htm"_s), uitest::pageOf({u"x"_s}));
+    run.ask.answers = {QMessageBox::Yes};
+    run.ask.files = {other};
+    uitest::action(m(), u"MnuOpen"_s)->trigger();
+    EXPECT_EQ(run.ask.texts(), QStringList{u"Save page.htm first?"_s});
+    EXPECT_EQ(session().docName(), u"other.htm"_s);
+    // The marks were saved with the page.
+    m().OpenDocument(sPage);
+    EXPECT_EQ(doc().ReadSegStatus(iHello - 1), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StatusChange,
+    ::testing::Values(TStatusChangeCase{"NumberCellClick",
+                                        [](tl::TfrmMain &m, int row) {
+                                            auto *grid =
+                                                uitest::child<tl::TStringGrid>(m, u"stGrid"_s);
+                                            grid->viewport()->repaint();
+                                            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                                              grid->CellRect(0, row).center());
+                                        },
+                                        tl::statTranslated},
+                      TStatusChangeCase{"MarkAllAsSafe",
+                                        [](tl::TfrmMain &m, int) {
+                                            uitest::action(m, u"mnuMarkGreen"_s)->trigger();
+                                        },
+                                        tl::statProtected}),
+    tltest::TRowName());
+
+struct TReplacingCommand
+{
+    const char *name;
+    // Starts replacing the open page with another, as the translator does.
+    std::function<void(tl::TfrmMain &m)> command;
+};
+
+void PrintTo(const TReplacingCommand &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReplacingThePage : public DocumentCommands,
+                         public ::testing::WithParamInterface<TReplacingCommand>
+{
+protected:
+    void SetUp() override
+    {
+        DocumentCommands::SetUp();
+        // The other page comes second in the recent list.
+        sOther = uitest::writeFile(run.work(u"other.htm"_s), uitest::pageOf({u"x"_s}));
+        m().OpenDocument(sOther);
+        open();
+        type(iHello, u"Hola."_s);
+    }
+    QString sOther;
+};
+
+TEST_P(ReplacingThePage, CancelAtTheSaveQuestionKeepsTheWork)
+{
+    run.ask.answers = {QMessageBox::Cancel};
+    GetParam().command(m());
+    ASSERT_EQ(run.ask.asked.size(), 1);
+    EXPECT_EQ(run.ask.asked[0].sText, u"Save page.htm first?"_s);
+    EXPECT_EQ(run.ask.asked[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // No file dialog either (an unexpected one fails the test).
+    EXPECT_TRUE(run.ask.dialogs.isEmpty());
+    EXPECT_EQ(session().docName(), u"page.htm"_s);
+    EXPECT_TRUE(session().isModified());
+    EXPECT_EQ(grid()->Cell(3, iHello), u"Hola."_s);
+    EXPECT_EQ(uitest::readFile(sPage), sOriginal);
+}
+
+TEST_P(ReplacingThePage, YesWithAFailingSaveKeepsThePageOpen)
+{
+    // A folder where the page was: the page cannot be written, by anyone.
+    ASSERT_TRUE(QFile::remove(sPage));
+    ASSERT_TRUE(QDir().mkdir(sPage));
+    run.ask.answers = {QMessageBox::Yes, QMessageBox::Ok};
+    GetParam().command(m());
+    ASSERT_EQ(run.ask.asked.size(), 2);
+    EXPECT_TRUE(
+        run.ask.asked[1].sText.startsWith(u"Could not save page.htm: text integration error"_s));
+    EXPECT_TRUE(run.ask.dialogs.isEmpty());
+    EXPECT_EQ(session().docName(), u"page.htm"_s);
+    EXPECT_TRUE(session().isModified());
+    EXPECT_EQ(grid()->Cell(3, iHello), u"Hola."_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ReplacingThePage,
+    ::testing::Values(TReplacingCommand{"Open",
+                                        [](tl::TfrmMain &m) {
+                                            uitest::action(m, u"MnuOpen"_s)->trigger();
+                                        }},
+                      TReplacingCommand{"OpenRecent",
+                                        [](tl::TfrmMain &m) {
+                                            uitest::action(m, u"outMnuRecent1"_s)->trigger();
+                                        }}),
+    tltest::TRowName());
+
+TEST_F(DocumentCommands, RecoverOriginalQuestionDefaultsToNo)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    uitest::button(m(), u"btnSaveOnly"_s)->click();
+    run.ask.answers = {QMessageBox::No};
+    uitest::action(m(), u"mnuRecover"_s)->trigger();
+    ASSERT_EQ(run.ask.asked.size(), 1);
+    EXPECT_EQ(run.ask.asked[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(run.ask.asked[0].defaultButton, QMessageBox::No);
+}
+
+TEST_F(DocumentCommands, StateRecoveryWithoutAStateSaysSoAndKeepsTheEdits)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    const QString stateFile = session().stateFileForReading();
+    ASSERT_FALSE(QFileInfo::exists(stateFile));
+    run.ask.answers = {QMessageBox::Yes, QMessageBox::Ok};
+    QTest::keyClick(&m(), Qt::Key_F8, Qt::ControlModifier);
+    ASSERT_EQ(run.ask.asked.size(), 2);
+    EXPECT_EQ(run.ask.asked[1].kind, tl::TMsgKind::Error);
+    EXPECT_EQ(run.ask.asked[1].sText, u"The program state could not be read from "_s + stateFile);
+    EXPECT_TRUE(session().isModified());
+    EXPECT_EQ(grid()->Cell(3, iHello), u"Hola."_s);
+    // So closing still asks.
+    run.ask.answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(m().close());
+    EXPECT_EQ(run.ask.texts().last(), u"Save page.htm first?"_s);
+}
+
+struct TStateRecoveryCase
+{
+    const char *name;
+    QMessageBox::StandardButton answer; // to "Save ... first?"
+    bool bReplaced;
+};
+
+void PrintTo(const TStateRecoveryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StateRecoveryOverEdits : public DocumentCommands,
+                               public ::testing::WithParamInterface<TStateRecoveryCase>
+{
+};
+
+TEST_P(StateRecoveryOverEdits, AsksToSaveTheEditsItWouldReplace)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    run.ask.answers = {QMessageBox::Yes, QMessageBox::Ok};
+    QTest::keyClick(&m(), Qt::Key_F5, Qt::ControlModifier);
+    ASSERT_FALSE(session().isModified());
+    const int last = rowOf(m(), u"Last one."_s);
+    type(last, u"Fin."_s);
+
+    run.ask.answers = {QMessageBox::Yes, GetParam().answer};
+    QTest::keyClick(&m(), Qt::Key_F8, Qt::ControlModifier);
+    EXPECT_EQ(run.ask.texts().mid(2),
+              (QStringList{u"Attempt program state recovery?"_s, u"Save page.htm first?"_s}));
+    EXPECT_EQ(session().docName(), u"page.htm"_s);
+    EXPECT_TRUE(session().isModified());
+    EXPECT_EQ(grid()->Cell(3, iHello), u"Hola."_s);
+    // The state knows nothing of the later edit: it goes only when the translator agreed.
+    EXPECT_EQ(grid()->Cell(3, last), GetParam().bReplaced ? u"Last one."_s : u"Fin."_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StateRecoveryOverEdits,
+                         ::testing::Values(TStateRecoveryCase{"Cancel", QMessageBox::Cancel, false},
+                                           TStateRecoveryCase{"No", QMessageBox::No, true}),
+                         tltest::TRowName());
+
+TEST_F(DocumentCommands, SourceWordCountIsTheSameAfterSaveAndReopen)
+{
+    // The shipped example, as a translator first meets it.
+    sPage = run.work(u"example1.htm"_s);
+    ASSERT_TRUE(QFile::copy(uitest::examplesDir() + u"/example1.htm"_s, sPage));
+    QFile::setPermissions(sPage, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m().OpenDocument(sPage);
+    ASSERT_EQ(session().docName(), u"example1.htm"_s);
+    const int words = doc().iSrcWordCount;
+    const QString header = grid()->Cell(2, 0).section(u')', 0, 0);
+    ASSERT_GT(words, 0);
+    ASSERT_TRUE(header.endsWith(QString::number(words) + u" words"_s)) << header.toStdString();
+    // Every row gets words of its own in front, which keeps its sentences where they were.
+    for (int row = 1; row < grid()->RowCount(); ++row) {
+        editor().gotoRow(row);
+        QTest::keyClick(inplace(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(inplace(), u"Two more "_s);
+    }
+    uitest::button(m(), u"btnSaveOnly"_s)->click();
+    ASSERT_FALSE(session().isModified());
+    EXPECT_EQ(doc().iSrcWordCount, words);
+
+    m().OpenDocument(sPage);
+    EXPECT_EQ(doc().iSrcWordCount, words);
+    EXPECT_EQ(grid()->Cell(2, 0).section(u')', 0, 0), header);
+}
+
+TEST_F(DocumentCommands, SaveACopyLeavesThePagesStatusFileBackupAndFlag)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    uitest::button(m(), u"btnSaveOnly"_s)->click();
+    const QString backup = doc().sBackupFileName;
+    const QByteArray savedPage = uitest::readFile(sPage);
+    const QByteArray status = uitest::readFile(backup + u".bak"_s);
+    const QByteArray original = uitest::readFile(backup);
+    ASSERT_FALSE(status.isEmpty());
+
+    const int last = rowOf(m(), u"Last one."_s);
+    type(last, u"Fin."_s);
+    const QString copy = run.work(u"copy.htm"_s);
+    run.ask.files = {copy};
+    uitest::action(m(), u"MnuSaveACopy"_s)->trigger();
+    EXPECT_TRUE(pageText(copy).contains(u"Fin."_s));
+    EXPECT_TRUE(session().isModified());
+    EXPECT_EQ(uitest::readFile(sPage), savedPage);
+    EXPECT_EQ(uitest::readFile(backup + u".bak"_s), status);
+    EXPECT_EQ(uitest::readFile(backup), original);
+    EXPECT_EQ(doc().sBackupFileName, backup);
+
+    // The page still opens with its own statuses: the copy's targets are not in it.
+    run.ask.answers = {QMessageBox::No};
+    m().OpenDocument(sPage);
+    EXPECT_EQ(grid()->Cell(3, iHello), u"Hola."_s);
+    EXPECT_EQ(doc().ReadSegStatus(iHello - 1), tl::statTranslated);
+    EXPECT_EQ(grid()->Cell(2, iHello), u"Hello world."_s);
+    EXPECT_EQ(grid()->Cell(3, last), u"Last one."_s);
+}
+
+TEST_F(DocumentCommands, SaveACopyOfAPageNeverSavedMakesNoBackup)
+{
+    open();
+    type(iHello, u"Hola."_s);
+    run.ask.files = {run.work(u"copy.htm"_s)};
+    uitest::action(m(), u"MnuSaveACopy"_s)->trigger();
+    EXPECT_TRUE(pageText(run.work(u"copy.htm"_s)).contains(u"Hola."_s));
+    EXPECT_TRUE(QDir(session().backupFolder()).isEmpty());
+    EXPECT_FALSE(uitest::button(m(), u"btnPreviewO"_s)->isEnabled());
+    EXPECT_TRUE(session().isModified());
+}
+
+// A page that another user owns, opened by a user who may not write it, is read-only whatever
+// its bits say; one the user owns is not. Root may write anything, so the test runs itself
+// again as the user "nobody" and checks the captions there.
+TEST(ReadOnlyCaption, DecidedByWhetherThisUserMayWriteThePage)
+{
+    const QByteArray childPages = qgetenv("TL_READONLY_PAGES");
+    if (!childPages.isEmpty()) {
+        // The second run, as nobody: "<others' page>\n<own page>".
+        const QStringList pages = QString::fromUtf8(childPages).split(u'\n');
+        ASSERT_EQ(pages.size(), 2);
+        TRunningProgram run;
+        run.main().OpenDocument(pages[0]);
+        EXPECT_EQ(run.main().windowTitle(), u"Transloom (others.htm READ ONLY)"_s);
+        run.main().OpenDocument(pages[1]);
+        EXPECT_EQ(run.main().windowTitle(), u"Transloom (own.htm)"_s);
+        return;
+    }
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can make a page that another user owns";
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+    const QFileDevice::Permissions rw_r_r = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QString others =
+        uitest::writeFile(dir.filePath(u"others.htm"_s), uitest::pageOf({u"One."_s}));
+    const QString own = uitest::writeFile(dir.filePath(u"own.htm"_s), uitest::pageOf({u"One."_s}));
+    QFile::setPermissions(others, rw_r_r);
+    QFile::setPermissions(own, rw_r_r);
+    const passwd *nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ASSERT_EQ(chown(QFile::encodeName(own).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"TL_READONLY_PAGES"_s, others + u'\n' + own);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // Earlier tests may have left the current folder in one that only root may enter.
+    child.setWorkingDirectory(dir.path());
+    // A copy that nobody may run, wherever the build lies (a home folder is often closed).
+    const QString program = dir.filePath(u"tst_mainwin"_s);
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ReadOther |
+                                       QFileDevice::ExeOther);
+    child.start(u"setpriv"_s,
+                {u"--reuid=%1"_s.arg(nobody->pw_uid), u"--regid=%1"_s.arg(nobody->pw_gid),
+                 u"--clear-groups"_s, program,
+                 u"--gtest_filter=ReadOnlyCaption.DecidedByWhetherThisUserMayWriteThePage"_s});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_s)) << output.toStdString();
 }
 
 } // namespace

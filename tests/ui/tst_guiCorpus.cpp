@@ -4,6 +4,8 @@
 
 #include "googletest.h"
 
+#include "clsDocumentSession.h"
+#include "clsSegmentEditor.h"
 #include "clsStringGrid.h"
 #include "clsTargetEditor.h"
 #include "clsTransDoc.h"
@@ -60,11 +62,16 @@ protected:
     }
 
     tl::TfrmMain &m() { return run.main(); }
+    tl::TDocumentSession &session() { return m().session(); }
+    tl::TSegmentEditor &editor() { return m().segmentEditor(); }
+    tl::TTransDoc &doc() { return m().session().document(); }
+    tl::TStringGrid *grid() { return uitest::child<tl::TStringGrid>(m(), u"stGrid"_s); }
+    tl::TTargetEditor *inplace() { return uitest::child<tl::TTargetEditor>(m(), u"xmemInplace"_s); }
 
     void open()
     {
         // Real pages are full of HTML errors; the translator goes on past every one of them.
-        uitest::THtmlErrorAnswerer answerer(run.program().HtmlError(), true, true);
+        uitest::THtmlErrorAnswerer answerer(run.program().htmlError(), true, true);
         m().OpenDocument(sPage);
         uitest::activate(m());
     }
@@ -79,17 +86,17 @@ protected:
     TSnapshot document()
     {
         TSnapshot s;
-        for (int i = 0; i < m().Doc().SegCount(); ++i) {
-            s.tsTargets.append(m().Doc().DisplayTgtText(i));
-            s.statuses.append(m().Doc().ReadSegStatus(i));
+        for (int i = 0; i < doc().SegCount(); ++i) {
+            s.tsTargets.append(doc().DisplayTgtText(i));
+            s.statuses.append(doc().ReadSegStatus(i));
         }
         return s;
     }
     QStringList gridColumn(int col)
     {
         QStringList cells;
-        for (int i = 0; i < m().Doc().SegCount(); ++i)
-            cells.append(m().stGrid->Cell(col, i + 1));
+        for (int i = 0; i < doc().SegCount(); ++i)
+            cells.append(grid()->Cell(col, i + 1));
         return cells;
     }
 
@@ -100,15 +107,15 @@ protected:
 TEST_P(CorpusInTheWindow, GridShowsTheDocumentAndWalkingTheRowsChangesNothing)
 {
     open();
-    ASSERT_FALSE(m().sDocName.isEmpty()) << "the page did not open";
-    const int units = m().Doc().SegCount();
+    ASSERT_FALSE(session().docName().isEmpty()) << "the page did not open";
+    const int units = doc().SegCount();
     if (units == 0)
         GTEST_SKIP() << "no translatable text";
-    ASSERT_GE(m().stGrid->RowCount(), units + 1);
+    ASSERT_GE(grid()->RowCount(), units + 1);
 
     QStringList sources;
     for (int i = 0; i < units; ++i)
-        sources.append(m().Doc().DisplaySrcText(i));
+        sources.append(doc().DisplaySrcText(i));
     const TSnapshot before = document();
     EXPECT_EQ(gridColumn(2), sources);
     EXPECT_EQ(gridColumn(3), before.tsTargets);
@@ -116,10 +123,10 @@ TEST_P(CorpusInTheWindow, GridShowsTheDocumentAndWalkingTheRowsChangesNothing)
     // Every row opened in both editors, forwards and back, as Enter and Page Up do.
     const int last = std::min(units, kRowsVisited);
     for (int row = 1; row <= last; ++row)
-        m().GotoRow(row);
+        editor().gotoRow(row);
     for (int row = last; row >= 1; --row)
-        m().GotoRow(row);
-    EXPECT_EQ(m().iModified, 0);
+        editor().gotoRow(row);
+    EXPECT_FALSE(session().isModified());
     EXPECT_TRUE(document() == before) << "opening rows changed the document";
     EXPECT_EQ(gridColumn(3), before.tsTargets) << "opening rows changed the grid";
 }
@@ -127,45 +134,45 @@ TEST_P(CorpusInTheWindow, GridShowsTheDocumentAndWalkingTheRowsChangesNothing)
 TEST_P(CorpusInTheWindow, TypedTranslationSurvivesSaveAndReopen)
 {
     open();
-    ASSERT_FALSE(m().sDocName.isEmpty()) << "the page did not open";
-    const int units = m().Doc().SegCount();
+    ASSERT_FALSE(session().docName().isEmpty()) << "the page did not open";
+    const int units = doc().SegCount();
     if (units == 0)
         GTEST_SKIP() << "no translatable text";
 
     // The first row that the translator can type into (a protected row cannot be edited).
     int row = 1;
-    while (row <= units && m().Doc().ReadSegStatus(row - 1) == tl::statProtected)
+    while (row <= units && doc().ReadSegStatus(row - 1) == tl::statProtected)
         ++row;
     if (row > units)
         GTEST_SKIP() << "every unit is protected";
-    m().GotoRow(row);
-    m().xmemInplace->setFocus();
+    editor().gotoRow(row);
+    inplace()->setFocus();
     // In front: behind a full stop it would start a sentence of its own when the page is read
     // again.
-    QTest::keyClick(m().xmemInplace, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(inplace(), Qt::Key_Home, Qt::ControlModifier);
     const QString typed = u"Ωμέγα №7 "_s;
     // Typed as a keyboard delivers text the test library has no key for.
     for (const QChar c : typed) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(m().xmemInplace, &press);
+        QApplication::sendEvent(inplace(), &press);
     }
-    const QString edited = m().stGrid->Cell(3, row);
+    const QString edited = grid()->Cell(3, row);
     ASSERT_TRUE(edited.startsWith(typed)) << edited.toStdString();
-    ASSERT_EQ(m().Doc().ReadSegStatus(row - 1), tl::statTranslated);
+    ASSERT_EQ(doc().ReadSegStatus(row - 1), tl::statTranslated);
 
-    m().btnSaveOnly->click();
-    ASSERT_EQ(m().iModified, 0) << "the page was not saved";
+    uitest::button(m(), u"btnSaveOnly"_s)->click();
+    ASSERT_FALSE(session().isModified()) << "the page was not saved";
     const TSnapshot saved = document();
     if (!sPage.endsWith(u".csv"_s)) {
-        EXPECT_TRUE(QFileInfo::exists(m().Doc().sBackupFileName));
+        EXPECT_TRUE(QFileInfo::exists(doc().sBackupFileName));
     }
 
     m().ResetDocument();
     open();
-    ASSERT_FALSE(m().sDocName.isEmpty()) << "the saved page did not open again";
-    ASSERT_EQ(m().Doc().SegCount(), units);
-    EXPECT_EQ(m().stGrid->Cell(3, row), edited);
-    EXPECT_EQ(m().Doc().ReadSegStatus(row - 1), tl::statTranslated);
+    ASSERT_FALSE(session().docName().isEmpty()) << "the saved page did not open again";
+    ASSERT_EQ(doc().SegCount(), units);
+    EXPECT_EQ(grid()->Cell(3, row), edited);
+    EXPECT_EQ(doc().ReadSegStatus(row - 1), tl::statTranslated);
     EXPECT_EQ(document().statuses, saved.statuses);
 }
 

@@ -2,6 +2,8 @@
 
 #include "clsFiles.h"
 #include "clsGuiLanguage.h"
+#include "clsDocumentSession.h"
+#include "clsSegmentEditor.h"
 #include "clsStringGrid.h"
 #include "clsStringIni.h"
 #include "clsTargetEditor.h"
@@ -27,6 +29,11 @@ namespace {
 using namespace Qt::StringLiterals;
 using uitest::TRunningProgram;
 
+tl::TStringGrid *grid(const tl::TfrmMain &m)
+{
+    return uitest::child<tl::TStringGrid>(m, u"stGrid"_s);
+}
+
 // Line i of a language's section is the translation of English line i.
 QString translationOf(const QString &code, const QString &english)
 {
@@ -51,17 +58,17 @@ TEST(MainWindowStartup, FirstStartCopiesExamplesShowsGuideAndSeedsRecentList)
         EXPECT_TRUE(QFileInfo::exists(examples + relative)) << relative.toStdString();
     }
     EXPECT_EQ(QDir::currentPath(), QDir(examples).canonicalPath());
-    EXPECT_EQ(m.settings.sUserName, u"User"_s);
-    EXPECT_EQ(run.program().Prefs().ReadString(u"Options"_s, u"UserName"_s, {}), u"User"_s);
-    EXPECT_TRUE(run.program().QuickGuide().isVisible());
+    EXPECT_EQ(m.settings().sUserName, u"User"_s);
+    EXPECT_EQ(run.program().prefs().ReadString(u"Options"_s, u"UserName"_s, {}), u"User"_s);
+    EXPECT_TRUE(run.program().quickGuide().isVisible());
 
     const QStringList expected = {examples + u"example1.htm"_s, examples + u"example2.htm"_s,
                                   examples + u"unicode utf8.htm"_s};
-    EXPECT_EQ(m.RecentFiles().list().mid(0, 3), expected);
-    EXPECT_EQ(m.outMnuRecent[0]->text(), u"example1.htm"_s);
-    EXPECT_EQ(m.outMnuRecent[1]->text(), u"example2.htm"_s);
-    EXPECT_EQ(m.outMnuRecent[2]->text(), u"unicode utf8.htm"_s);
-    EXPECT_FALSE(m.outMnuRecent[3]->isVisible());
+    EXPECT_EQ(m.session().recentFiles().list().mid(0, 3), expected);
+    EXPECT_EQ(uitest::action(m, u"outMnuRecent0"_s)->text(), u"example1.htm"_s);
+    EXPECT_EQ(uitest::action(m, u"outMnuRecent1"_s)->text(), u"example2.htm"_s);
+    EXPECT_EQ(uitest::action(m, u"outMnuRecent2"_s)->text(), u"unicode utf8.htm"_s);
+    EXPECT_FALSE(uitest::action(m, u"outMnuRecent3"_s)->isVisible());
     EXPECT_TRUE(run.ask.asked.isEmpty());
 }
 
@@ -81,11 +88,11 @@ TEST(MainWindowStartup, LaterStartKeepsTheStoredRecentList)
     options.bSplash = false;
     tl::TProgram program(options);
     uitest::TScriptedAsk ask;
-    program.Main().SetAsk(&ask);
-    program.Main().FormShow();
-    EXPECT_EQ(program.Main().RecentFiles().entry(0), page);
-    EXPECT_TRUE(program.Main().outMnuRecent[0]->isEnabled());
-    EXPECT_FALSE(program.QuickGuide().isVisible());
+    program.mainWindow().setAsk(&ask);
+    program.mainWindow().FormShow();
+    EXPECT_EQ(program.mainWindow().session().recentFiles().entry(0), page);
+    EXPECT_TRUE(uitest::action(program.mainWindow(), u"outMnuRecent0"_s)->isEnabled());
+    EXPECT_FALSE(program.quickGuide().isVisible());
     EXPECT_FALSE(QFileInfo::exists(tl::Files().sUserDocumentsFolder + u"Transloom/Examples"_s));
 }
 
@@ -95,9 +102,9 @@ TEST(MainWindowStartup, CommandLinePageIsOpened)
     const QString page =
         uitest::writeFile(pages.filePath(u"start.htm"_s), uitest::pageOf({u"First sentence."_s}));
     TRunningProgram run(false, {page});
-    EXPECT_EQ(run.main().sDocName, u"start.htm"_s);
+    EXPECT_EQ(run.main().session().docName(), u"start.htm"_s);
     EXPECT_EQ(run.main().windowTitle(), u"Transloom (start.htm)"_s);
-    EXPECT_EQ(run.main().RecentFiles().entry(0), page);
+    EXPECT_EQ(run.main().session().recentFiles().entry(0), page);
 }
 
 TEST(MainWindowStartup, FailingCommandLinePageLeavesAnEmptyWindow)
@@ -108,7 +115,7 @@ TEST(MainWindowStartup, FailingCommandLinePageLeavesAnEmptyWindow)
     ASSERT_EQ(run.ask.asked.size(), 1);
     EXPECT_EQ(run.ask.asked[0].kind, tl::TMsgKind::Error);
     EXPECT_EQ(run.ask.texts().value(0).section(u'\n', 0, 0), u"Could not open HTML file"_s);
-    EXPECT_TRUE(run.main().sDocName.isEmpty());
+    EXPECT_TRUE(run.main().session().docName().isEmpty());
     EXPECT_EQ(run.main().windowTitle(), u"Transloom"_s);
 }
 
@@ -117,24 +124,25 @@ TEST(MainWindow, NoDocumentStateDisablesDocumentCommands)
     TRunningProgram run;
     tl::TfrmMain &m = run.main();
     EXPECT_EQ(m.windowTitle(), u"Transloom"_s);
-    EXPECT_TRUE(m.MnuOpen->isEnabled());
-    EXPECT_TRUE(m.btnOpen->isEnabled());
-    EXPECT_FALSE(m.MnuSave->isEnabled());
-    EXPECT_FALSE(m.MnuSaveACopy->isEnabled());
-    EXPECT_FALSE(m.btnSaveOnly->isEnabled());
-    EXPECT_FALSE(m.btnSaveAndPreview->isEnabled());
-    EXPECT_FALSE(m.btnPreviewO->isEnabled());
-    EXPECT_FALSE(m.mnuEdit->isEnabled());
-    EXPECT_FALSE(m.stGrid->isEnabled());
-    EXPECT_FALSE(m.memTarget->isEnabled());
-    EXPECT_FALSE(m.xmemInplace->isVisible());
-    EXPECT_EQ(m.stGrid->RowCount(), 50);
-    EXPECT_EQ(m.gbxSource->title(), u"Source Text 0 of 0"_s);
-    EXPECT_TRUE(m.btnPreviewT->isHidden());
-    EXPECT_FALSE(m.panRealtime->isVisible());
-    EXPECT_EQ(m.PageControl1->currentWidget(), m.tabWebPageEditor);
-    for (int i = 1; i < m.PageControl1->count(); ++i)
-        EXPECT_FALSE(m.PageControl1->isTabVisible(i)) << i;
+    EXPECT_TRUE(uitest::action(m, u"MnuOpen"_s)->isEnabled());
+    EXPECT_TRUE(uitest::button(m, u"btnOpen"_s)->isEnabled());
+    EXPECT_FALSE(uitest::action(m, u"MnuSave"_s)->isEnabled());
+    EXPECT_FALSE(uitest::action(m, u"MnuSaveACopy"_s)->isEnabled());
+    EXPECT_FALSE(uitest::button(m, u"btnSaveOnly"_s)->isEnabled());
+    EXPECT_FALSE(uitest::button(m, u"btnSaveAndPreview"_s)->isEnabled());
+    EXPECT_FALSE(uitest::button(m, u"btnPreviewO"_s)->isEnabled());
+    EXPECT_FALSE(uitest::child<QMenu>(m, u"mnuEdit"_s)->isEnabled());
+    EXPECT_FALSE(grid(m)->isEnabled());
+    EXPECT_FALSE(uitest::child<tl::TTargetEditor>(m, u"memTarget"_s)->isEnabled());
+    EXPECT_FALSE(uitest::child<tl::TTargetEditor>(m, u"xmemInplace"_s)->isVisible());
+    EXPECT_EQ(grid(m)->RowCount(), 50);
+    EXPECT_EQ(uitest::child<QGroupBox>(m, u"gbxSource"_s)->title(), u"Source Text 0 of 0"_s);
+    EXPECT_TRUE(uitest::button(m, u"btnPreviewT"_s)->isHidden());
+    EXPECT_FALSE(uitest::child<QWidget>(m, u"panRealtime"_s)->isVisible());
+    EXPECT_EQ(uitest::child<QTabWidget>(m, u"PageControl1"_s)->currentWidget(),
+              uitest::child<QWidget>(m, u"tabWebPageEditor"_s));
+    for (int i = 1; i < uitest::child<QTabWidget>(m, u"PageControl1"_s)->count(); ++i)
+        EXPECT_FALSE(uitest::child<QTabWidget>(m, u"PageControl1"_s)->isTabVisible(i)) << i;
 }
 
 TEST(MainWindow, CommandsOfLaterWindowsAreDisabled)
@@ -142,14 +150,21 @@ TEST(MainWindow, CommandsOfLaterWindowsAreDisabled)
     TRunningProgram run;
     tl::TfrmMain &m = run.main();
     for (QAction *item :
-         {m.mnuProjectManager, m.mnuPrint,      m.mnuOptions,       m.Findtext1,
-          m.mnuSpellCheck,     m.mnuActivate,   m.mnuCopySelected,  m.mnuGlossaryNew,
-          m.mnuGlossaryOpen,   m.mnuMerge,      m.mnuApply,         m.mnuUpdateBlue,
-          m.mnuMemoryNew,      m.mnuMemoryOpen, m.mnuStandardTable, m.mnuRealtime,
-          m.mnuOffline,        m.mnuWordCount,  m.mnuConverter,     m.mnuCheckUpdates})
+         {uitest::action(m, u"mnuProjectManager"_s), uitest::action(m, u"mnuPrint"_s),
+          uitest::action(m, u"mnuOptions"_s),        uitest::action(m, u"Findtext1"_s),
+          uitest::action(m, u"mnuSpellCheck"_s),     uitest::action(m, u"mnuActivate"_s),
+          uitest::action(m, u"mnuCopySelected"_s),   uitest::action(m, u"mnuGlossaryNew"_s),
+          uitest::action(m, u"mnuGlossaryOpen"_s),   uitest::action(m, u"mnuMerge"_s),
+          uitest::action(m, u"mnuApply"_s),          uitest::action(m, u"mnuUpdateBlue"_s),
+          uitest::action(m, u"mnuMemoryNew"_s),      uitest::action(m, u"mnuMemoryOpen"_s),
+          uitest::action(m, u"mnuStandardTable"_s),  uitest::action(m, u"mnuRealtime"_s),
+          uitest::action(m, u"mnuOffline"_s),        uitest::action(m, u"mnuWordCount"_s),
+          uitest::action(m, u"mnuConverter"_s),      uitest::action(m, u"mnuCheckUpdates"_s)})
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
-    for (QAction *item : {m.MnuOpen, m.mnuExit, m.mnuQuickGuide, m.MnuUsing, m.mnuHelpdesk,
-                          m.mnuWebSite, m.mnuAbout})
+    for (QAction *item : {uitest::action(m, u"MnuOpen"_s), uitest::action(m, u"mnuExit"_s),
+                          uitest::action(m, u"mnuQuickGuide"_s), uitest::action(m, u"MnuUsing"_s),
+                          uitest::action(m, u"mnuHelpdesk"_s), uitest::action(m, u"mnuWebSite"_s),
+                          uitest::action(m, u"mnuAbout"_s)})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
 }
 
@@ -157,12 +172,12 @@ TEST(MainWindow, ShortcutsOfTheMenus)
 {
     TRunningProgram run;
     tl::TfrmMain &m = run.main();
-    EXPECT_EQ(m.MnuOpen->shortcut(), QKeySequence(u"Ctrl+O"_s));
-    EXPECT_EQ(m.MnuSave->shortcut(), QKeySequence(u"Ctrl+S"_s));
-    EXPECT_EQ(m.mnuProjectManager->shortcut(), QKeySequence(u"Ctrl+L"_s));
-    EXPECT_EQ(m.Findtext1->shortcut(), QKeySequence(u"Ctrl+F"_s));
-    EXPECT_EQ(m.mnuSpellCheck->shortcut(), QKeySequence(u"Ctrl+E"_s));
-    EXPECT_EQ(m.MnuUsing->shortcut(), QKeySequence(u"Ctrl+F1"_s));
+    EXPECT_EQ(uitest::action(m, u"MnuOpen"_s)->shortcut(), QKeySequence(u"Ctrl+O"_s));
+    EXPECT_EQ(uitest::action(m, u"MnuSave"_s)->shortcut(), QKeySequence(u"Ctrl+S"_s));
+    EXPECT_EQ(uitest::action(m, u"mnuProjectManager"_s)->shortcut(), QKeySequence(u"Ctrl+L"_s));
+    EXPECT_EQ(uitest::action(m, u"Findtext1"_s)->shortcut(), QKeySequence(u"Ctrl+F"_s));
+    EXPECT_EQ(uitest::action(m, u"mnuSpellCheck"_s)->shortcut(), QKeySequence(u"Ctrl+E"_s));
+    EXPECT_EQ(uitest::action(m, u"MnuUsing"_s)->shortcut(), QKeySequence(u"Ctrl+F1"_s));
 }
 
 TEST(MainWindow, EveryRecordedInterfaceTextIsATranslatableLine)
@@ -170,9 +185,9 @@ TEST(MainWindow, EveryRecordedInterfaceTextIsATranslatableLine)
     TRunningProgram run;
     const QStringList english = uitest::englishLines();
     QStringList languageNames;
-    run.program().Language().ListAvailableGuiLanguages(languageNames);
-    const QStringList &keys = run.program().Language().originalCtrls();
-    const QStringList &texts = run.program().Language().originalText();
+    run.program().language().ListAvailableGuiLanguages(languageNames);
+    const QStringList &keys = run.program().language().originalCtrls();
+    const QStringList &texts = run.program().language().originalText();
     ASSERT_FALSE(texts.isEmpty());
     for (int i = 0; i < texts.size(); ++i) {
         QString text = texts.at(i);
@@ -188,35 +203,35 @@ TEST(MainWindow, HelpCommandsOpenHelpFileAndAddresses)
 {
     TRunningProgram run;
     tl::TfrmMain &m = run.main();
-    m.MnuUsing->trigger();
-    m.mnuWebSite->trigger();
-    m.mnuHelpdesk->trigger();
+    uitest::action(m, u"MnuUsing"_s)->trigger();
+    uitest::action(m, u"mnuWebSite"_s)->trigger();
+    uitest::action(m, u"mnuHelpdesk"_s)->trigger();
     ASSERT_EQ(run.desktop.opened.size(), 3);
     EXPECT_EQ(run.desktop.opened[0],
               QUrl::fromLocalFile(run.exeDir.path() + u"/help/transloom.htm"_s));
-    EXPECT_EQ(run.desktop.opened[1], QUrl(tl::DefaultWebSiteAddress()));
-    EXPECT_EQ(run.desktop.opened[2], QUrl(tl::DefaultHelpdeskAddress()));
+    EXPECT_EQ(run.desktop.opened[1], QUrl(tl::defaultWebSiteAddress()));
+    EXPECT_EQ(run.desktop.opened[2], QUrl(tl::defaultHelpdeskAddress()));
 
-    m.settings.sWebSite = u"https://example.org/site"_s;
-    m.mnuWebSite->trigger();
+    m.settings().sWebSite = u"https://example.org/site"_s;
+    uitest::action(m, u"mnuWebSite"_s)->trigger();
     EXPECT_EQ(run.desktop.opened.value(3), QUrl(u"https://example.org/site"_s));
 }
 
 TEST(MainWindow, QuickGuideMenuShowsTheGuide)
 {
     TRunningProgram run;
-    EXPECT_FALSE(run.program().QuickGuide().isVisible());
-    run.main().mnuQuickGuide->trigger();
-    EXPECT_TRUE(run.program().QuickGuide().isVisible());
+    EXPECT_FALSE(run.program().quickGuide().isVisible());
+    uitest::action(run.main(), u"mnuQuickGuide"_s)->trigger();
+    EXPECT_TRUE(run.program().quickGuide().isVisible());
 }
 
 TEST(MainWindow, OpeningAMenuClearsTheStatusHint)
 {
     TRunningProgram run;
-    run.main().outPanel1->setText(u"hint"_s);
-    run.main().mnuHelp->popup(run.main().mapToGlobal(QPoint(10, 10)));
-    EXPECT_TRUE(run.main().outPanel1->text().isEmpty());
-    run.main().mnuHelp->hide();
+    uitest::child<QLabel>(run.main(), u"outPanel1"_s)->setText(u"hint"_s);
+    uitest::child<QMenu>(run.main(), u"mnuHelp"_s)->popup(run.main().mapToGlobal(QPoint(10, 10)));
+    EXPECT_TRUE(uitest::child<QLabel>(run.main(), u"outPanel1"_s)->text().isEmpty());
+    uitest::child<QMenu>(run.main(), u"mnuHelp"_s)->hide();
 }
 
 TEST(MainWindow, ResizeSharesTheTextColumnsAndHalvesPanel1)
@@ -225,12 +240,13 @@ TEST(MainWindow, ResizeSharesTheTextColumnsAndHalvesPanel1)
     tl::TfrmMain &m = run.main();
     m.resize(1000, 700);
     QTest::qWait(50);
-    const int expected = qRound((m.stGrid->width() - 137) / 2.0);
-    EXPECT_EQ(m.stGrid->ColWidth(0), 45);
-    EXPECT_EQ(m.stGrid->ColWidth(1), 67);
-    EXPECT_EQ(m.stGrid->ColWidth(2), expected);
-    EXPECT_EQ(m.stGrid->ColWidth(3), expected);
-    EXPECT_EQ(m.gbxSource->height(), m.Panel1->height() / 2);
+    const int expected = qRound((grid(m)->width() - 137) / 2.0);
+    EXPECT_EQ(grid(m)->ColWidth(0), 45);
+    EXPECT_EQ(grid(m)->ColWidth(1), 67);
+    EXPECT_EQ(grid(m)->ColWidth(2), expected);
+    EXPECT_EQ(grid(m)->ColWidth(3), expected);
+    EXPECT_EQ(uitest::child<QGroupBox>(m, u"gbxSource"_s)->height(),
+              uitest::child<QWidget>(m, u"Panel1"_s)->height() / 2);
 }
 
 using uitest::clickLanguage;
@@ -240,18 +256,18 @@ TEST(MainWindowLanguage, GermanMenusAndBackToEnglish)
     TRunningProgram run;
     tl::TfrmMain &m = run.main();
     clickLanguage(m, u"Deutsch"_s);
-    EXPECT_EQ(run.program().Language().currentLangCode(), u"de"_s);
-    EXPECT_EQ(m.mnuFile->title(), translationOf(u"de"_s, u"File"_s));
-    EXPECT_EQ(m.MnuOpen->text(), translationOf(u"de"_s, u"Open Web Page"_s));
-    EXPECT_EQ(m.btnOpen->text(), translationOf(u"de"_s, u"Open"_s));
-    EXPECT_EQ(m.stGrid->Cell(0, 0), translationOf(u"de"_s, u"No."_s));
-    EXPECT_NE(m.mnuFile->title(), u"File"_s);
+    EXPECT_EQ(run.program().language().currentLangCode(), u"de"_s);
+    EXPECT_EQ(uitest::child<QMenu>(m, u"mnuFile"_s)->title(), translationOf(u"de"_s, u"File"_s));
+    EXPECT_EQ(uitest::action(m, u"MnuOpen"_s)->text(), translationOf(u"de"_s, u"Open Web Page"_s));
+    EXPECT_EQ(uitest::button(m, u"btnOpen"_s)->text(), translationOf(u"de"_s, u"Open"_s));
+    EXPECT_EQ(grid(m)->Cell(0, 0), translationOf(u"de"_s, u"No."_s));
+    EXPECT_NE(uitest::child<QMenu>(m, u"mnuFile"_s)->title(), u"File"_s);
     // Remembered for the next start.
-    EXPECT_EQ(run.program().Prefs().ReadString(u"Gui"_s, u"Language"_s, {}), u"de"_s);
+    EXPECT_EQ(run.program().prefs().ReadString(u"Gui"_s, u"Language"_s, {}), u"de"_s);
 
     clickLanguage(m, u"English"_s);
-    EXPECT_EQ(m.mnuFile->title(), u"File"_s);
-    EXPECT_EQ(m.stGrid->Cell(0, 0), u"No."_s);
+    EXPECT_EQ(uitest::child<QMenu>(m, u"mnuFile"_s)->title(), u"File"_s);
+    EXPECT_EQ(grid(m)->Cell(0, 0), u"No."_s);
 }
 
 TEST(MainWindowScreenshot, ExamplePageInEnglishAndGerman)
@@ -265,13 +281,13 @@ TEST(MainWindowScreenshot, ExamplePageInEnglishAndGerman)
                                                  u"Prices include tax."_s, u"Contact us!"_s}));
     m.resize(1180, 780);
     m.OpenDocument(page);
-    ASSERT_FALSE(m.sDocName.isEmpty());
+    ASSERT_FALSE(m.session().docName().isEmpty());
     // A row translated and one marked safe, so that the statuses show.
-    m.GotoRow(2);
-    QTest::keyClicks(m.xmemInplace, u"Willkommen!"_s);
-    m.CycleStatus(3);
-    m.CycleStatus(3);
-    m.GotoRow(2);
+    m.segmentEditor().gotoRow(2);
+    QTest::keyClicks(uitest::child<tl::TTargetEditor>(m, u"xmemInplace"_s), u"Willkommen!"_s);
+    m.segmentEditor().cycleStatus(3);
+    m.segmentEditor().cycleStatus(3);
+    m.segmentEditor().gotoRow(2);
     QTest::qWait(300);
 
     const QString folder = tltest::buildDir().isEmpty() ? QDir::tempPath() : tltest::buildDir();
@@ -279,7 +295,7 @@ TEST(MainWindowScreenshot, ExamplePageInEnglishAndGerman)
     clickLanguage(m, u"Deutsch"_s);
     QTest::qWait(300);
     EXPECT_TRUE(m.grab().save(folder + u"/transloom-main-de.png"_s));
-    EXPECT_EQ(m.btnSaveOnly->text(), translationOf(u"de"_s, u"Save"_s));
+    EXPECT_EQ(uitest::button(m, u"btnSaveOnly"_s)->text(), translationOf(u"de"_s, u"Save"_s));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "googletest.h"
 
+#include "clsDocumentSession.h"
+#include "clsSegmentEditor.h"
 #include "clsStringGrid.h"
 #include "clsTargetEditor.h"
 #include "guiMain.h"
@@ -38,7 +40,7 @@ protected:
         sPage = uitest::writeFile(run.work(u"page.htm"_s), uitest::pageOf(kParagraphs));
         m().OpenDocument(sPage);
         uitest::activate(m());
-        ASSERT_EQ(m().sDocName, u"page.htm"_s);
+        ASSERT_EQ(session().docName(), u"page.htm"_s);
         iHello = rowOf(m(), u"Hello world."_s);
         iSecond = rowOf(m(), u"Second"_s);
         iLinked = rowOf(m(), u"linked"_s);
@@ -50,28 +52,35 @@ protected:
     }
 
     tl::TfrmMain &m() { return run.main(); }
-    QString cell(int col, int row) { return m().stGrid->Cell(col, row); }
+    tl::TSegmentEditor &editor() { return m().segmentEditor(); }
+    tl::TDocumentSession &session() { return m().session(); }
+    tl::TTransDoc &doc() { return m().session().document(); }
+    tl::TStringGrid *grid() { return uitest::child<tl::TStringGrid>(m(), u"stGrid"_s); }
+    tl::TTargetEditor *inplace() { return uitest::child<tl::TTargetEditor>(m(), u"xmemInplace"_s); }
+    tl::TTargetEditor *targetBox() { return uitest::child<tl::TTargetEditor>(m(), u"memTarget"_s); }
+    QPlainTextEdit *sourceBox() { return uitest::child<QPlainTextEdit>(m(), u"memLine"_s); }
+    QString cell(int col, int row) { return grid()->Cell(col, row); }
     void key(QWidget *w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::keyClick(w, k, mods);
     }
-    QPoint cellCentre(int col, int row) { return m().stGrid->CellRect(col, row).center(); }
+    QPoint cellCentre(int col, int row) { return grid()->CellRect(col, row).center(); }
     // Paints the grid, so that rows drawn for the first time have their measured heights.
     void settle()
     {
-        m().stGrid->viewport()->repaint();
+        grid()->viewport()->repaint();
         QApplication::processEvents();
-        m().stGrid->viewport()->repaint();
+        grid()->viewport()->repaint();
     }
     void clickCell(int col, int row, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mouseClick(m().stGrid->viewport(), button, {}, cellCentre(col, row));
+        QTest::mouseClick(grid()->viewport(), button, {}, cellCentre(col, row));
     }
     // The colour painted at a point of the grid's viewport.
     QColor pixel(const QPoint &at)
     {
-        m().stGrid->viewport()->repaint();
-        const QImage image = m().stGrid->viewport()->grab().toImage();
+        grid()->viewport()->repaint();
+        const QImage image = grid()->viewport()->grab().toImage();
         return image.pixelColor(at * image.devicePixelRatio());
     }
 
@@ -85,10 +94,10 @@ protected:
 
 TEST_F(SegmentGrid, OneRowPerUnitWithTheSourceTexts)
 {
-    EXPECT_EQ(m().stGrid->RowCount(), m().Doc().SegCount() + 1);
-    for (int r = 1; r < m().stGrid->RowCount(); ++r) {
+    EXPECT_EQ(grid()->RowCount(), doc().SegCount() + 1);
+    for (int r = 1; r < grid()->RowCount(); ++r) {
         EXPECT_EQ(cell(0, r), QString::number(r));
-        EXPECT_EQ(cell(2, r), m().Doc().DisplaySrcText(r - 1)) << r;
+        EXPECT_EQ(cell(2, r), doc().DisplaySrcText(r - 1)) << r;
     }
     EXPECT_EQ(cell(2, iHello), u"Hello world."_s);
     EXPECT_EQ(cell(1, iHello), u"text"_s);
@@ -106,131 +115,132 @@ TEST_F(SegmentGrid, OneRowPerUnitWithTheSourceTexts)
 
 TEST_F(SegmentGrid, OpeningARowFillsSourceBoxCaptionAndEditors)
 {
-    m().GotoRow(iSecond);
-    EXPECT_EQ(m().iCurrentRow, iSecond);
+    editor().gotoRow(iSecond);
+    EXPECT_EQ(editor().currentRow(), iSecond);
     QString spaced = cell(2, iSecond);
     spaced.replace(u'\t', u' ');
-    EXPECT_EQ(m().memLine->toPlainText(), spaced);
-    EXPECT_EQ(m().gbxSource->title(), u"Source Text %1 of %2"_s.arg(iSecond, 4, 10, QChar(u'0'))
-                                          .arg(m().stGrid->RowCount() - 1, 4, 10, QChar(u'0')));
-    EXPECT_EQ(m().xmemInplace->StoredText(), cell(3, iSecond));
-    EXPECT_EQ(m().memTarget->StoredText(), cell(3, iSecond));
-    EXPECT_EQ(m().xmemInplace->MarkPositions().size(), 2);
+    EXPECT_EQ(sourceBox()->toPlainText(), spaced);
+    EXPECT_EQ(uitest::child<QGroupBox>(m(), u"gbxSource"_s)->title(),
+              u"Source Text %1 of %2"_s.arg(iSecond, 4, 10, QChar(u'0'))
+                  .arg(grid()->RowCount() - 1, 4, 10, QChar(u'0')));
+    EXPECT_EQ(inplace()->storedText(), cell(3, iSecond));
+    EXPECT_EQ(targetBox()->storedText(), cell(3, iSecond));
+    EXPECT_EQ(inplace()->markPositions().size(), 2);
     // The first part is selected, ready to be typed over.
-    EXPECT_EQ(selectedText(m().xmemInplace), cell(3, iSecond).section(u'\t', 0, 0));
+    EXPECT_EQ(selectedText(inplace()), cell(3, iSecond).section(u'\t', 0, 0));
     // The in-place editor lies over the row's target cell.
-    EXPECT_TRUE(m().xmemInplace->isVisible());
-    const QRect target = m().stGrid->CellRect(3, iSecond);
-    EXPECT_EQ(m().xmemInplace->geometry().left(), target.left());
-    EXPECT_EQ(m().xmemInplace->geometry().width(), target.width() - 6);
-    EXPECT_EQ(m().xmemInplace->geometry().height(), target.height() + 1);
+    EXPECT_TRUE(inplace()->isVisible());
+    const QRect target = grid()->CellRect(3, iSecond);
+    EXPECT_EQ(inplace()->geometry().left(), target.left());
+    EXPECT_EQ(inplace()->geometry().width(), target.width() - 6);
+    EXPECT_EQ(inplace()->geometry().height(), target.height() + 1);
 }
 
 TEST_F(SegmentGrid, TypingChangesCellAndDocumentAndMarksTheRowTranslated)
 {
-    m().GotoRow(iHello);
-    ASSERT_EQ(m().Doc().ReadSegStatus(iHello - 1), tl::statUntranslated);
-    QTest::keyClicks(m().xmemInplace, u"Hola <mundo> & co."_s);
+    editor().gotoRow(iHello);
+    ASSERT_EQ(doc().ReadSegStatus(iHello - 1), tl::statUntranslated);
+    QTest::keyClicks(inplace(), u"Hola <mundo> & co."_s);
     settle();
     EXPECT_EQ(cell(3, iHello), u"Hola <mundo> & co."_s);
-    EXPECT_EQ(m().Doc().DisplayTgtText(iHello - 1), u"Hola <mundo> & co."_s);
+    EXPECT_EQ(doc().DisplayTgtText(iHello - 1), u"Hola <mundo> & co."_s);
     // A page stores the typed text with its markup characters escaped.
-    EXPECT_EQ(m().Doc().unit(iHello - 1)->sTgtText, QByteArray("Hola &lt;mundo&gt; &amp; co."));
-    EXPECT_EQ(m().Doc().ReadSegStatus(iHello - 1), tl::statTranslated);
-    EXPECT_EQ(m().iModified, 1);
-    EXPECT_EQ(m().memTarget->StoredText(), u"Hola <mundo> & co."_s);
+    EXPECT_EQ(doc().unit(iHello - 1)->sTgtText, QByteArray("Hola &lt;mundo&gt; &amp; co."));
+    EXPECT_EQ(doc().ReadSegStatus(iHello - 1), tl::statTranslated);
+    EXPECT_TRUE(session().isModified());
+    EXPECT_EQ(targetBox()->storedText(), u"Hola <mundo> & co."_s);
     // The number cell shows the new status.
-    EXPECT_EQ(pixel(QPoint(m().stGrid->CellRect(0, iHello).right() - 2,
-                           m().stGrid->CellRect(0, iHello).center().y())),
+    EXPECT_EQ(pixel(QPoint(grid()->CellRect(0, iHello).right() - 2,
+                           grid()->CellRect(0, iHello).center().y())),
               QColor(0xA6, 0xCA, 0xF0));
 }
 
 TEST_F(SegmentGrid, TypingInTheTargetBoxMirrorsIntoTheInplaceEditor)
 {
-    m().GotoRow(iHello);
-    m().memTarget->setFocus();
+    editor().gotoRow(iHello);
+    targetBox()->setFocus();
     QApplication::processEvents();
-    m().memTarget->selectAll();
-    QTest::keyClicks(m().memTarget, u"Bonjour."_s);
-    EXPECT_EQ(m().xmemInplace->StoredText(), u"Bonjour."_s);
+    targetBox()->selectAll();
+    QTest::keyClicks(targetBox(), u"Bonjour."_s);
+    EXPECT_EQ(inplace()->storedText(), u"Bonjour."_s);
     EXPECT_EQ(cell(3, iHello), u"Bonjour."_s);
-    EXPECT_EQ(m().Doc().DisplayTgtText(iHello - 1), u"Bonjour."_s);
+    EXPECT_EQ(doc().DisplayTgtText(iHello - 1), u"Bonjour."_s);
 }
 
 TEST_F(SegmentGrid, BackspaceAtThePartStartAndPasteOverAMarkerKeepTheMarkers)
 {
-    m().GotoRow(iSecond);
+    editor().gotoRow(iSecond);
     const QString before = cell(3, iSecond);
-    key(m().xmemInplace, Qt::Key_Tab);
-    EXPECT_EQ(selectedText(m().xmemInplace), before.section(u'\t', 1, 1));
+    key(inplace(), Qt::Key_Tab);
+    EXPECT_EQ(selectedText(inplace()), before.section(u'\t', 1, 1));
     // The caret to the start of the second part, right after the marker.
-    QTextCursor caret = m().xmemInplace->textCursor();
+    QTextCursor caret = inplace()->textCursor();
     caret.setPosition(caret.selectionStart());
-    m().xmemInplace->setTextCursor(caret);
-    key(m().xmemInplace, Qt::Key_Backspace);
+    inplace()->setTextCursor(caret);
+    key(inplace(), Qt::Key_Backspace);
     EXPECT_EQ(cell(3, iSecond).count(u'\t'), 2);
-    EXPECT_EQ(m().xmemInplace->MarkPositions().size(), 2);
+    EXPECT_EQ(inplace()->markPositions().size(), 2);
 
     QApplication::clipboard()->setText(u"pasted"_s);
-    m().xmemInplace->selectAll();
-    key(m().xmemInplace, Qt::Key_V, Qt::ControlModifier);
+    inplace()->selectAll();
+    key(inplace(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(cell(3, iSecond).count(u'\t'), 2);
-    EXPECT_EQ(m().xmemInplace->MarkPositions().size(), 2);
-    EXPECT_EQ(m().Doc().DisplayTgtText(iSecond - 1).count(u'\t'), 2);
+    EXPECT_EQ(inplace()->markPositions().size(), 2);
+    EXPECT_EQ(doc().DisplayTgtText(iSecond - 1).count(u'\t'), 2);
 }
 
 TEST_F(SegmentGrid, TabFromTheLastPartGoesToTheNextRow)
 {
-    m().GotoRow(iSecond);
-    key(m().xmemInplace, Qt::Key_Tab);
-    key(m().xmemInplace, Qt::Key_Tab);
-    EXPECT_EQ(m().iCurrentRow, iSecond);
-    EXPECT_EQ(selectedText(m().xmemInplace), cell(3, iSecond).section(u'\t', 2, 2));
-    key(m().xmemInplace, Qt::Key_Tab);
-    EXPECT_EQ(m().iCurrentRow, iLinked);
-    EXPECT_EQ(m().stGrid->Row(), iLinked);
+    editor().gotoRow(iSecond);
+    key(inplace(), Qt::Key_Tab);
+    key(inplace(), Qt::Key_Tab);
+    EXPECT_EQ(editor().currentRow(), iSecond);
+    EXPECT_EQ(selectedText(inplace()), cell(3, iSecond).section(u'\t', 2, 2));
+    key(inplace(), Qt::Key_Tab);
+    EXPECT_EQ(editor().currentRow(), iLinked);
+    EXPECT_EQ(grid()->Row(), iLinked);
 }
 
 TEST_F(SegmentGrid, ShiftTabFromTheFirstPartSelectsTheLastPartOfTheRowAbove)
 {
-    m().GotoRow(iLast);
-    key(m().xmemInplace, Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(m().iCurrentRow, iLinked);
-    EXPECT_EQ(selectedText(m().xmemInplace), cell(3, iLinked).section(u'\t', 4, 4));
+    editor().gotoRow(iLast);
+    key(inplace(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(editor().currentRow(), iLinked);
+    EXPECT_EQ(selectedText(inplace()), cell(3, iLinked).section(u'\t', 4, 4));
 }
 
 TEST_F(SegmentGrid, EnterAndPageKeysMoveBetweenRows)
 {
-    m().GotoRow(iSecond);
-    key(m().xmemInplace, Qt::Key_Return);
-    EXPECT_EQ(m().iCurrentRow, iLinked);
-    key(m().xmemInplace, Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_EQ(m().iCurrentRow, iSecond);
-    key(m().xmemInplace, Qt::Key_PageDown);
-    EXPECT_EQ(m().iCurrentRow, iLinked);
-    key(m().xmemInplace, Qt::Key_PageUp);
-    EXPECT_EQ(m().iCurrentRow, iSecond);
+    editor().gotoRow(iSecond);
+    key(inplace(), Qt::Key_Return);
+    EXPECT_EQ(editor().currentRow(), iLinked);
+    key(inplace(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(editor().currentRow(), iSecond);
+    key(inplace(), Qt::Key_PageDown);
+    EXPECT_EQ(editor().currentRow(), iLinked);
+    key(inplace(), Qt::Key_PageUp);
+    EXPECT_EQ(editor().currentRow(), iSecond);
     // Nothing above row 1.
-    m().GotoRow(1);
-    key(m().xmemInplace, Qt::Key_PageUp);
-    EXPECT_EQ(m().iCurrentRow, 1);
+    editor().gotoRow(1);
+    key(inplace(), Qt::Key_PageUp);
+    EXPECT_EQ(editor().currentRow(), 1);
 }
 
 TEST_F(SegmentGrid, EnterOnTheLastRowReopensItOnlyAfterAnEdit)
 {
-    const int last = m().stGrid->RowCount() - 1;
-    m().GotoRow(last);
-    key(m().xmemInplace, Qt::Key_Return);
-    EXPECT_EQ(m().iCurrentRow, last);
-    EXPECT_FALSE(m().bCellDirty);
+    const int last = grid()->RowCount() - 1;
+    editor().gotoRow(last);
+    key(inplace(), Qt::Key_Return);
+    EXPECT_EQ(editor().currentRow(), last);
+    EXPECT_FALSE(editor().isCellDirty());
 
-    QTest::keyClicks(m().xmemInplace, u"Edited."_s);
-    EXPECT_TRUE(m().bCellDirty);
-    key(m().xmemInplace, Qt::Key_Return);
+    QTest::keyClicks(inplace(), u"Edited."_s);
+    EXPECT_TRUE(editor().isCellDirty());
+    key(inplace(), Qt::Key_Return);
     // Opened again: the edit is the text the row now starts from.
-    EXPECT_EQ(m().iCurrentRow, last);
-    EXPECT_FALSE(m().bCellDirty);
-    EXPECT_EQ(m().sCellAtEntry, u"Edited."_s);
+    EXPECT_EQ(editor().currentRow(), last);
+    EXPECT_FALSE(editor().isCellDirty());
+    EXPECT_EQ(editor().cellAtEntry(), u"Edited."_s);
 }
 
 TEST_F(SegmentGrid, NumberCellClicksCycleTheStatusBack)
@@ -238,104 +248,107 @@ TEST_F(SegmentGrid, NumberCellClicksCycleTheStatusBack)
     const int r = iSecond;
     settle();
     clickCell(0, r);
-    EXPECT_EQ(m().Doc().ReadSegStatus(r - 1), tl::statTranslated);
+    EXPECT_EQ(doc().ReadSegStatus(r - 1), tl::statTranslated);
     clickCell(0, r);
-    EXPECT_EQ(m().Doc().ReadSegStatus(r - 1), tl::statProtected);
-    EXPECT_EQ(pixel(QPoint(m().stGrid->CellRect(0, r).right() - 2, cellCentre(0, r).y())),
+    EXPECT_EQ(doc().ReadSegStatus(r - 1), tl::statProtected);
+    EXPECT_EQ(pixel(QPoint(grid()->CellRect(0, r).right() - 2, cellCentre(0, r).y())),
               QColor(0xC0, 0xDC, 0xC0));
     clickCell(0, r);
-    EXPECT_EQ(m().Doc().ReadSegStatus(r - 1), tl::statUntranslated);
+    EXPECT_EQ(doc().ReadSegStatus(r - 1), tl::statUntranslated);
 }
 
 TEST_F(SegmentGrid, PartialStatusGoesToUntranslatedAtTheFirstClick)
 {
-    m().Doc().WriteSegStatus(iHello - 1, tl::statPartial);
+    doc().WriteSegStatus(iHello - 1, tl::statPartial);
     clickCell(0, iHello);
-    EXPECT_EQ(m().Doc().ReadSegStatus(iHello - 1), tl::statUntranslated);
+    EXPECT_EQ(doc().ReadSegStatus(iHello - 1), tl::statUntranslated);
 }
 
 TEST_F(SegmentGrid, RightClickOnANumberMarksAllRows)
 {
     clickCell(0, iHello, Qt::RightButton);
-    EXPECT_TRUE(m().popCell->isVisible());
-    m().mnuMarkGreen->trigger();
-    m().popCell->hide();
-    for (int i = 0; i < m().Doc().SegCount(); ++i)
-        EXPECT_EQ(m().Doc().ReadSegStatus(i), tl::statProtected) << i;
-    m().mnuMarkBlue->trigger();
-    EXPECT_EQ(m().Doc().ReadSegStatus(0), tl::statTranslated);
-    m().mnuMarkGrey->trigger();
-    EXPECT_EQ(m().Doc().ReadSegStatus(m().Doc().SegCount() - 1), tl::statUntranslated);
+    EXPECT_TRUE(uitest::child<QMenu>(m(), u"popCell"_s)->isVisible());
+    uitest::action(m(), u"mnuMarkGreen"_s)->trigger();
+    uitest::child<QMenu>(m(), u"popCell"_s)->hide();
+    for (int i = 0; i < doc().SegCount(); ++i)
+        EXPECT_EQ(doc().ReadSegStatus(i), tl::statProtected) << i;
+    uitest::action(m(), u"mnuMarkBlue"_s)->trigger();
+    EXPECT_EQ(doc().ReadSegStatus(0), tl::statTranslated);
+    uitest::action(m(), u"mnuMarkGrey"_s)->trigger();
+    EXPECT_EQ(doc().ReadSegStatus(doc().SegCount() - 1), tl::statUntranslated);
 }
 
 TEST_F(SegmentGrid, UndoCellTwiceRestoresTheEdit)
 {
-    m().GotoRow(iHello);
-    QTest::keyClicks(m().xmemInplace, u"Hola."_s);
+    editor().gotoRow(iHello);
+    QTest::keyClicks(inplace(), u"Hola."_s);
     ASSERT_EQ(cell(3, iHello), u"Hola."_s);
-    key(m().xmemInplace, Qt::Key_U, Qt::ControlModifier);
+    key(inplace(), Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(cell(3, iHello), u"Hello world."_s);
-    EXPECT_EQ(m().Doc().DisplayTgtText(iHello - 1), u"Hello world."_s);
-    EXPECT_EQ(m().xmemInplace->StoredText(), u"Hello world."_s);
-    EXPECT_EQ(m().memTarget->StoredText(), u"Hello world."_s);
+    EXPECT_EQ(doc().DisplayTgtText(iHello - 1), u"Hello world."_s);
+    EXPECT_EQ(inplace()->storedText(), u"Hello world."_s);
+    EXPECT_EQ(targetBox()->storedText(), u"Hello world."_s);
     // The Edit menu's command does the same.
-    m().mnuUndoCell->trigger();
+    uitest::action(m(), u"mnuUndoCell"_s)->trigger();
     EXPECT_EQ(cell(3, iHello), u"Hola."_s);
-    EXPECT_EQ(m().Doc().DisplayTgtText(iHello - 1), u"Hola."_s);
-    EXPECT_EQ(m().iModified, 1);
+    EXPECT_EQ(doc().DisplayTgtText(iHello - 1), u"Hola."_s);
+    EXPECT_TRUE(session().isModified());
 }
 
 TEST_F(SegmentGrid, UndoCellOfARowNeverEditedBringsTheSource)
 {
-    m().GotoRow(iLast);
+    editor().gotoRow(iLast);
     m().SetTargetCell(3, iLast, u"Earlier translation."_s, true);
-    m().bkGrid[iLast] = cell(2, iLast);
-    m().UndoCell();
+    editor().UndoCell();
     EXPECT_EQ(cell(3, iLast), u"Last one."_s);
 }
 
 TEST_F(SegmentGrid, ClickingASourceCellEntersTheInplaceEditor)
 {
-    m().GotoRow(iSecond);
-    m().bInplaceActive = false;
+    editor().gotoRow(iSecond);
+    // The translator is in the target box.
+    targetBox()->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(editor().isInplaceActive());
     clickCell(2, iLinked);
-    EXPECT_TRUE(m().bInplaceActive);
+    EXPECT_TRUE(editor().isInplaceActive());
     // The row stays the one open.
-    EXPECT_EQ(m().iCurrentRow, iSecond);
-    EXPECT_TRUE(m().xmemInplace->isVisible());
+    EXPECT_EQ(editor().currentRow(), iSecond);
+    EXPECT_TRUE(inplace()->isVisible());
 }
 
 TEST_F(SegmentGrid, ClickingATargetCellOpensThatRow)
 {
-    m().GotoRow(iHello);
-    m().xmemInplace->hide();
+    editor().gotoRow(iHello);
+    inplace()->hide();
     clickCell(3, iLinked);
-    EXPECT_EQ(m().iCurrentRow, iLinked);
-    EXPECT_EQ(m().memTarget->StoredText(), cell(3, iLinked));
+    EXPECT_EQ(editor().currentRow(), iLinked);
+    EXPECT_EQ(targetBox()->storedText(), cell(3, iLinked));
 }
 
 TEST_F(SegmentGrid, InplaceEditorFocusShowsTheHintInTheStatusBar)
 {
-    m().GotoRow(iHello);
-    m().memTarget->setFocus();
+    editor().gotoRow(iHello);
+    targetBox()->setFocus();
     QApplication::processEvents();
-    EXPECT_FALSE(m().bInplaceActive);
-    EXPECT_TRUE(m().outPanel1->text().isEmpty());
-    m().xmemInplace->setFocus();
+    EXPECT_FALSE(editor().isInplaceActive());
+    EXPECT_TRUE(uitest::child<QLabel>(m(), u"outPanel1"_s)->text().isEmpty());
+    inplace()->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(m().bInplaceActive);
-    EXPECT_EQ(m().outPanel1->text(), u"[Tab/Enter] = Next  [Shift+Tab/Enter] = Previous"_s);
-    m().memTarget->setFocus();
+    EXPECT_TRUE(editor().isInplaceActive());
+    EXPECT_EQ(uitest::child<QLabel>(m(), u"outPanel1"_s)->text(),
+              u"[Tab/Enter] = Next  [Shift+Tab/Enter] = Previous"_s);
+    targetBox()->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(m().outPanel1->text().isEmpty());
+    EXPECT_TRUE(uitest::child<QLabel>(m(), u"outPanel1"_s)->text().isEmpty());
 }
 
 TEST_F(SegmentGrid, SentenceEndDrawsASilverRuleUnderTheTarget)
 {
-    m().GotoRow(iHello);
+    editor().gotoRow(iHello);
     settle();
-    const QRect question = m().stGrid->CellRect(3, iSecond); // ends with "?"
-    const QRect exclaim = m().stGrid->CellRect(3, iLinked);  // ends with "!"
+    const QRect question = grid()->CellRect(3, iSecond); // ends with "?"
+    const QRect exclaim = grid()->CellRect(3, iLinked);  // ends with "!"
     ASSERT_FALSE(question.isEmpty());
     const QColor silver(0xC0, 0xC0, 0xC0);
     EXPECT_EQ(pixel(QPoint(question.center().x(), question.bottom())), silver);
@@ -343,17 +356,17 @@ TEST_F(SegmentGrid, SentenceEndDrawsASilverRuleUnderTheTarget)
     // The title row's source has no sentence end.
     const int title = rowOf(m(), u"Test page"_s);
     ASSERT_GT(title, 0);
-    const QRect plain = m().stGrid->CellRect(3, title);
-    EXPECT_EQ(pixel(QPoint(plain.center().x(), plain.bottom() - 1)), m().RowColour(title));
+    const QRect plain = grid()->CellRect(3, title);
+    EXPECT_EQ(pixel(QPoint(plain.center().x(), plain.bottom() - 1)), editor().RowColour(title));
 }
 
 TEST_F(SegmentGrid, RowsGrowWithWrappedText)
 {
-    const int before = m().stGrid->RowHeight(iHello);
+    const int before = grid()->RowHeight(iHello);
     m().SetTargetCell(3, iHello, QString(60, u'w').replace(u"w"_s, u"word "_s), false);
-    m().stGrid->viewport()->repaint();
-    EXPECT_GT(m().stGrid->RowHeight(iHello), before);
-    EXPECT_GE(m().stGrid->RowHeight(iLast), 19);
+    grid()->viewport()->repaint();
+    EXPECT_GT(grid()->RowHeight(iHello), before);
+    EXPECT_GE(grid()->RowHeight(iLast), 19);
 }
 
 struct TColourCase
@@ -374,8 +387,8 @@ class RowColours : public SegmentGrid, public ::testing::WithParamInterface<TCol
 
 TEST_P(RowColours, ByTheTypeColumn)
 {
-    m().stGrid->SetCell(1, iHello, GetParam().info);
-    EXPECT_EQ(m().RowColour(iHello), GetParam().colour);
+    grid()->SetCell(1, iHello, GetParam().info);
+    EXPECT_EQ(editor().RowColour(iHello), GetParam().colour);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -389,14 +402,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TColourCase{"Optgroup", u"optgroup"_s, QColor(0xFA, 0xFA, 0xE0)},
                       TColourCase{"Text", u"text"_s, QColor(0xEF, 0xEF, 0xF3)},
                       TColourCase{"PartOfAName", u"imgx"_s, QColor(0xEF, 0xEF, 0xF3)}),
-    [](const ::testing::TestParamInfo<TColourCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST_F(SegmentGrid, EditorsTakeTheRowColour)
 {
-    m().stGrid->SetCell(1, iHello, u"IMG"_s);
-    m().GotoRow(iHello);
-    EXPECT_EQ(m().xmemInplace->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xFF));
-    EXPECT_EQ(m().memTarget->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xFF));
+    grid()->SetCell(1, iHello, u"IMG"_s);
+    editor().gotoRow(iHello);
+    EXPECT_EQ(inplace()->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xFF));
+    EXPECT_EQ(targetBox()->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xFF));
 }
 
 } // namespace

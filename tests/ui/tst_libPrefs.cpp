@@ -66,7 +66,7 @@ TEST_F(PrefsTest, EveryKeyIsRead)
     EXPECT_EQ(settings.iTargetSize, 14);
     EXPECT_EQ(settings.sDefaultGroup, u"Cyrillic"_s);
     EXPECT_EQ(settings.sDefaultEncoding, u"KOI8-R / CP878"_s);
-    EXPECT_EQ(tl::DefaultEncodingId(settings, charsets), u"koi8_r"_s);
+    EXPECT_EQ(tl::defaultEncodingId(settings, charsets), u"koi8_r"_s);
     EXPECT_EQ(settings.sDictionary, u"English (US)"_s);
     const QStringList recent = {u"/p/zero.htm"_s, QString(), QString(), u"/p/three.htm"_s,
                                 QString(),        QString(), QString(), u"/p/seven.htm"_s};
@@ -88,7 +88,7 @@ TEST_F(PrefsTest, MissingKeysTakeTheirReadDefaults)
     EXPECT_EQ(settings.sDictionary, u"-"_s);
     EXPECT_EQ(settings.sDefaultFolder, docs.path());
     EXPECT_EQ(QDir::currentPath(), QDir(docs.path()).canonicalPath());
-    EXPECT_EQ(tl::DefaultEncodingId(settings, charsets), u"8859_1"_s);
+    EXPECT_EQ(tl::defaultEncodingId(settings, charsets), u"8859_1"_s);
 }
 
 TEST_F(PrefsTest, UnusableDefaultFolderFallsBackToDocuments)
@@ -129,7 +129,7 @@ TEST_P(PrefsEncoding, DisplayTextsMapToTheDocumentsDefault)
     TProgramSettings settings;
     ASSERT_TRUE(tl::LoadPrefs(store, settings, charsets, docs.path()));
     EXPECT_EQ(settings.sDefaultGroup, c.expectedGroup);
-    EXPECT_EQ(tl::DefaultEncodingId(settings, charsets), c.expectedId);
+    EXPECT_EQ(tl::defaultEncodingId(settings, charsets), c.expectedId);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     u"Windows (CP1251)"_s, u"Western"_s, u"8859_1"_s},
                       TEncodingCase{"EncodingOfAnotherGroupIsNotTaken", u"Western"_s,
                                     u"Windows (CP1251)"_s, u"Western"_s, u"8859_1"_s}),
-    [](const ::testing::TestParamInfo<TEncodingCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 struct TBoolCase
 {
@@ -172,12 +172,13 @@ TEST_P(PrefsServerConnect, IsReadAsText)
     EXPECT_EQ(settings.bServerConnect, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, PrefsServerConnect,
-    ::testing::Values(TBoolCase{"One", u"1"_s, true}, TBoolCase{"Zero", u"0"_s, false},
-                      TBoolCase{"True", u"True"_s, true}, TBoolCase{"False", u"false"_s, false},
-                      TBoolCase{"Garbage", u"maybe"_s, false}),
-    [](const ::testing::TestParamInfo<TBoolCase> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, PrefsServerConnect,
+                         ::testing::Values(TBoolCase{"One", u"1"_s, true},
+                                           TBoolCase{"Zero", u"0"_s, false},
+                                           TBoolCase{"True", u"True"_s, true},
+                                           TBoolCase{"False", u"false"_s, false},
+                                           TBoolCase{"Garbage", u"maybe"_s, false}),
+                         tltest::TRowName());
 
 TEST_F(PrefsTest, SaveWritesEveryKeyAndTheCurrentFolder)
 {
@@ -218,7 +219,7 @@ TEST_F(PrefsTest, SaveWritesEveryKeyAndTheCurrentFolder)
     ASSERT_TRUE(tl::LoadPrefs(store, again, charsets, docs.path()));
     EXPECT_EQ(again.tsRecent, settings.tsRecent);
     EXPECT_EQ(again.iTargetSize, 16);
-    EXPECT_EQ(tl::DefaultEncodingId(again, charsets), u"cp1251"_s);
+    EXPECT_EQ(tl::defaultEncodingId(again, charsets), u"cp1251"_s);
 }
 
 } // namespace

@@ -19,49 +19,57 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+constexpr int hour = 3600 * 1000;
+
 TEST(ProgressWindow, CloseBeforeTheMinimumIsRefusedButRemembered)
 {
     tl::TdlgProgress progress;
-    progress.ShowOpening(u"page.htm"_s);
+    // A minimum that cannot pass during the test; the test ends it.
+    progress.setMinimumMs(hour);
+    progress.showOpening(u"page.htm"_s);
     EXPECT_TRUE(progress.isVisible());
     EXPECT_EQ(progress.lab1->text(), u"Opening web page"_s);
     EXPECT_EQ(progress.outLab2->text(), u"page.htm"_s);
 
-    progress.RequestClose();
+    progress.requestClose();
     EXPECT_TRUE(progress.isVisible());
-    EXPECT_TRUE(progress.CloseRequested());
+    EXPECT_TRUE(progress.closeRequested());
     // A close from the window system is refused the same way.
     EXPECT_FALSE(progress.close());
     EXPECT_TRUE(progress.isVisible());
 
     // The remembered request closes it once the minimum is over.
+    progress.setMinimumMs(0);
     EXPECT_TRUE(uitest::waitFor([&] { return !progress.isVisible(); }, 10000));
-    EXPECT_TRUE(progress.MinimumShown());
+    EXPECT_TRUE(progress.minimumShown());
 }
 
 TEST(ProgressWindow, CloseAfterTheMinimumIsImmediate)
 {
     tl::TdlgProgress progress;
-    progress.ShowSaving(u"page.htm"_s);
+    progress.setMinimumMs(0);
+    progress.showSaving(u"page.htm"_s);
     EXPECT_EQ(progress.lab1->text(), u"Saving web page"_s);
-    ASSERT_TRUE(uitest::waitFor([&] { return progress.MinimumShown(); }, 10000));
+    ASSERT_TRUE(uitest::waitFor([&] { return progress.minimumShown(); }, 10000));
     // Without a request the window stays up after the minimum.
     EXPECT_TRUE(progress.isVisible());
-    progress.RequestClose();
+    progress.requestClose();
     EXPECT_FALSE(progress.isVisible());
 }
 
 TEST(ProgressWindow, ShowingAgainForgetsAnEarlierRequest)
 {
     tl::TdlgProgress progress;
-    progress.ShowOpening(u"one.htm"_s);
-    progress.RequestClose();
-    progress.ShowSaving(u"two.htm"_s);
-    EXPECT_FALSE(progress.CloseRequested());
+    progress.setMinimumMs(hour);
+    progress.showOpening(u"one.htm"_s);
+    progress.requestClose();
+    progress.showSaving(u"two.htm"_s);
+    EXPECT_FALSE(progress.closeRequested());
     EXPECT_EQ(progress.outLab2->text(), u"two.htm"_s);
-    ASSERT_TRUE(uitest::waitFor([&] { return progress.MinimumShown(); }, 10000));
+    progress.setMinimumMs(0);
+    ASSERT_TRUE(uitest::waitFor([&] { return progress.minimumShown(); }, 10000));
     EXPECT_TRUE(progress.isVisible());
-    progress.RequestClose();
+    progress.requestClose();
 }
 
 tl::THtmlErrorReport sampleReport()
@@ -88,7 +96,7 @@ TEST(HtmlErrorWindow, ExcerptColoursTheFaultyStretchAndTheMarker)
 {
     tl::TdlgHtmlError dialog;
     const tl::THtmlErrorReport report = sampleReport();
-    dialog.Fill(report);
+    dialog.fill(report);
     const QString shown = dialog.xredHtml->toPlainText();
     EXPECT_EQ(shown, u"..."_s + report.sBefore + report.sFaulty + report.sMarker + report.sAfter +
                          u"..."_s);
@@ -143,9 +151,7 @@ TEST_P(HtmlErrorAnswer, ButtonDecides)
 INSTANTIATE_TEST_SUITE_P(Buttons, HtmlErrorAnswer,
                          ::testing::Values(TAnswerCase{"OkContinues", true, true},
                                            TAnswerCase{"CancelStops", false, false}),
-                         [](const ::testing::TestParamInfo<TAnswerCase> &row) {
-                             return std::string(row.param.name);
-                         });
+                         tltest::TRowName());
 
 TEST(HtmlErrorWindow, EnterPressesTheDefaultCancel)
 {
@@ -164,7 +170,7 @@ TEST(QuickGuide, TopicTextsAreTheInterfaceTexts)
     const QStringList english = uitest::englishLines();
     ASSERT_GE(english.size(), 106);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(tl::TfrmQuickGuide::TopicText(i), english.at(102 + i)) << i;
+        EXPECT_EQ(tl::TfrmQuickGuide::topicText(i), english.at(102 + i)) << i;
 }
 
 TEST(QuickGuide, TopicsShowTheirTextAndCloseHides)
@@ -185,11 +191,11 @@ TEST(QuickGuide, TopicsShowTheirTextAndCloseHides)
 TEST(AboutBox, SplashClosesItselfWithoutItsButton)
 {
     tl::TfrmAboutBox about;
-    about.SetVersion(u"1.0"_s, u"Copyright (C) 2026 Quillmarsh"_s);
+    about.setVersion(u"1.0"_s, u"Copyright (C) 2026 Quillmarsh"_s);
     EXPECT_EQ(about.xlabVersion->text(), u"v1.0"_s);
     bool buttonShown = true;
     QTimer::singleShot(50, &about, [&] { buttonShown = about.btnOK->isVisible(); });
-    about.ShowSplash(300);
+    about.showSplash(300);
     EXPECT_FALSE(buttonShown);
     EXPECT_FALSE(about.isVisible());
     // Later showings have the OK button again.

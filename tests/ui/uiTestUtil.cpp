@@ -2,9 +2,10 @@
 
 #include "googletest.h"
 
+#include "clsDocumentSession.h"
 #include "clsFiles.h"
+#include "clsSegmentEditor.h"
 #include "clsStringIni.h"
-#include "clsStringGrid.h"
 #include "clsTargetEditor.h"
 #include "guiHtmlError.h"
 #include "guiMain.h"
@@ -25,10 +26,11 @@ namespace uitest {
 
 using namespace Qt::StringLiterals;
 
-QMessageBox::StandardButton TScriptedAsk::Message(QWidget *, tl::TMsgKind kind, const QString &text,
-                                                  QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton TScriptedAsk::message(QWidget *, tl::TMsgKind kind, const QString &text,
+                                                  QMessageBox::StandardButtons buttons,
+                                                  QMessageBox::StandardButton defaultButton)
 {
-    asked.append({kind, text, buttons});
+    asked.append({kind, text, buttons, defaultButton});
     if (answers.isEmpty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         for (auto b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok, QMessageBox::Abort})
@@ -41,7 +43,7 @@ QMessageBox::StandardButton TScriptedAsk::Message(QWidget *, tl::TMsgKind kind, 
     return answer;
 }
 
-QString TScriptedAsk::RunFileDialog(QFileDialog &dialog)
+QString TScriptedAsk::runFileDialog(QFileDialog &dialog)
 {
     dialogs.append(
         {dialog.objectName(), dialog.windowTitle(), dialog.property("filter").toString()});
@@ -86,21 +88,6 @@ QStringList localiseLines(const QString &code)
 QStringList englishLines()
 {
     return localiseLines(u"en"_s);
-}
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-    return path;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray pageOf(const QStringList &paragraphs, const QByteArray &head)
@@ -153,17 +140,22 @@ THtmlErrorAnswerer::THtmlErrorAnswerer(tl::TdlgHtmlError &dialog, bool ok, bool 
     poll.start(everyTime ? 5 : 20);
 }
 
-int rowOf(tl::TfrmMain &m, const QString &text)
+int rowOf(const tl::TSegmentEditor &editor, const QString &text)
 {
-    for (int r = 1; r < m.stGrid->RowCount(); ++r)
-        if (m.stGrid->Cell(2, r).contains(text))
+    for (int r = 1; r < editor.rowCount(); ++r)
+        if (editor.sourceText(r).contains(text))
             return r;
     return -1;
 }
 
+int rowOf(tl::TfrmMain &m, const QString &text)
+{
+    return rowOf(m.segmentEditor(), text);
+}
+
 void clickLanguage(tl::TfrmMain &m, const QString &captionPart)
 {
-    for (QAction *item : m.mnuView->actions()) {
+    for (QAction *item : child<QMenu>(m, u"mnuView"_s)->actions()) {
         if (item->objectName().startsWith(u"mnuLanguage") && item->text().contains(captionPart)) {
             item->trigger();
             return;
@@ -207,12 +199,12 @@ TRunningProgram::TRunningProgram(bool firstStart, const QStringList &arguments,
     options.bSplash = false;
     options.tsArguments = arguments;
     vProgram = std::make_unique<tl::TProgram>(options);
-    main().sExeFolder = exeDir.path();
-    main().SetAsk(&ask);
-    tl::SetDesktop(&desktop);
-    vProgram->Show();
+    main().setExeFolder(exeDir.path());
+    main().setAsk(&ask);
+    tl::setDesktop(&desktop);
+    vProgram->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&main()));
-    EXPECT_TRUE(waitFor([this] { return main().FormShown(); }));
+    EXPECT_TRUE(waitFor([this] { return main().formShown(); }));
     main().activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&main()));
 }
@@ -220,14 +212,14 @@ TRunningProgram::TRunningProgram(bool firstStart, const QStringList &arguments,
 TRunningProgram::~TRunningProgram()
 {
     // Whatever is still modified is given up, without asking.
-    main().iModified = 0;
+    main().session().setModified(false);
     vProgram.reset();
-    tl::SetDesktop(nullptr);
+    tl::setDesktop(nullptr);
 }
 
 tl::TfrmMain &TRunningProgram::main()
 {
-    return vProgram->Main();
+    return vProgram->mainWindow();
 }
 
 } // namespace uitest

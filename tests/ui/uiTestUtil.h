@@ -6,9 +6,12 @@
 #include "clsAsk.h"
 #include "clsDesktop.h"
 #include "clsProgram.h"
+#include "googletest.h"
 
+#include <QAction>
 #include <QList>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,12 +19,14 @@
 #include <QUrl>
 
 namespace tl {
+class TSegmentEditor;
 class TTargetEditor;
 class TdlgHtmlError;
 } // namespace tl
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace uitest {
 
@@ -35,6 +40,7 @@ public:
         tl::TMsgKind kind;
         QString sText;
         QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
     };
     struct TDialog
     {
@@ -48,9 +54,10 @@ public:
     QList<TDialog> dialogs;
     QStringList files; // answers of file dialogs; empty string = Cancel
 
-    QMessageBox::StandardButton Message(QWidget *parent, tl::TMsgKind kind, const QString &text,
-                                        QMessageBox::StandardButtons buttons) override;
-    QString RunFileDialog(QFileDialog &dialog) override;
+    QMessageBox::StandardButton message(QWidget *parent, tl::TMsgKind kind, const QString &text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override;
+    QString runFileDialog(QFileDialog &dialog) override;
 
     QStringList texts() const;
 };
@@ -60,12 +67,12 @@ class TRecordingDesktop : public tl::TDesktop
 {
 public:
     QList<QUrl> opened;
-    bool OpenUrl(const QUrl &url) override
+    bool openUrl(const QUrl &url) override
     {
         opened.append(url);
         return true;
     }
-    QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
+    QString chooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
 };
 
 // Folder of the example pages in the source tree.
@@ -75,9 +82,8 @@ QString examplesDir();
 QStringList localiseLines(const QString &code);
 QStringList englishLines();
 
-// Writes a file (bytes as given) and returns its path.
-QString writeFile(const QString &path, const QByteArray &bytes);
-QByteArray readFile(const QString &path);
+using tltest::readFile;
+using tltest::writeFile;
 
 // A page of sentences: row texts come from `sentences`, written into <p> elements one each,
 // with CR LF line breaks (so that a recovered page compares byte for byte).
@@ -122,7 +128,26 @@ private:
     QTimer poll;
 };
 
+// The named control of a window, found by its object name as the interface-language switcher
+// finds it; a missing one ends the test with a failure.
+template <class T> T *child(const QObject &window, const QString &name)
+{
+    T *found = window.findChild<T *>(name);
+    if (!found)
+        throw std::runtime_error("no control named " + name.toStdString());
+    return found;
+}
+inline QAction *action(const QObject &window, const QString &name)
+{
+    return child<QAction>(window, name);
+}
+inline QPushButton *button(const QObject &window, const QString &name)
+{
+    return child<QPushButton>(window, name);
+}
+
 // Row of the segment grid whose source text contains `text`, or -1.
+int rowOf(const tl::TSegmentEditor &editor, const QString &text);
 int rowOf(tl::TfrmMain &m, const QString &text);
 // Selected text of an editor, with the paragraph separators Qt uses as they are.
 QString selectedText(const tl::TTargetEditor *editor);
