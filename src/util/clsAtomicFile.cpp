@@ -37,7 +37,20 @@ QString endOfLinks(const QString &path)
     return at;
 }
 
-bool writeAll(int fd, QByteArrayView content)
+// Makes the rename itself durable; a folder that cannot be synced is no reason to fail.
+void syncFolder(const QString &file)
+{
+    const int fd = ::open(nativeName(QFileInfo(file).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool TAtomicFile::writeAll(int fd, QByteArrayView content)
 {
     const char *p = content.data();
     qsizetype left = content.size();
@@ -53,19 +66,6 @@ bool writeAll(int fd, QByteArrayView content)
     }
     return true;
 }
-
-// Makes the rename itself durable; a folder that cannot be synced is no reason to fail.
-void syncFolder(const QString &file)
-{
-    const int fd = ::open(nativeName(QFileInfo(file).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-} // namespace
 
 TAtomicFile::TAtomicFile(const QString &path, TLinks links)
     : sPath(path), sTarget(links == TLinks::Follow ? endOfLinks(path) : path)

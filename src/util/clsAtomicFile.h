@@ -47,6 +47,9 @@ public:
                       TLinks links = TLinks::Follow);
     // Whether a file at the path (or at the end of its link) may not be replaced.
     static bool isReadOnly(const QString &path);
+    // Writes all of the content to an open descriptor, going on after short and interrupted
+    // writes; false at the first failure (errno tells which).
+    static bool writeAll(int fd, QByteArrayView content);
 
 private:
     bool fail(TFailure failure, const QString &what, int errorNumber);

@@ -1,5 +1,6 @@
 #include "coreTestUtil.h"
 
+#include "clsTransDoc.h"
 #include "clsWebText.h"
 
 #include <QFile>
@@ -14,6 +15,16 @@ QByteArray welcomePage(const QByteArray &moreBody)
     return "<html>\r\n<head>\r\n<title>Welcome</title>\r\n</head>\r\n<body>\r\n"
            "<p>First sentence. Second sentence.</p>\r\n" +
            moreBody + "</body>\r\n</html>\r\n";
+}
+
+int unitWithSource(tl::TTransDoc &doc, const QString &source)
+{
+    for (int i = 0; i < doc.SegCount(); ++i) {
+        if (doc.DisplaySrcText(i) == source)
+            return i;
+    }
+    ADD_FAILURE() << "no unit " << source.toStdString();
+    return -1;
 }
 
 QList<TPiece> piecesOf(const tl::tWebText &web)

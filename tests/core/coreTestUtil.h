@@ -13,8 +13,9 @@
 #include <QTemporaryDir>
 
 namespace tl {
+class TTransDoc;
 class tWebText;
-}
+} // namespace tl
 
 namespace coretest {
 
@@ -30,6 +31,9 @@ QByteArray welcomePage(const QByteArray &moreBody);
 // Reads `page` with a fresh tWebText and lists its pieces.
 QList<TPiece> piecesOf(const QByteArray &page, bool shortPhrases = false);
 QList<TPiece> piecesOf(const tl::tWebText &web);
+
+// The row of the unit whose source is `source`; -1, and a failure, when there is none.
+int unitWithSource(tl::TTransDoc &doc, const QString &source);
 
 // The bytes of `text` in the encoding iconv knows as `iconvName`.
 QByteArray iconvEncode(const QString &text, const char *iconvName);

@@ -7,17 +7,15 @@
 
 namespace {
 
+// Table rows print as their names.
+using tltest::PrintTo;
+
 struct LineCase
 {
     const char *name;
     QByteArray line;
     QList<QByteArray> fields;
 };
-
-void PrintTo(const LineCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class CsvLines : public ::testing::TestWithParam<LineCase>
 {

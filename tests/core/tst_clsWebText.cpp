@@ -9,6 +9,9 @@ using coretest::TPiece;
 
 namespace {
 
+// Table rows print as their names.
+using tltest::PrintTo;
+
 QString E() // an empty type
 {
     return QString();
@@ -26,11 +29,6 @@ struct PieceCase
     bool shortPhrases;
     QList<TPiece> pieces;
 };
-
-void PrintTo(const PieceCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class WebTextPieces : public ::testing::TestWithParam<PieceCase>
 {
@@ -293,11 +291,6 @@ struct EncodingCase
     bool declared;
     QString textEncoding;
 };
-
-void PrintTo(const EncodingCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class WebTextEncoding : public ::testing::TestWithParam<EncodingCase>
 {

@@ -9,6 +9,9 @@ using tltest::writeFile;
 
 namespace {
 
+// Table rows print as their names.
+using tltest::PrintTo;
+
 // Reads `page`, writes it back untranslated and returns the written bytes.
 QByteArray rewrite(const QByteArray &page, bool shortPhrases = false,
                    const QString &base = QString(), tl::tWebText *keep = nullptr)
@@ -49,11 +52,6 @@ struct THeadRow
     QByteArray page;
     QByteArray expected; // the saved page (after its byte-order mark) begins so
 };
-
-void PrintTo(const THeadRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class HeadPlacement : public ::testing::TestWithParam<THeadRow>
 {

@@ -12,24 +12,18 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+using coretest::unitWithSource;
 using tl::TTransDoc;
 using tltest::readFile;
 using tltest::writeFile;
 
 namespace {
 
+// Table rows print as their names.
+using tltest::PrintTo;
+
 const QByteArray kPage = coretest::welcomePage("<p>Click <a href=\"x.htm\">here</a> now.</p>\r\n"
                                                "<img src=\"logo.png\" alt=\"Company logo\">\r\n");
-
-int unitWithSource(TTransDoc &doc, const QString &source)
-{
-    for (int i = 0; i < doc.SegCount(); ++i) {
-        if (doc.DisplaySrcText(i) == source)
-            return i;
-    }
-    ADD_FAILURE() << "no unit " << source.toStdString();
-    return -1;
-}
 
 QByteArray statusFile(const TTransDoc &doc)
 {
@@ -360,11 +354,6 @@ struct DeclaredCase
     QByteArray bytes;
 };
 
-void PrintTo(const DeclaredCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class DeclaredEncoding : public ::testing::TestWithParam<DeclaredCase>
 {
 };
@@ -428,11 +417,6 @@ struct TWesternRow
     QByteArray body;
     QString text;
 };
-
-void PrintTo(const TWesternRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class WesternPages : public ::testing::TestWithParam<TWesternRow>
 {

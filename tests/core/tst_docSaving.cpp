@@ -20,6 +20,9 @@ using tltest::writeFile;
 
 namespace {
 
+// Table rows print as their names.
+using tltest::PrintTo;
+
 const QByteArray kPage = coretest::welcomePage("<p>" + QByteArray(4000, 'x') + ".</p>\r\n");
 
 mode_t modeOf(const QString &path)
@@ -162,11 +165,6 @@ struct TNameRow
     const char *name;
     QString fileName;
 };
-
-void PrintTo(const TNameRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class AwkwardNames : public ::testing::TestWithParam<TNameRow>
 {

@@ -7,6 +7,9 @@
 
 namespace {
 
+// Table rows print as their names.
+using tltest::PrintTo;
+
 using tl::TSeg;
 
 struct Unit
@@ -41,11 +44,6 @@ struct SegmentCase
     QStringList types;
     QList<Unit> units;
 };
-
-void PrintTo(const SegmentCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class Segmentation : public ::testing::TestWithParam<SegmentCase>
 {

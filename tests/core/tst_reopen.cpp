@@ -17,11 +17,15 @@
 
 #include <functional>
 
+using coretest::unitWithSource;
 using tl::TTransDoc;
 using tltest::readFile;
 using tltest::writeFile;
 
 namespace {
+
+// Table rows print as their names.
+using tltest::PrintTo;
 
 const QByteArray kPage =
     coretest::welcomePage("<p>Click <a href=\"x.htm\">here</a> now.</p>\r\n"
@@ -52,27 +56,12 @@ QList<TUnitView> unitsOf(TTransDoc &doc)
     return units;
 }
 
-int unitWithSource(TTransDoc &doc, const QString &source)
-{
-    for (int i = 0; i < doc.SegCount(); ++i) {
-        if (doc.DisplaySrcText(i) == source)
-            return i;
-    }
-    ADD_FAILURE() << "no unit " << source.toStdString();
-    return -1;
-}
-
 struct TTargetRow
 {
     const char *name;
     const char *source; // the unit edited
     QString target;     // typed as the translator types it
 };
-
-void PrintTo(const TTargetRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class ReopenAfterTyping : public ::testing::TestWithParam<TTargetRow>
 {
