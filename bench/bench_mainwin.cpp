@@ -9,6 +9,7 @@
 #include "clsSegmentEditor.h"
 #include "clsStringGrid.h"
 #include "clsTransDoc.h"
+#include "fileBytes.h"
 #include "guiMain.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -76,10 +78,8 @@ struct TFixture
     explicit TFixture(bool realtime = false)
     {
         sPage = dir.filePath(u"bench.htm"_s);
-        QFile f(sPage);
-        f.open(QIODevice::WriteOnly);
-        f.write(makePage(5000));
-        f.close();
+        if (!tltest::writeBytes(sPage, makePage(5000)))
+            throw std::runtime_error("cannot write the page");
         tl::TStartupOptions options;
         options.bSplash = false;
         options.bRealtime = realtime;

@@ -1,5 +1,7 @@
 #include "libPreviewPieces.h"
 
+#include "libPieceKinds.h"
+
 #include <array>
 #include <cctype>
 
@@ -41,11 +43,12 @@ QList<bool> RenderedTextPieces(const QList<QByteArray> &pieces, const QStringLis
     QByteArray inside;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const QString type = types.value(i);
-        if (type.startsWith(QLatin1String("text"))) {
+        const TPieceKind kind(type);
+        if (kind.isText() && !kind.isAttributeValue()) {
             rendered[i] = inside.isEmpty();
             continue;
         }
-        if (!type.startsWith(QLatin1String("code")))
+        if (!kind.isMarkup())
             continue;
         bool closing = false;
         const QByteArray name = tagName(pieces[i], closing);

@@ -55,8 +55,8 @@ protected:
                      const QString &name = QStringLiteral("form.htm"))
     {
         QDir(dir.path()).mkpath(folder.isEmpty() ? QStringLiteral(".") : folder);
-        const QString path =
-            writeFile(dir, folder.isEmpty() ? name : folder + QLatin1Char('/') + name, bytes);
+        const QString path = writeFile(
+            dir.filePath(folder.isEmpty() ? name : folder + QLatin1Char('/') + name), bytes);
         doc.sBackupFolder = dir.filePath(QStringLiteral("Backup"));
         doc.sRealtimeFile = dir.filePath(QStringLiteral("realtime.htm"));
         EXPECT_TRUE(doc.LoadFromFile(path));
