@@ -164,7 +164,7 @@ void TfrmOptions::createControls()
     dlgInstallDictionary->setDirectory(
         QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
 
-    resize(480, 400);
+    setMinimumSize(540, 420);
 }
 
 QWidget *TfrmOptions::createFontPage()
@@ -390,9 +390,10 @@ void TfrmOptions::fillFontLists()
     const TProgramSettings &settings = main.settings();
     auto fill = [&families](QComboBox *font, const QString &family, QComboBox *size, int points) {
         fillQuietly(font, families);
-        // A font the machine lacks is shown as Tahoma or the first font; the setting keeps its
-        // name until the translator picks another.
-        if (!selectQuietly(font, family) && !selectQuietly(font, u"Tahoma"_s) && font->count()) {
+        // A font the machine lacks is shown as Tahoma, or as the font the window shows in its
+        // place, or the first font; the setting keeps its name until the translator picks one.
+        if (!selectQuietly(font, family) && !selectQuietly(font, u"Tahoma"_s) &&
+            !selectQuietly(font, screenFont(family, points).family()) && font->count()) {
             const QSignalBlocker quiet(font);
             font->setCurrentIndex(0);
         }
