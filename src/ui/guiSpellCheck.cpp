@@ -44,6 +44,13 @@ TfrmSpellChecker::TfrmSpellChecker(QWidget *parent) : QDialog(parent)
     xRichText->setAcceptRichText(false);
     xRichText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     xRichText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The selected word stays red on a light ground, so the selection does not hide it.
+    QPalette marked = xRichText->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        marked.setColor(group, QPalette::Highlight, QColor(0xFF, 0xF2, 0xB0));
+        marked.setColor(group, QPalette::HighlightedText, Qt::red);
+    }
+    xRichText->setPalette(marked);
     labChangeTo = named(new QLabel(u"Change to"_s, this), u"labChangeTo"_s);
     edtChangeTo = named(new QLineEdit(this), u"edtChangeTo"_s);
     labChangeTo->setBuddy(edtChangeTo);

@@ -1,8 +1,20 @@
 #pragma once
 
-// What the options and spell-check window tests share: acting inside a modal dialog.
+// What the options and spell-check window tests share: a started program with the options
+// wiring, and acting inside a modal dialog.
+
+#include "googletest.h"
+
+#include "clsDocumentSession.h"
+#include "clsHunSpellcheck.h"
+#include "clsSegmentEditor.h"
+#include "guiMain.h"
+#include "guiOptions.h"
+#include "guiOptionsWiring.h"
+#include "uiTestUtil.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QComboBox>
 #include <QTest>
 #include <QTimer>
@@ -37,5 +49,55 @@ inline void chooseInPopup(QComboBox *list, int index)
     view->setCurrentIndex(view->model()->index(index, 0));
     QTest::keyClick(view, Qt::Key_Return);
 }
+
+// A started program whose user dictionaries and personal word lists start empty and are
+// removed afterwards.
+class TOptionsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearAids();
+        run = std::make_unique<uitest::TRunningProgram>();
+    }
+    void TearDown() override
+    {
+        run.reset();
+        clearAids();
+    }
+    static void clearAids()
+    {
+        QDir(tl::THunSpellcheck::DefaultRoot()).removeRecursively();
+        QDir(tl::THunSpellcheck::DefaultPersonalFolder()).removeRecursively();
+    }
+
+    tl::TfrmMain &m() { return run->main(); }
+    tl::TOptionsWiring &wiring() { return *m().findChild<tl::TOptionsWiring *>(); }
+    tl::TfrmOptions &options() { return wiring().options(); }
+    tl::TSegmentEditor &editor() { return m().segmentEditor(); }
+
+    void openPage(const QByteArray &bytes)
+    {
+        const QString page = uitest::writeFile(run->work(QStringLiteral("page.htm")), bytes);
+        m().OpenDocument(page);
+        ASSERT_TRUE(m().session().hasDocument());
+    }
+
+    // The options page that `command` opened the dialog on (closed again with Escape), or null
+    // when the dialog did not open.
+    QWidget *optionsPageOpenedBy(const std::function<void()> &command)
+    {
+        tl::TfrmOptions &dialog = options();
+        QWidget *page = nullptr;
+        whenShown(&dialog, [&] {
+            page = dialog.PageControl1->currentWidget();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        command();
+        return page;
+    }
+
+    std::unique_ptr<uitest::TRunningProgram> run;
+};
 
 } // namespace optionstest

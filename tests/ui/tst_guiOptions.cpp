@@ -26,36 +26,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using optionstest::whenShown;
-using uitest::TRunningProgram;
 
-// A started program with a page open.
-class OptionsDialog : public ::testing::Test
+class OptionsDialog : public optionstest::TOptionsFixture
 {
 protected:
-    void SetUp() override
-    {
-        run = std::make_unique<TRunningProgram>();
-        QDir(tl::THunSpellcheck::DefaultRoot()).removeRecursively();
-    }
-    void TearDown() override
-    {
-        run.reset();
-        QDir(tl::THunSpellcheck::DefaultRoot()).removeRecursively();
-    }
-
-    tl::TfrmMain &m() { return run->main(); }
-    tl::TOptionsWiring &wiring() { return *m().findChild<tl::TOptionsWiring *>(); }
-    tl::TfrmOptions &options() { return wiring().options(); }
-    tl::TSegmentEditor &editor() { return m().segmentEditor(); }
     tl::TTargetEditor *inplace() { return uitest::child<tl::TTargetEditor>(m(), u"xmemInplace"_s); }
     tl::TStringIni &store() { return run->program().prefs(); }
-
-    void openPage(const QByteArray &bytes)
-    {
-        const QString page = uitest::writeFile(run->work(u"page.htm"_s), bytes);
-        m().OpenDocument(page);
-        ASSERT_TRUE(m().session().hasDocument());
-    }
 
     // Opens the options from the File menu; `act` runs inside the dialog, which it must close.
     void withOptions(const std::function<void(tl::TfrmOptions &)> &act)
@@ -65,8 +41,6 @@ protected:
         uitest::action(m(), u"mnuOptions"_s)->trigger();
         EXPECT_FALSE(dialog.isVisible());
     }
-
-    std::unique_ptr<TRunningProgram> run;
 };
 
 void pressKeys(QWidget *box, const QList<Qt::Key> &keys)
@@ -232,14 +206,10 @@ TEST_F(OptionsDialog, RightClickOnTheSourceHeaderOpensTheEncodingPage)
 {
     openPage(uitest::pageOf({u"One sentence."_s}));
     auto *grid = uitest::child<tl::TStringGrid>(m(), u"stGrid"_s);
-    QWidget *page = nullptr;
-    tl::TfrmOptions &dialog = options();
-    whenShown(&dialog, [&] {
-        page = dialog.PageControl1->currentWidget();
-        QTest::keyClick(&dialog, Qt::Key_Escape);
+    QWidget *page = optionsPageOpenedBy([&] {
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->CellRect(2, 0).center());
     });
-    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->CellRect(2, 0).center());
-    EXPECT_EQ(page, dialog.tabEncoding);
+    EXPECT_EQ(page, options().tabEncoding);
 }
 
 TEST_F(OptionsDialog, DefaultEncodingReachesTheDocumentAndTheStoreOnOk)

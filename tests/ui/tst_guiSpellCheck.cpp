@@ -27,7 +27,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using optionstest::whenShown;
-using uitest::TRunningProgram;
 
 // What the dialog showed at one stop.
 struct TStop
@@ -39,31 +38,15 @@ struct TStop
     QStringList tsSuggestions;
 };
 
-class SpellCheckRun : public ::testing::Test
+class SpellCheckRun : public optionstest::TOptionsFixture
 {
 protected:
-    void SetUp() override
-    {
-        run = std::make_unique<TRunningProgram>();
-        QDir(tl::THunSpellcheck::DefaultPersonalFolder()).removeRecursively();
-    }
-    void TearDown() override
-    {
-        run.reset();
-        QDir(tl::THunSpellcheck::DefaultPersonalFolder()).removeRecursively();
-    }
-
-    tl::TfrmMain &m() { return run->main(); }
-    tl::TOptionsWiring &wiring() { return *m().findChild<tl::TOptionsWiring *>(); }
     tl::TfrmSpellChecker &dialog() { return wiring().spellChecker(); }
-    tl::TSegmentEditor &editor() { return m().segmentEditor(); }
 
     void openPage(const QByteArray &bytes, const QString &dictionary)
     {
         m().settings().sDictionary = dictionary;
-        const QString page = uitest::writeFile(run->work(u"page.htm"_s), bytes);
-        m().OpenDocument(page);
-        ASSERT_TRUE(m().session().hasDocument());
+        TOptionsFixture::openPage(bytes);
     }
 
     TStop stop()
@@ -127,7 +110,6 @@ protected:
 
     static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    std::unique_ptr<TRunningProgram> run;
     QList<std::function<void(tl::TfrmSpellChecker &)>> answersLeft;
     QList<TStop> stops;
 };
@@ -135,14 +117,8 @@ protected:
 TEST_F(SpellCheckRun, WithoutADictionaryTheOptionsOpenOnTheSpellCheckerPage)
 {
     openPage(uitest::pageOf({u"A speling mistake."_s}), u"-"_s);
-    tl::TfrmOptions &options = wiring().options();
-    QWidget *page = nullptr;
-    whenShown(&options, [&] {
-        page = options.PageControl1->currentWidget();
-        QTest::keyClick(&options, Qt::Key_Escape);
-    });
-    spellCheck({});
-    EXPECT_EQ(page, options.tabSpellCheck);
+    QWidget *page = optionsPageOpenedBy([this] { spellCheck({}); });
+    EXPECT_EQ(page, options().tabSpellCheck);
     EXPECT_TRUE(stops.isEmpty());
     EXPECT_EQ(editor().targetText(uitest::rowOf(editor(), u"speling"_s)), u"A speling mistake."_s);
     EXPECT_TRUE(run->ask.asked.isEmpty());
@@ -255,18 +231,12 @@ TEST_F(SpellCheckRun, AMissingDictionaryEndsTheRunAndOpensTheOptions)
 {
     openPage(uitest::pageOf({u"A speling mistake."_s}), u"Klingon (Qo'noS)"_s);
     run->ask.answers = {QMessageBox::Ok};
-    tl::TfrmOptions &options = wiring().options();
-    QWidget *page = nullptr;
-    whenShown(&options, [&] {
-        page = options.PageControl1->currentWidget();
-        QTest::keyClick(&options, Qt::Key_Escape);
-    });
-    spellCheck({});
+    QWidget *page = optionsPageOpenedBy([this] { spellCheck({}); });
     ASSERT_EQ(run->ask.asked.size(), 1);
     EXPECT_EQ(run->ask.asked.at(0).kind, tl::TMsgKind::Warning);
     EXPECT_THAT(run->ask.asked.at(0).sText.toStdString(),
                 ::testing::HasSubstr("Current dictionary may not be compatible."));
-    EXPECT_EQ(page, options.tabSpellCheck);
+    EXPECT_EQ(page, options().tabSpellCheck);
 }
 
 // The target editors' underlined ranges.
