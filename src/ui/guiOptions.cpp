@@ -12,6 +12,7 @@
 #include "libTranslate.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -86,6 +87,16 @@ QAction *mainItem(TfrmMain &main, const QString &name)
 }
 
 } // namespace
+
+TBusyCursor::TBusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TBusyCursor::~TBusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
 
 TfrmOptions::TfrmOptions(TfrmMain &mainWindow, THunSpellcheck &spellEngine, QWidget *parent)
     : QDialog(parent), main(mainWindow), engine(spellEngine)
@@ -523,6 +534,7 @@ void TfrmOptions::dictionaryChosen(int index)
     }
     const QString name = xcbxDictionaries->itemText(index);
     try {
+        const TBusyCursor busy;
         if (engine.GetDictionary() != name && !engine.SetDictionary(name)) {
             main.ask().message(this, TMsgKind::Warning,
                                translateFormat(u"No dictionary is installed for %s."_s, {name}),
@@ -545,6 +557,7 @@ void TfrmOptions::installDictionary()
         return;
     QString name;
     try {
+        const TBusyCursor busy;
         name = engine.InstallDictionary(archive);
     } catch (const TError &e) {
         main.ask().message(this, TMsgKind::Warning, e.message(), QMessageBox::Ok);

@@ -17,6 +17,17 @@ namespace tl {
 class THunSpellcheck;
 class TfrmMain;
 
+// The hourglass while the program works on something the translator waits for (loading a
+// dictionary, installing one, checking between the spell-check dialog's questions).
+class TBusyCursor
+{
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
 // "Options": fonts, the open page's encoding and the one assumed for pages that declare none,
 // the spell-check dictionary (with installing new ones), and on pages shown only once their
 // features exist, the start-up update check and the project-server connection.

@@ -22,16 +22,6 @@ using namespace Qt::StringLiterals;
 
 constexpr int colTarget = 3;
 
-// The hourglass while the program works between the dialog's questions.
-class TBusyCursor
-{
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
-
 } // namespace
 
 TOptionsWiring::TOptionsWiring(TfrmMain &mainWindow)
@@ -81,6 +71,7 @@ void TOptionsWiring::followDictionary()
     bool usable = chosen.size() >= 2;
     if (usable && vEngine->GetDictionary() != chosen) {
         try {
+            const TBusyCursor busy;
             usable = vEngine->SetDictionary(chosen);
         } catch (const TError &) {
             usable = false;
@@ -110,7 +101,7 @@ void TOptionsWiring::mnuSpellCheckClick()
     };
     TDocSpellcheck::TState state;
     {
-        TBusyCursor busy;
+        const TBusyCursor busy;
         state = run.Start(startRow - 1, settings.sDictionary);
     }
     if (state == TDocSpellcheck::rsWord)
