@@ -30,6 +30,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 namespace tl {
 
@@ -437,14 +438,29 @@ void TfrmOptions::RefillDictionaries()
     xcbxDictionaries->setCurrentIndex(selected > 0 ? selected : 0);
 }
 
+void TfrmOptions::openHelp()
+{
+    if (QAction *help = mainItem(main, u"MnuUsing"_s))
+        help->trigger();
+}
+
 void TfrmOptions::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        if (QAction *help = mainItem(main, u"MnuUsing"_s))
-            help->trigger();
+        openHelp();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool TfrmOptions::event(QEvent *event)
+{
+    if (event->type() == QEvent::EnterWhatsThisMode) {
+        QWhatsThis::leaveWhatsThisMode();
+        openHelp();
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 // --- Choices that act at once --------------------------------------------------------------------

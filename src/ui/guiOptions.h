@@ -67,7 +67,9 @@ signals:
     void serverConnectChanged(bool on);
 
 protected:
+    // F1 and the title bar's help button open the program's help.
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void createControls();
@@ -88,6 +90,7 @@ private:
     void installDictionary();
     void okClicked();
     void restoreOpeningState();
+    void openHelp();
     void redecodeSource(const QString &encodingId);
 
     TfrmMain &main;

@@ -14,6 +14,7 @@
 #include "uiTestUtil.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QComboBox>
 #include <QTest>
@@ -58,11 +59,16 @@ protected:
     void SetUp() override
     {
         clearAids();
+        // Typing the start of a list entry selects it; on a loaded machine the keys of one word
+        // may come further apart than the usual pause that starts a new search.
+        keyboardInterval = QApplication::keyboardInputInterval();
+        QApplication::setKeyboardInputInterval(60000);
         run = std::make_unique<uitest::TRunningProgram>();
     }
     void TearDown() override
     {
         run.reset();
+        QApplication::setKeyboardInputInterval(keyboardInterval);
         clearAids();
     }
     static void clearAids()
@@ -98,6 +104,7 @@ protected:
     }
 
     std::unique_ptr<uitest::TRunningProgram> run;
+    int keyboardInterval = 0;
 };
 
 } // namespace optionstest

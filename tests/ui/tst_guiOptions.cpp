@@ -192,6 +192,16 @@ TEST_F(OptionsDialog, CancelAfterRedecodingGivesThePageItsEncodingAndTargetsBack
     EXPECT_FALSE(m().session().isModified());
 }
 
+TEST_F(OptionsDialog, F1OpensTheHelp)
+{
+    withOptions([&](tl::TfrmOptions &d) {
+        QTest::keyClick(d.xcbxSourceFont, Qt::Key_F1);
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    ASSERT_EQ(run->desktop.opened.size(), 1);
+    EXPECT_TRUE(run->desktop.opened.at(0).toLocalFile().endsWith(u"/help/transloom.htm"_s));
+}
+
 TEST_F(OptionsDialog, NoOpenPageLeavesTheSourceEncodingListsDisabled)
 {
     withOptions([&](tl::TfrmOptions &d) {
