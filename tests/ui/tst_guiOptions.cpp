@@ -76,6 +76,10 @@ TEST_F(OptionsDialog, OpensOnTheFontPageWithTheSettingsAndOnlyTheFinishedPages)
 TEST_F(OptionsDialog, TargetSizeActsAtOnceAndOkStoresIt)
 {
     openPage(uitest::pageOf({u"One sentence."_s, u"Two sentences."_s}));
+    auto *grid = uitest::child<tl::TStringGrid>(m(), u"stGrid"_s);
+    // Rows are measured as they are drawn.
+    ASSERT_TRUE(uitest::waitFor([&] { return grid->RowHeight(2) > 0; }));
+    const int rowHeight = grid->RowHeight(2);
     int sizeWhileOpen = 0;
     withOptions([&](tl::TfrmOptions &d) {
         // 10 -> 14, as the translator steps through the list.
@@ -87,6 +91,9 @@ TEST_F(OptionsDialog, TargetSizeActsAtOnceAndOkStoresIt)
     EXPECT_EQ(m().settings().iTargetSize, 14);
     EXPECT_EQ(inplace()->font().pointSize(), 14);
     EXPECT_EQ(store().ReadInteger(u"Font"_s, u"TargetSize"_s, 0), 14);
+    // The larger target font makes the rows taller at once.
+    EXPECT_TRUE(uitest::waitFor([&] { return grid->RowHeight(2) > rowHeight; }))
+        << rowHeight << " stays " << grid->RowHeight(2);
     // The source side was not touched.
     EXPECT_EQ(m().settings().iSourceSize, 10);
 }
