@@ -84,7 +84,7 @@ protected:
 
     void openPage(const QByteArray &bytes)
     {
-        const QString page = uitest::writeFile(run->work(QStringLiteral("page.htm")), bytes);
+        const QString page = tltest::writeFile(run->work(QStringLiteral("page.htm")), bytes);
         m().OpenDocument(page);
         ASSERT_TRUE(m().session().hasDocument());
     }

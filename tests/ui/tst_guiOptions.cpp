@@ -332,7 +332,7 @@ TEST_F(OptionsDialog, InstallingAnArchiveListsAndChoosesItsDictionary)
 
 TEST_F(OptionsDialog, DamagedArchiveSaysSoAndChangesNothing)
 {
-    const QString archive = uitest::writeFile(run->work(u"broken.zip"_s), "PK\x03\x04"
+    const QString archive = tltest::writeFile(run->work(u"broken.zip"_s), "PK\x03\x04"
                                                                           "broken");
     run->ask.files = {archive};
     run->ask.answers = {QMessageBox::Ok};
