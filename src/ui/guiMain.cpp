@@ -12,6 +12,7 @@
 #include "clsWideTextGrid.h"
 #include "guiAbout.h"
 #include "guiHtmlError.h"
+#include "guiOptionsWiring.h"
 #include "guiProgress.h"
 #include "guiQuickGuide.h"
 #include "libTranslate.h"
@@ -93,6 +94,7 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
     connectCommands();
     connectParts();
     connectRealtime();
+    new TOptionsWiring(*this);
 
     language.SetCallback([this] { languageSwitched(); });
 }
