@@ -4,6 +4,9 @@
 
 #include "clsAsk.h"
 #include "clsProgram.h"
+#include "clsRealtimeBrowser.h"
+#include "clsRealtimeView.h"
+#include "clsSegmentEditor.h"
 #include "clsStringGrid.h"
 #include "clsTransDoc.h"
 #include "fileBytes.h"
@@ -16,7 +19,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -68,13 +74,15 @@ struct TFixture
     TSilentAsk ask;
     std::unique_ptr<tl::TProgram> program;
 
-    TFixture()
+    // `realtime`: the live browser view on, as a translator's start has it.
+    explicit TFixture(bool realtime = false)
     {
         sPage = dir.filePath(u"bench.htm"_s);
         if (!tltest::writeBytes(sPage, makePage(5000)))
             throw std::runtime_error("cannot write the page");
         tl::TStartupOptions options;
         options.bSplash = false;
+        options.bRealtime = realtime;
         program = std::make_unique<tl::TProgram>(options);
         program->mainWindow().setAsk(&ask);
         program->mainWindow().resize(1200, 800);
@@ -161,6 +169,86 @@ void BM_ScrollTopToBottom(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollTopToBottom)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The live view over the same page: from leaving an edited row to the next row's sentence
+// highlighted in the refreshed page. The first run puts the edited sentence in place; the second
+// reloads the whole copy, which is what a refresh without a known edit does.
+std::unique_ptr<TFixture> theRealtimeFixture;
+
+// Processes events until `done` holds; false after a minute.
+bool waitUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void realtimeRefresh(benchmark::State &state, bool inPlace)
+{
+    if (!theRealtimeFixture)
+        theRealtimeFixture = std::make_unique<TFixture>(true);
+    tl::TfrmMain &m = theRealtimeFixture->program->mainWindow();
+    if (gridOf(m).RowCount() < 5000)
+        m.OpenDocument(theRealtimeFixture->sPage);
+    tl::TRealtimeBrowser &browser = m.realtimeBrowser();
+    tl::TRealtimeView &view = browser.view();
+    tl::TSegmentEditor &editor = m.segmentEditor();
+    auto settled = [&] { return view.isPageLoaded() && !view.isLoading() && !browser.isBusy(); };
+    if (!waitUntil(settled)) {
+        state.SkipWithError("the live view did not load");
+        return;
+    }
+    int row = 2500;
+    for (auto _ : state) {
+        editor.gotoRow(row);
+        if (inPlace)
+            editor.typeText(u"Zeile %1 ist ein kurzer Satz."_s.arg(row));
+        bool refreshed = false;
+        QString highlighted;
+        const auto refreshedLink = QObject::connect(&browser, &tl::TRealtimeBrowser::refreshed,
+                                                    [&refreshed] { refreshed = true; });
+        const auto highlightLink =
+            QObject::connect(&view, &tl::TRealtimeView::highlighted,
+                             [&highlighted](const QString &id) { highlighted = id; });
+        QElapsedTimer timer;
+        timer.start();
+        editor.gotoRow(row + 1);
+        if (!inPlace)
+            m.RefreshRealtime();
+        const QString wanted = view.highlightedId();
+        const bool done =
+            waitUntil([&] { return refreshed && settled() && highlighted == wanted; });
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        QObject::disconnect(refreshedLink);
+        QObject::disconnect(highlightLink);
+        if (!done || wanted.isEmpty())
+            state.SkipWithError("the refresh did not reach the highlight");
+        row += 2;
+    }
+}
+
+void BM_RealtimeEditToHighlight(benchmark::State &state)
+{
+    realtimeRefresh(state, true);
+}
+BENCHMARK(BM_RealtimeEditToHighlight)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+void BM_RealtimeReloadToHighlight(benchmark::State &state)
+{
+    realtimeRefresh(state, false);
+}
+BENCHMARK(BM_RealtimeReloadToHighlight)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -173,10 +261,15 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + u"/.local/share"_s));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + u"/.config"_s));
     qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(home.path() + u"/Documents"_s));
+    // The live view's web engine as the tests start it.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theRealtimeFixture.reset();
     theFixture.reset();
     return 0;
 }

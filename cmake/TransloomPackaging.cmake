@@ -14,7 +14,9 @@ set(TL_INSTALLER_FILE "${TL_INSTALLER_WORK}/transloom-${PROJECT_VERSION}-setup")
 set(TL_RUNTIME_PACKAGES
     libqt6core6 libqt6gui6 libqt6widgets6 zlib1g libstdc++6 libgcc-s1 libc6
     libhunspell-1.7-0 libarchive13
-    fonts-wqy-zenhei fonts-thai-tlwg-ttf)
+    fonts-wqy-zenhei fonts-thai-tlwg-ttf
+    # The live browser view: the web engine's libraries and the process that renders pages.
+    libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin)
 # Used when present: opening the help pages from their menu entry.
 set(TL_RUNTIME_RECOMMENDS xdg-utils)
 

@@ -12,6 +12,7 @@
 #include "libCancel.h"
 #include "libErrors.h"
 #include "libFileKinds.h"
+#include "libPreviewPieces.h"
 #include "libSentences.h"
 #include "libStrings.h"
 #include "libTranslate.h"
@@ -397,7 +398,11 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
 
     docHtml->sBase =
         preview ? QFileInfo(sDocFilename).absolutePath() + QLatin1Char('/') : QString();
-    for (const TPieceText &piece : ReassembleUnits(oblTUs, *charsets, bTaggedPreview))
+    // Only running text that the browser renders as markup may carry the preview's spans.
+    const QList<bool> rendered =
+        bTaggedPreview ? RenderedTextPieces(docHtml->tsExtracted, docHtml->tsType) : QList<bool>();
+    for (const TPieceText &piece :
+         ReassembleUnits(oblTUs, *charsets, bTaggedPreview, bTaggedPreview ? &rendered : nullptr))
         docHtml->SetPieceText(piece.iPiece, piece.sText);
     const QByteArray page = docHtml->pageBytes();
 

@@ -260,7 +260,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
 }
 
 QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &units,
-                                  tCharsets &charsets, bool tagged)
+                                  tCharsets &charsets, bool tagged, const QList<bool> *rendered)
 {
     // A piece's parts need not come from consecutive units: an attribute value inside a sentence
     // is a unit of its own, flushed before the sentence around it ends. So parts are gathered
@@ -286,7 +286,7 @@ QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &unit
             const auto found = slot.constFind(id);
             const qsizetype entry = found == slot.cend() ? out.size() : *found;
             const int partNo = found == slot.cend() ? 0 : partCount[entry];
-            if (wrap) {
+            if (wrap && (!rendered || rendered->value(id))) {
                 part = QStringLiteral("<span id=\"tl") + QString::number(id) + QLatin1Char('_') +
                        QString::number(partNo) + QStringLiteral("\">") + part +
                        QStringLiteral("</span>");

@@ -68,10 +68,12 @@ struct TPieceText
 
 // Puts the units' targets back into the pieces they cover: sentences of one piece are rejoined
 // with single spaces; with `tagged`, each running-text part is wrapped in a span whose id names
-// the piece and the part number (tl12_0, tl12_1 ...). Parts beyond the pieces a unit lists join
-// the unit's last piece.
+// the piece and the part number (tl12_0, tl12_1 ...); `rendered`, when given, names the pieces
+// (by index) that such a span may wrap, and parts of the others are numbered but left bare.
+// Parts beyond the pieces a unit lists join the unit's last piece.
 QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &units,
-                                  tCharsets &charsets, bool tagged);
+                                  tCharsets &charsets, bool tagged,
+                                  const QList<bool> *rendered = nullptr);
 
 // Index of the unit holding part number iSentence (from 0) of piece sId ("7" or "[7]"), counted
 // over the units whose segment id lists that piece; -1 when there is none.

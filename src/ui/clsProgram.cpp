@@ -57,6 +57,7 @@ TProgram::TProgram(const TStartupOptions &options)
     frmMain->setWindows(
         {frmQuickGuide.get(), frmAboutBox.get(), dlgProgress.get(), dlgHtmlError.get()});
     frmMain->setStartup(options.bSplash, options.tsArguments);
+    frmMain->setStartRealtime(options.bRealtime);
 }
 
 TProgram::~TProgram()

@@ -22,6 +22,9 @@ struct TStartupOptions
     bool bSplash = true;
     // Command-line arguments after the program name, options removed; the first is a page.
     QStringList tsArguments;
+    // The live browser view switched on at start-up; off, the window starts with the Standard
+    // Table Editor and the web engine starts only when the view is first switched on.
+    bool bRealtime = true;
 };
 
 // Reads the options out of the program's arguments (the program name first).

@@ -93,10 +93,15 @@ void TfrmMain::OpenDocument(const QString &path)
 void TfrmMain::SaveDocument(const QString &path, bool bTaggedPreview)
 {
     {
-        TProgressShown progress(otherWindows.dlgProgress, false, path);
+        // The live view's refresh goes unseen: the translator is typing.
+        const bool preview = path == vSession->realtimeFile();
+        TProgressShown progress(preview ? nullptr : otherWindows.dlgProgress, false, path);
         // A page that was not written is still modified.
         if (!vSession->save(path, bTaggedPreview))
             throw TError(vSession->lastError());
+        // The live copy changes neither counts nor the backup that the window shows.
+        if (preview)
+            return;
     }
     UpdateFontsAndHeaders();
     if (IsInterfaceTranslationFile(path))

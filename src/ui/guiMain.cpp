@@ -93,6 +93,7 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
     createControls();
     connectCommands();
     connectParts();
+    connectRealtime();
     new TOptionsWiring(*this);
 
     language.SetCallback([this] { languageSwitched(); });
@@ -184,11 +185,11 @@ void TfrmMain::createMenus()
         laterItem(mnuMemory, u"mnuMemoryOpen"_s, u"Open..."_s, QKeySequence(u"Ctrl+M"_s));
 
     mnuView = named(bar->addMenu(u"View"_s), u"mnuView"_s);
-    mnuStandardTable = laterItem(mnuView, u"mnuStandardTable"_s, u"Standard Table Editor"_s,
-                                 QKeySequence(u"Ctrl+T"_s));
+    mnuStandardTable = newMenuItem(mnuView, u"mnuStandardTable"_s, u"Standard Table Editor"_s,
+                                   QKeySequence(u"Ctrl+T"_s));
     mnuRealtime =
-        laterItem(mnuView, u"mnuRealtime"_s, u"Realtime Browser"_s, QKeySequence(u"Ctrl+R"_s));
-    mnuOffline = laterItem(mnuView, u"mnuOffline"_s, u"Set Browser Offline"_s);
+        newMenuItem(mnuView, u"mnuRealtime"_s, u"Realtime Browser"_s, QKeySequence(u"Ctrl+R"_s));
+    mnuOffline = newMenuItem(mnuView, u"mnuOffline"_s, u"Set Browser Offline"_s);
     mnuView->addSeparator();
 
     mnuTools = named(bar->addMenu(u"Tools"_s), u"mnuTools"_s);
@@ -459,6 +460,7 @@ void TfrmMain::FormShow()
         otherWindows.frmAboutBox->showSplash();
     FirstRunSetup();
     ArrangeWindows();
+    (bStartRealtime ? mnuRealtime : mnuStandardTable)->trigger();
     if (!tsArguments.isEmpty() && !tsArguments.constFirst().isEmpty()) {
         const QString page = QFileInfo(tsArguments.constFirst()).absoluteFilePath();
         // A page inside the backup folder is the original of another page: never edited.

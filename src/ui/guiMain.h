@@ -20,6 +20,7 @@ namespace tl {
 
 class IAsk;
 class TDocumentSession;
+class TRealtimeBrowser;
 class TGuiLanguage;
 class TSegmentEditor;
 class TStringGrid;
@@ -109,6 +110,15 @@ public:
     void UpdateFontsAndHeaders();
     void SetTargetCell(int col, int row, const QString &text, bool refresh);
 
+    // --- Live browser view (guiRealtime.cpp) -----------------------------------------------------
+    // Writes the live copy and shows it, when the Realtime Browser is on.
+    void RefreshRealtime();
+    // The live view over the source and target boxes.
+    TRealtimeBrowser &realtimeBrowser() { return *vRealtime; }
+    // Whether the start-up switches the Realtime Browser on (as a translator's start does) or
+    // leaves the Standard Table Editor.
+    void setStartRealtime(bool on) { bStartRealtime = on; }
+
 signals:
     // After FormShow has run.
     void started();
@@ -149,6 +159,12 @@ private:
     void RecoverProgramState();
     QString couldNotSave(const QString &fileName, const QString &reason) const;
 
+    // guiRealtime.cpp
+    void connectRealtime();
+    void StandardTableClick();
+    void RealtimeClick();
+    void OfflineClick();
+
     TStringIni &prefs;
     TGuiLanguage &language;
     TWindows otherWindows;
@@ -162,6 +178,8 @@ private:
     bool bShowSplash = true;
     QStringList tsArguments;
     bool bFormShown = false;
+    TRealtimeBrowser *vRealtime = nullptr;
+    bool bStartRealtime = true;
 
     // --- Controls -------------------------------------------------------------------------------
     QMenu *mnuFile = nullptr;

@@ -156,15 +156,17 @@ TEST(MainWindow, CommandsOfLaterWindowsAreDisabled)
           uitest::action(m, u"mnuGlossaryOpen"_s), uitest::action(m, u"mnuMerge"_s),
           uitest::action(m, u"mnuApply"_s), uitest::action(m, u"mnuUpdateBlue"_s),
           uitest::action(m, u"mnuMemoryNew"_s), uitest::action(m, u"mnuMemoryOpen"_s),
-          uitest::action(m, u"mnuStandardTable"_s), uitest::action(m, u"mnuRealtime"_s),
-          uitest::action(m, u"mnuOffline"_s), uitest::action(m, u"mnuWordCount"_s),
-          uitest::action(m, u"mnuConverter"_s), uitest::action(m, u"mnuCheckUpdates"_s)})
+          uitest::action(m, u"mnuWordCount"_s), uitest::action(m, u"mnuConverter"_s),
+          uitest::action(m, u"mnuCheckUpdates"_s)})
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     for (QAction *item : {uitest::action(m, u"MnuOpen"_s), uitest::action(m, u"mnuExit"_s),
                           uitest::action(m, u"mnuQuickGuide"_s), uitest::action(m, u"MnuUsing"_s),
                           uitest::action(m, u"mnuHelpdesk"_s), uitest::action(m, u"mnuWebSite"_s),
                           uitest::action(m, u"mnuAbout"_s), uitest::action(m, u"mnuOptions"_s),
-                          uitest::action(m, u"mnuSpellCheck"_s)})
+                          uitest::action(m, u"mnuSpellCheck"_s),
+                          // The live view's items.
+                          uitest::action(m, u"mnuStandardTable"_s),
+                          uitest::action(m, u"mnuRealtime"_s), uitest::action(m, u"mnuOffline"_s)})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
 }
 

@@ -176,7 +176,8 @@ QString selectedText(const tl::TTargetEditor *editor)
 }
 
 TRunningProgram::TRunningProgram(bool firstStart, const QStringList &arguments,
-                                 const QList<QMessageBox::StandardButton> &startAnswers)
+                                 const QList<QMessageBox::StandardButton> &startAnswers,
+                                 bool realtime)
 {
     ask.answers = startAnswers;
     // A test that closes the main window must not end the run of the others.
@@ -198,6 +199,7 @@ TRunningProgram::TRunningProgram(bool firstStart, const QStringList &arguments,
     tl::TStartupOptions options;
     options.bSplash = false;
     options.tsArguments = arguments;
+    options.bRealtime = realtime;
     vProgram = std::make_unique<tl::TProgram>(options);
     main().setExeFolder(exeDir.path());
     main().setAsk(&ask);

@@ -98,9 +98,11 @@ bool waitFor(const std::function<bool()> &done, int ms = 5000);
 class TRunningProgram
 {
 public:
-    // `startAnswers` answer the questions of the start-up itself.
+    // `startAnswers` answer the questions of the start-up itself. The live browser view stays
+    // off (and its engine unstarted) unless `realtime` asks for the translator's start.
     explicit TRunningProgram(bool firstStart = false, const QStringList &arguments = {},
-                             const QList<QMessageBox::StandardButton> &startAnswers = {});
+                             const QList<QMessageBox::StandardButton> &startAnswers = {},
+                             bool realtime = false);
     ~TRunningProgram();
 
     tl::TProgram &program() { return *vProgram; }
