@@ -522,6 +522,7 @@ void TfrmOptions::redecodeSource(const QString &encodingId)
     xlabSrcCset->setText(doc.charsetsObj().GetGroup(encodingId) + u' ' +
                          doc.charsetsObj().GetInfo(encodingId));
     main.UpdateFontsAndHeaders();
+    main.RefreshRealtime();
 }
 
 void TfrmOptions::defaultGroupChosen()
@@ -631,6 +632,7 @@ void TfrmOptions::restoreOpeningState()
             if (editor.targetText(unit + 1) != text)
                 editor.SetTargetCell(colTarget, unit + 1, text, false);
         session.setModified(opening.bModified);
+        main.RefreshRealtime();
     }
     opening.bRedecoded = false;
     main.UpdateFontsAndHeaders();

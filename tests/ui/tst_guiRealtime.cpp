@@ -13,8 +13,12 @@
 #include "clsSegmentEditor.h"
 #include "clsTargetEditor.h"
 #include "guiMain.h"
+#include "guiOptions.h"
+#include "guiOptionsWiring.h"
+#include "optionsTestUtil.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QJsonDocument>
@@ -293,6 +297,42 @@ private:
     QByteArray png;
     QByteArray request;
 };
+
+// The translator tells the options that the page is in another character set: the page shown
+// live follows at once, and again when Cancel puts the old one back.
+TEST_F(LiveView, ANewSourceEncodingReachesThePageAndCancelTakesItBack)
+{
+    // "Privet." in Windows-1251 bytes, with no declaration: opened as Western.
+    start(write(u"cyrillic.htm"_s, "<html><body>\r\n<p>\xCF\xF0\xE8\xE2\xE5\xF2.</p>\r\n"
+                                   "</body></html>\r\n"));
+    const QString id =
+        u"tl"_s + QString::number(main().session().document().GetSegId(0, 0)) + u"_0"_s;
+    auto shown = [this, id] {
+        return query(view(), u"document.getElementById('"_s + id + u"').textContent"_s)
+            .toString();
+    };
+    const QString western = shown();
+    ASSERT_NE(western, u"Привет."_s);
+
+    auto *wiring = main().findChild<tl::TOptionsWiring *>();
+    ASSERT_NE(wiring, nullptr);
+    tl::TfrmOptions &dialog = wiring->options();
+    bool cyrillicWhileOpen = false;
+    // Typing "Cyr" picks the group; on a busy machine its keys may come further apart than the
+    // pause that starts a new search.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60000);
+    optionstest::whenShown(&dialog, [&] {
+        dialog.xcbxSrcGroup->setFocus();
+        QTest::keyClicks(dialog.xcbxSrcGroup, u"Cyr"_s);
+        cyrillicWhileOpen = uitest::waitFor([&] { return shown() == u"Привет."_s; }, engineWait);
+        QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+    });
+    wiring->showOptions(tl::TfrmOptions::pgEncoding);
+    QApplication::setKeyboardInputInterval(interval);
+    EXPECT_TRUE(cyrillicWhileOpen);
+    EXPECT_TRUE(uitest::waitFor([&] { return shown() == western; }, engineWait));
+}
 
 TEST_F(LiveView, OfflineBlocksServerRequestsAndOnlineLetsThemThroughWithoutPageScripts)
 {
