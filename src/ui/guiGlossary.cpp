@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tl {
@@ -111,7 +112,7 @@ TfrmGlossary::TfrmGlossary(QWidget *parent)
     layout->addWidget(gbxMatches, 1);
     layout->addLayout(entry);
     layout->addWidget(btnAdd);
-    setFixedSize(240, 330);
+    setFixedSize(270, 330);
 
     connect(ebxAddSrc, &QLineEdit::returnPressed, ebxAddTgt, [this] { ebxAddTgt->setFocus(); });
     connect(ebxAddTgt, &QLineEdit::returnPressed, this, [this] {
@@ -343,20 +344,38 @@ void TfrmGlossary::closeEvent(QCloseEvent *event)
 void TfrmGlossary::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
+    snapToEdges();
+}
+
+void TfrmGlossary::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The frame is known only once the window manager has framed the window.
+    QTimer::singleShot(0, this, &TfrmGlossary::snapToEdges);
+}
+
+QPoint snappedPosition(const QRect &frame, const QRect &work, int distance)
+{
+    QPoint to = frame.topLeft();
+    // Never beyond an edge of the work area, and onto an edge when near it.
+    if (frame.left() < work.left() || std::abs(frame.left() - work.left()) <= distance)
+        to.setX(work.left());
+    else if (frame.right() > work.right() || std::abs(frame.right() - work.right()) <= distance)
+        to.setX(work.right() - frame.width() + 1);
+    if (frame.top() < work.top() || std::abs(frame.top() - work.top()) <= distance)
+        to.setY(work.top());
+    else if (frame.bottom() > work.bottom() || std::abs(frame.bottom() - work.bottom()) <= distance)
+        to.setY(work.bottom() - frame.height() + 1);
+    return to;
+}
+
+void TfrmGlossary::snapToEdges()
+{
     QScreen *s = screen();
     if (bSnapping || !s || !isVisible())
         return;
-    const QRect work = s->availableGeometry();
     const QRect frame = frameGeometry();
-    QPoint to = frame.topLeft();
-    if (std::abs(frame.left() - work.left()) <= iSnapDistance)
-        to.setX(work.left());
-    else if (std::abs(frame.right() - work.right()) <= iSnapDistance)
-        to.setX(work.right() - frame.width() + 1);
-    if (std::abs(frame.top() - work.top()) <= iSnapDistance)
-        to.setY(work.top());
-    else if (std::abs(frame.bottom() - work.bottom()) <= iSnapDistance)
-        to.setY(work.bottom() - frame.height() + 1);
+    const QPoint to = snappedPosition(frame, s->availableGeometry(), iSnapDistance);
     if (to != frame.topLeft()) {
         bSnapping = true;
         move(to);

@@ -90,8 +90,10 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void snapToEdges();
     void AddToGlossary();
     // Runs a glossary file dialog; the chosen path and the separator of the chosen file type.
     QString chooseFile(IAsk &ask, QFileDialog &dialog, QChar &separator) const;
@@ -106,6 +108,9 @@ private:
 QChar separatorOfDialog(const QFileDialog &dialog);
 // Prepares a file dialog of the glossary and the memory with the two CSV types.
 void setupCsvDialog(QFileDialog &dialog, const QString &name, const QString &title, bool save);
+// Where a window whose frame is `frame` goes: inside the work area, and onto an edge that it
+// comes within `distance` pixels of.
+QPoint snappedPosition(const QRect &frame, const QRect &work, int distance);
 // Two paths name the same file.
 bool isSameFile(const QString &a, const QString &b);
 

@@ -35,7 +35,7 @@ TfrmMemory::TfrmMemory(QWidget *parent)
 
     trkProgress = named(new QProgressBar(this), u"trkProgress"_s);
     trkProgress->setTextVisible(false);
-    trkProgress->setMinimumWidth(320);
+    trkProgress->setMinimumWidth(440);
     // The count is produced while the pass runs, so the label is never translated.
     labInfo = named(new QLabel(u"0"_s, this), u"outLabInfo"_s);
     labInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

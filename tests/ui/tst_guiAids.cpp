@@ -482,3 +482,42 @@ TEST_F(AidsWindow, GlossaryCaptionAndTmxItemsSpeakTheInterfaceLanguage)
 }
 
 } // namespace
+
+// --- Snapping to the screen's edges --------------------------------------------------------------
+
+namespace {
+
+struct TSnapRow
+{
+    const char *name;
+    QRect frame;
+    QPoint expected;
+};
+
+void PrintTo(const TSnapRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class GlossarySnap : public ::testing::TestWithParam<TSnapRow>
+{
+};
+
+TEST_P(GlossarySnap, WindowGoesOntoANearEdgeAndStaysInside)
+{
+    const QRect work(0, 0, 1600, 1000);
+    EXPECT_EQ(tl::snappedPosition(GetParam().frame, work, tl::TfrmGlossary::iSnapDistance),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, GlossarySnap,
+    ::testing::Values(TSnapRow{"free", QRect(500, 400, 270, 360), QPoint(500, 400)},
+                      TSnapRow{"near_left", QRect(20, 400, 270, 360), QPoint(0, 400)},
+                      TSnapRow{"just_too_far", QRect(21, 400, 270, 360), QPoint(21, 400)},
+                      TSnapRow{"near_right_bottom", QRect(1315, 625, 270, 360), QPoint(1330, 640)},
+                      TSnapRow{"beyond_bottom", QRect(1330, 700, 270, 360), QPoint(1330, 640)},
+                      TSnapRow{"beyond_top_left", QRect(-50, -10, 270, 360), QPoint(0, 0)}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace
