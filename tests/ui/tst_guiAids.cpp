@@ -154,6 +154,41 @@ TEST_F(AidsWindow, AGlossaryThatCannotBeReadIsClosedAndItsFileKept)
     EXPECT_EQ(m().glossary().Count(), 2);
 }
 
+TEST_F(AidsWindow, NewFilesInAFolderThatDoesNotExistAreRefused)
+{
+    run.ask.files << run.work(u"missing/new.csv"_s);
+    run.ask.answers << QMessageBox::Ok;
+    action(u"mnuGlossaryNew"_s)->trigger();
+    ASSERT_EQ(run.ask.asked.size(), 1);
+    EXPECT_EQ(run.ask.asked[0].sText, u"An error occurred creating the glossary"_s);
+    EXPECT_FALSE(action(u"mnuActivate"_s)->isEnabled());
+
+    run.ask.files << run.work(u"missing/memory.csv"_s);
+    run.ask.answers << QMessageBox::Ok;
+    action(u"mnuMemoryNew"_s)->trigger();
+    ASSERT_EQ(run.ask.asked.size(), 2);
+    EXPECT_EQ(run.ask.asked[1].sText, u"An error occurred creating the translation memory"_s);
+    EXPECT_FALSE(action(u"mnuApply"_s)->isEnabled());
+}
+
+TEST_F(AidsWindow, UpdateOverAMemoryThatCannotBeReadChangesNothing)
+{
+    openPage(write(u"page.htm"_s, uitest::pageOf({u"Welcome!"_s})));
+    const int row = uitest::rowOf(m(), u"Welcome!"_s);
+    editor().gotoRow(row);
+    focusTarget();
+    QTest::keyClicks(inplace(), u"Willkommen!"_s);
+    const QByteArray content = "\"Hello\",\"Hallo\"\r\nno separator here\r\n";
+    const QString memory = write(u"memory.csv"_s, content);
+    useMemory(memory);
+    run.ask.answers << QMessageBox::Abort << QMessageBox::Ok;
+    runPass(u"mnuUpdateBlue"_s);
+    EXPECT_EQ(run.ask.asked.size(), 2);
+    EXPECT_EQ(uitest::readFile(memory), content);
+    EXPECT_FALSE(QFileInfo::exists(memory + u".bak"_s));
+    EXPECT_EQ(editor().status(row), tl::statTranslated);
+}
+
 TEST_F(AidsWindow, CancelledDialogChangesNothing)
 {
     run.ask.files << QString();
@@ -263,7 +298,8 @@ TEST_F(AidsWindow, MatchesFollowTheRowAndTheKeysInsertAndDelete)
     QTest::keyClick(inplace(), Qt::Key_F9);
     EXPECT_TRUE(editor().targetText(terms).contains(u"Begriff9"_s));
 
-    // Shift+F9 asks; No keeps the entry, Yes deletes it and saves the glossary.
+    // Shift+F9 asks; No keeps the entry, Yes deletes it, saves the glossary and shows the
+    // matches again.
     const int before = m().glossary().Count();
     run.ask.answers << QMessageBox::No;
     QTest::keyClick(inplace(), Qt::Key_F9, Qt::ShiftModifier);
@@ -271,12 +307,19 @@ TEST_F(AidsWindow, MatchesFollowTheRowAndTheKeysInsertAndDelete)
     EXPECT_EQ(run.ask.asked[0].sText, u"Delete this entry from the glossary?"_s);
     EXPECT_EQ(run.ask.asked[0].buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(m().glossary().Count(), before);
+    run.ask.answers << QMessageBox::Yes;
+    QTest::keyClick(inplace(), Qt::Key_F9, Qt::ShiftModifier);
+    ASSERT_EQ(run.ask.asked.size(), 2);
+    EXPECT_EQ(m().glossary().Count(), before - 1);
+    EXPECT_FALSE(uitest::readFile(file).contains("\"TERM9\""));
+    ASSERT_EQ(matchLines().size(), 9);
+    EXPECT_EQ(matchLines().last(), u"Begriff10"_s);
 
     editor().gotoRow(visit);
     run.ask.answers << QMessageBox::Yes;
     focusTarget();
     QTest::keyClick(inplace(), Qt::Key_F1, Qt::ShiftModifier);
-    EXPECT_EQ(m().glossary().Count(), before - 1);
+    EXPECT_EQ(m().glossary().Count(), before - 2);
     EXPECT_EQ(matchLines(), QStringList{u"Katze"_s});
     EXPECT_FALSE(uitest::readFile(file).contains("web site"));
     EXPECT_TRUE(QFileInfo::exists(file + u".bak"_s));
