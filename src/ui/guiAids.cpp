@@ -4,6 +4,7 @@
 #include "guiMain.h"
 
 #include "clsAsk.h"
+#include "clsDesktop.h"
 #include "clsDocumentSession.h"
 #include "clsGeneral.h"
 #include "clsGlossary.h"
@@ -167,6 +168,8 @@ void TfrmMain::connectAids()
     connect(g, &TfrmGlossary::glossaryChanged, this,
             [this] { showMatchesOfRow(vSegmentEditor->currentRow()); });
     connect(vSegmentEditor, &TSegmentEditor::fontsChanged, g, &TfrmGlossary::setFonts);
+    connect(g, &TfrmGlossary::helpRequested, this,
+            [this] { desktop().openFile(sExeFolder + u"/help/glossary.htm"_s); });
     connect(vSession, &TDocumentSession::documentClosed, g, [g] { g->ShowMatches(QString()); });
 }
 

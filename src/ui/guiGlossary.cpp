@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 namespace tl {
 
@@ -76,7 +78,8 @@ bool isSameFile(const QString &a, const QString &b)
 
 TfrmGlossary::TfrmGlossary(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowContextHelpButtonHint)
 {
     setObjectName(u"frmGlossary"_s);
     setWindowTitle(u"Auto-Glossary"_s);
@@ -339,6 +342,27 @@ void TfrmGlossary::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
     bScanning = false;
     emit closedByUser();
+}
+
+void TfrmGlossary::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        emit helpRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TfrmGlossary::event(QEvent *event)
+{
+    // The title bar's help button opens the help on the glossary rather than a pointer mode.
+    if (event->type() == QEvent::EnterWhatsThisMode) {
+        QWhatsThis::leaveWhatsThisMode();
+        emit helpRequested();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TfrmGlossary::moveEvent(QMoveEvent *event)

@@ -86,11 +86,15 @@ signals:
     void closedByUser();
     // Entries were added or deleted.
     void glossaryChanged();
+    // The help button of the title bar (where the window system offers one) or F1.
+    void helpRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void snapToEdges();

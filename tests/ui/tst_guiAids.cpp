@@ -130,6 +130,13 @@ TEST_F(AidsWindow, OpeningAGlossaryShowsItsWindowAndEnablesItsCommands)
     EXPECT_TRUE(glossaryWindow().isVisible());
     glossaryWindow().close();
     EXPECT_FALSE(action(u"mnuActivate"_s)->isChecked());
+
+    // F1 in the window itself opens the help on the glossary.
+    action(u"mnuActivate"_s)->trigger();
+    QTest::keyClick(&glossaryWindow(), Qt::Key_F1);
+    ASSERT_EQ(run.desktop.opened.size(), 1);
+    EXPECT_EQ(run.desktop.opened[0],
+              QUrl::fromLocalFile(run.exeDir.path() + u"/help/glossary.htm"_s));
 }
 
 TEST_F(AidsWindow, AGlossaryThatCannotBeReadIsClosedAndItsFileKept)
