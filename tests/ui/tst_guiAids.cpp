@@ -361,7 +361,7 @@ TEST_F(AidsWindow, CopySelectedWithCtrlYInTheTargetEditor)
 
 TEST_F(AidsWindow, MemoryWindowStaysAMomentAndChangesNothingWithoutADocument)
 {
-    EXPECT_EQ(tl::TfrmMemory::defaultCloseMs, 1500);
+    EXPECT_EQ(tl::TfrmMemory().closeMs(), 1500);
     useMemory(write(u"memory.csv"_s, "\"a\",\"b\"\r\n"));
     memoryWindow().setCloseMs(100);
     runPass(u"mnuApply"_s);
@@ -515,6 +515,31 @@ TEST_F(AidsWindow, TmxImportAsksTheTargetLanguageAndExportRemembersTheCodes)
     run.ask.choices << QString();
     action(u"mnuExportTmx"_s)->trigger();
     EXPECT_EQ(run.ask.offered.last(), u"en-GB"_s);
+}
+
+TEST_F(AidsWindow, TmxWhoseHeaderSaysAllAsksForTheSourceLanguage)
+{
+    const QString tmx = write(
+        u"all.tmx"_s, "<?xml version=\"1.0\"?>\n<tmx version=\"1.4\"><header srclang=\"*all*\" "
+                      "datatype=\"plaintext\" segtype=\"sentence\" adminlang=\"en\" o-tmf=\"x\" "
+                      "creationtool=\"x\" creationtoolversion=\"1\"/><body>"
+                      "<tu><tuv xml:lang=\"en-US\"><seg>Cancel</seg></tuv>"
+                      "<tuv xml:lang=\"it\"><seg>Annulla</seg></tuv></tu></body></tmx>\n");
+    const QString memory = write(u"memory.csv"_s, "");
+    useMemory(memory);
+    run.ask.files << tmx;
+    run.ask.choices << u"en-US"_s;
+    run.ask.answers << QMessageBox::Ok;
+    action(u"mnuImportTmx"_s)->trigger();
+    EXPECT_EQ(run.ask.offered.size(), 1);
+    EXPECT_TRUE(uitest::readFile(memory).contains("\"Cancel\",\"Annulla\""));
+
+    // Cancelling the question imports nothing.
+    const QByteArray before = uitest::readFile(memory);
+    run.ask.files << tmx;
+    run.ask.choices << QString();
+    action(u"mnuImportTmx"_s)->trigger();
+    EXPECT_EQ(uitest::readFile(memory), before);
 }
 
 // --- Interface language --------------------------------------------------------------------------
