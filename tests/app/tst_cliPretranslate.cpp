@@ -14,6 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using tltest::PrintTo;
+
 struct TRun
 {
     int exitCode = -1;
@@ -151,11 +153,6 @@ class CliPretranslateBadMemory : public CliPretranslate,
 {
 };
 
-void PrintTo(const TBadMemory &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 TEST_P(CliPretranslateBadMemory, ChangesNoPage)
 {
     const QString memory =
@@ -173,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Memories, CliPretranslateBadMemory,
                                            TBadMemory{"line_without_separator",
                                                       "\"Welcome\",\"Willkommen\"\r\nHello\r\n",
                                                       true}),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         tltest::TRowName());
 
 TEST_F(CliPretranslate, UnreadablePageIsReportedAndTheOthersAreDone)
 {
@@ -200,11 +197,6 @@ class CliPretranslateUsage : public CliPretranslate,
 {
 };
 
-void PrintTo(const TBadCommandLine &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
 TEST_P(CliPretranslateUsage, IsAUsageError)
 {
     write(u"memory.csv"_s, "a,b\r\n");
@@ -229,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
             "memory_twice",
             {u"--memory"_s, u"memory.csv"_s, u"--memory"_s, u"memory.csv"_s, u"page.htm"_s}},
         TBadCommandLine{"unknown_option", {u"--memroy"_s, u"memory.csv"_s, u"page.htm"_s}}),
-    [](const auto &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 // A real page: a memory made from some of its own units (as an update pass stores them) fills
 // exactly those units, and the page reopens with them.

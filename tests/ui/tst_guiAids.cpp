@@ -30,6 +30,8 @@
 
 namespace {
 
+using tltest::PrintTo;
+
 using namespace Qt::StringLiterals;
 using uitest::TRunningProgram;
 
@@ -562,17 +564,14 @@ TEST_F(AidsWindow, GlossaryCaptionAndTmxItemsSpeakTheInterfaceLanguage)
 
 namespace {
 
+using tltest::PrintTo;
+
 struct TSnapRow
 {
     const char *name;
     QRect frame;
     QPoint expected;
 };
-
-void PrintTo(const TSnapRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
 
 class GlossarySnap : public ::testing::TestWithParam<TSnapRow>
 {
@@ -593,6 +592,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TSnapRow{"near_right_bottom", QRect(1315, 625, 270, 360), QPoint(1330, 640)},
                       TSnapRow{"beyond_bottom", QRect(1330, 700, 270, 360), QPoint(1330, 640)},
                       TSnapRow{"beyond_top_left", QRect(-50, -10, 270, 360), QPoint(0, 0)}),
-    [](const auto &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 } // namespace
