@@ -14,6 +14,7 @@
 #include "guiAbout.h"
 #include "guiGlossary.h"
 #include "guiHtmlError.h"
+#include "guiOptionsWiring.h"
 #include "guiProgress.h"
 #include "guiQuickGuide.h"
 #include "libAidsMessages.h"
@@ -96,6 +97,7 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
     connectCommands();
     connectParts();
     createAids();
+    new TOptionsWiring(*this);
 
     language.SetCallback([this] { languageSwitched(); });
 }
