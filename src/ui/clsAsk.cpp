@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QInputDialog>
 
 namespace tl {
 
@@ -67,6 +68,25 @@ QString TMessageBoxAsk::runFileDialog(QFileDialog &dialog)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+QString IAsk::chooseText(QWidget *parent, const QString &title, const QString &label,
+                         const QStringList &items, const QString &current)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    QStringList offered = items;
+    if (!current.isEmpty() && !offered.contains(current))
+        offered.prepend(current);
+    dialog.setComboBoxItems(offered);
+    dialog.setComboBoxEditable(true);
+    dialog.setTextValue(current.isEmpty() ? offered.value(0) : current);
+    dialog.setOkButtonText(Translate(u"OK"_s));
+    dialog.setCancelButtonText(Translate(u"Cancel"_s));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.textValue().trimmed();
 }
 
 } // namespace tl

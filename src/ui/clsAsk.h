@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QFileDialog;
 class QWidget;
@@ -26,6 +27,10 @@ public:
             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
     // Runs a prepared file dialog modally: the chosen file, or empty when cancelled.
     virtual QString runFileDialog(QFileDialog &dialog) = 0;
+    // A short text typed or picked from `items` (a language code, say), `current` offered
+    // first; empty when cancelled.
+    virtual QString chooseText(QWidget *parent, const QString &title, const QString &label,
+                               const QStringList &items, const QString &current);
 };
 
 // The real thing: modal message boxes titled with the product name, whose answer buttons speak

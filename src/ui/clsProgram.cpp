@@ -4,10 +4,12 @@
 #include "clsGuiLanguage.h"
 #include "clsUserPrefs.h"
 #include "guiAbout.h"
+#include "guiGlossary.h"
 #include "guiHtmlError.h"
 #include "guiMain.h"
 #include "guiProgress.h"
 #include "guiQuickGuide.h"
+#include "guiTMemory.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -50,12 +52,14 @@ TProgram::TProgram(const TStartupOptions &options)
     frmMain = std::make_unique<TfrmMain>(*vPrefs, *vLanguage);
     frmQuickGuide = std::make_unique<TfrmQuickGuide>();
     frmAboutBox = std::make_unique<TfrmAboutBox>();
+    frmGlossary = std::make_unique<TfrmGlossary>();
     dlgProgress = std::make_unique<TdlgProgress>();
+    frmMemory = std::make_unique<TfrmMemory>();
     dlgHtmlError = std::make_unique<TdlgHtmlError>();
 
     frmAboutBox->setVersion(frmMain->appVersion(), Files().GetAppCopyright());
-    frmMain->setWindows(
-        {frmQuickGuide.get(), frmAboutBox.get(), dlgProgress.get(), dlgHtmlError.get()});
+    frmMain->setWindows({frmQuickGuide.get(), frmAboutBox.get(), dlgProgress.get(),
+                         dlgHtmlError.get(), frmGlossary.get(), frmMemory.get()});
     frmMain->setStartup(options.bSplash, options.tsArguments);
     frmMain->setStartRealtime(options.bRealtime);
 }
@@ -65,7 +69,9 @@ TProgram::~TProgram()
     // Windows first: the main window's language callback and the document go with it.
     frmMain.reset();
     dlgHtmlError.reset();
+    frmMemory.reset();
     dlgProgress.reset();
+    frmGlossary.reset();
     frmAboutBox.reset();
     frmQuickGuide.reset();
     SetGuiLanguage(nullptr);

@@ -12,7 +12,9 @@ class TUserPrefs;
 class TdlgHtmlError;
 class TdlgProgress;
 class TfrmAboutBox;
+class TfrmGlossary;
 class TfrmMain;
+class TfrmMemory;
 class TfrmQuickGuide;
 
 // How the program was started.
@@ -51,6 +53,8 @@ public:
     TfrmAboutBox &aboutBox() { return *frmAboutBox; }
     TdlgProgress &progress() { return *dlgProgress; }
     TdlgHtmlError &htmlError() { return *dlgHtmlError; }
+    TfrmGlossary &glossaryWindow() { return *frmGlossary; }
+    TfrmMemory &memoryWindow() { return *frmMemory; }
 
 private:
     std::unique_ptr<TUserPrefs> vPrefs;
@@ -58,8 +62,10 @@ private:
     std::unique_ptr<TfrmMain> frmMain;
     std::unique_ptr<TfrmQuickGuide> frmQuickGuide;
     std::unique_ptr<TfrmAboutBox> frmAboutBox;
+    std::unique_ptr<TfrmGlossary> frmGlossary;
     std::unique_ptr<TdlgProgress> dlgProgress;
     std::unique_ptr<TdlgHtmlError> dlgHtmlError;
+    std::unique_ptr<TfrmMemory> frmMemory;
 };
 
 } // namespace tl

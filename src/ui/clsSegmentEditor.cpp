@@ -420,6 +420,14 @@ void TSegmentEditor::SetTargetCell(int col, int row, const QString &text, bool r
     emit targetEdited(row);
 }
 
+void TSegmentEditor::refreshStatus(int row)
+{
+    if (!bShowing || row < 1 || row >= stGrid->RowCount())
+        return;
+    stGrid->InvalidateRow(row);
+    emit statusChanged(row);
+}
+
 QColor TSegmentEditor::RowColour(int row) const
 {
     const QString info = stGrid->Cell(colInfo, row).toLower();

@@ -67,6 +67,9 @@ public:
     // Stores a target in the grid cell and in the document (escaped for pages) and announces it;
     // with `refresh` the headers' word counts follow.
     void SetTargetCell(int col, int row, const QString &text, bool refresh);
+    // A status written into the document from outside (the memory's passes): the row is drawn
+    // again and the change announced.
+    void refreshStatus(int row);
     // The background of a row's target cell and editors, by the row's Type column.
     QColor RowColour(int row) const;
     // Ctrl+U: the open row's text and its backup change places.

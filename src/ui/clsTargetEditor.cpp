@@ -98,6 +98,12 @@ template <class F> void forEachRun(const QTextDocument *doc, F visit)
     }
 }
 
+bool isCopySelectedKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Y &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
 bool isEditorKey(const QKeyEvent *event)
 {
     const int key = event->key();
@@ -497,6 +503,10 @@ void TTargetEditor::editKey(QKeyEvent *event)
         QTextEdit::keyPressEvent(event);
         return;
     }
+    if (isCopySelectedKey(event)) {
+        event->ignore();
+        return;
+    }
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         event->accept();
         historyStep(event->matches(QKeySequence::Undo));
@@ -532,6 +542,12 @@ void TTargetEditor::editKey(QKeyEvent *event)
 
 bool TTargetEditor::event(QEvent *event)
 {
+    // Ctrl+Y is the window's Copy Selected, not Redo (which keeps Ctrl+Shift+Z).
+    if (event->type() == QEvent::ShortcutOverride &&
+        isCopySelectedKey(static_cast<QKeyEvent *>(event))) {
+        event->ignore();
+        return true;
+    }
     // The editor's own keys win over window shortcuts bound to the same keys.
     if (event->type() == QEvent::ShortcutOverride && isEditorKey(static_cast<QKeyEvent *>(event))) {
         event->accept();

@@ -5,16 +5,19 @@
 #include "clsDocumentSession.h"
 #include "clsFiles.h"
 #include "clsGeneral.h"
+#include "clsGlossary.h"
 #include "clsGuiLanguage.h"
 #include "clsSegmentEditor.h"
 #include "clsStringGrid.h"
 #include "clsStringIni.h"
 #include "clsWideTextGrid.h"
 #include "guiAbout.h"
+#include "guiGlossary.h"
 #include "guiHtmlError.h"
 #include "guiOptionsWiring.h"
 #include "guiProgress.h"
 #include "guiQuickGuide.h"
+#include "libAidsMessages.h"
 #include "libTranslate.h"
 
 #include <QAction>
@@ -94,6 +97,7 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
     connectCommands();
     connectParts();
     connectRealtime();
+    createAids();
     new TOptionsWiring(*this);
 
     language.SetCallback([this] { languageSwitched(); });
@@ -102,6 +106,9 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
 TfrmMain::~TfrmMain()
 {
     language.SetCallback(nullptr);
+    // The glossary window outlives the glossary.
+    if (otherWindows.frmGlossary)
+        otherWindows.frmGlossary->setGlossary(nullptr);
 }
 
 void TfrmMain::setWindows(const TWindows &w)
@@ -109,6 +116,7 @@ void TfrmMain::setWindows(const TWindows &w)
     otherWindows = w;
     if (otherWindows.dlgHtmlError)
         vSession->document().vHtmlErrorHandler = otherWindows.dlgHtmlError;
+    connectAids();
 }
 
 void TfrmMain::setAsk(IAsk *ask)
@@ -166,23 +174,26 @@ void TfrmMain::createMenus()
         laterItem(mnuEdit, u"mnuSpellCheck"_s, u"Spell-check..."_s, QKeySequence(u"Ctrl+E"_s));
 
     mnuGlossary = named(bar->addMenu(u"Glossary"_s), u"mnuGlossary"_s);
-    mnuActivate = laterItem(mnuGlossary, u"mnuActivate"_s, u"Activate"_s);
+    mnuActivate = newMenuItem(mnuGlossary, u"mnuActivate"_s, u"Activate"_s);
     mnuActivate->setCheckable(true);
-    mnuCopySelected =
-        laterItem(mnuGlossary, u"mnuCopySelected"_s, u"Copy Selected"_s, QKeySequence(u"Ctrl+Y"_s));
+    mnuCopySelected = newMenuItem(mnuGlossary, u"mnuCopySelected"_s, u"Copy Selected"_s,
+                                  QKeySequence(u"Ctrl+Y"_s));
     mnuGlossary->addSeparator();
-    mnuGlossaryNew = laterItem(mnuGlossary, u"mnuGlossaryNew"_s, u"New..."_s);
+    mnuGlossaryNew = newMenuItem(mnuGlossary, u"mnuGlossaryNew"_s, u"New..."_s);
     mnuGlossaryOpen =
-        laterItem(mnuGlossary, u"mnuGlossaryOpen"_s, u"Open..."_s, QKeySequence(u"Ctrl+G"_s));
-    mnuMerge = laterItem(mnuGlossary, u"mnuMerge"_s, u"Merge..."_s);
+        newMenuItem(mnuGlossary, u"mnuGlossaryOpen"_s, u"Open..."_s, QKeySequence(u"Ctrl+G"_s));
+    mnuMerge = newMenuItem(mnuGlossary, u"mnuMerge"_s, u"Merge..."_s);
 
     mnuMemory = named(bar->addMenu(u"Memory"_s), u"mnuMemory"_s);
-    mnuApply = laterItem(mnuMemory, u"mnuApply"_s, u"Apply"_s);
-    mnuUpdateBlue = laterItem(mnuMemory, u"mnuUpdateBlue"_s, u"Update (Blue)"_s);
+    mnuApply = newMenuItem(mnuMemory, u"mnuApply"_s, u"Apply"_s);
+    mnuUpdateBlue = newMenuItem(mnuMemory, u"mnuUpdateBlue"_s, u"Update (Blue)"_s);
     mnuMemory->addSeparator();
-    mnuMemoryNew = laterItem(mnuMemory, u"mnuMemoryNew"_s, u"New..."_s);
+    mnuMemoryNew = newMenuItem(mnuMemory, u"mnuMemoryNew"_s, u"New..."_s);
     mnuMemoryOpen =
-        laterItem(mnuMemory, u"mnuMemoryOpen"_s, u"Open..."_s, QKeySequence(u"Ctrl+M"_s));
+        newMenuItem(mnuMemory, u"mnuMemoryOpen"_s, u"Open..."_s, QKeySequence(u"Ctrl+M"_s));
+    mnuMemory->addSeparator();
+    mnuImportTmx = newMenuItem(mnuMemory, u"mnuImportTmx"_s, u"Import TMX..."_s);
+    mnuExportTmx = newMenuItem(mnuMemory, u"mnuExportTmx"_s, u"Export TMX..."_s);
 
     mnuView = named(bar->addMenu(u"View"_s), u"mnuView"_s);
     mnuStandardTable = newMenuItem(mnuView, u"mnuStandardTable"_s, u"Standard Table Editor"_s,
@@ -494,6 +505,11 @@ void TfrmMain::languageSwitched()
     if (vSession->hasDocument())
         UpdateCaption();
     vSegmentEditor->endLanguageSwitch();
+    // The glossary window's caption and match list are built at run time, not by the switch.
+    if (otherWindows.frmGlossary) {
+        otherWindows.frmGlossary->UpdateCaption();
+        showMatchesOfRow(vSegmentEditor->currentRow());
+    }
 }
 
 void TfrmMain::FirstRunSetup()
@@ -551,8 +567,9 @@ void TfrmMain::SeedRecentFiles(const QString &folder)
 
 void TfrmMain::ArrangeWindows()
 {
-    // The glossary window, which takes the right-hand strip, does not exist yet.
-    const int glossaryWidth = 0;
+    // The glossary window takes the right-hand strip.
+    const int glossaryWidth =
+        otherWindows.frmGlossary ? otherWindows.frmGlossary->frameGeometry().width() : 0;
     if (QScreen *s = screen()) {
         const QRect work = s->availableGeometry();
         const int frameWidth = frameGeometry().width() - width();
@@ -562,6 +579,7 @@ void TfrmMain::ArrangeWindows()
         move(work.topLeft());
     }
     vSegmentEditor->shareHeightEqually();
+    arrangeGlossaryWindow();
 }
 
 // --- Settings ------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@ class QTabWidget;
 
 namespace tl {
 
+class IAidsWarnings;
 class IAsk;
 class TDocumentSession;
 class TRealtimeBrowser;
@@ -29,7 +30,12 @@ class TWideTextGrid;
 class TdlgHtmlError;
 class TdlgProgress;
 class TfrmAboutBox;
+class TfrmGlossary;
+class TfrmMemory;
 class TfrmQuickGuide;
+class tGlossary;
+enum class TDialogResult;
+enum class TPassMode;
 
 // The main window: the menus, the segment editor (grid, source box, target editors) on the
 // editor page, the bottom buttons and the status bar. It holds the parts together: the
@@ -52,6 +58,8 @@ public:
         TfrmAboutBox *frmAboutBox = nullptr;
         TdlgProgress *dlgProgress = nullptr;
         TdlgHtmlError *dlgHtmlError = nullptr;
+        TfrmGlossary *frmGlossary = nullptr;
+        TfrmMemory *frmMemory = nullptr;
     };
 
     // `prefs` and `language` live for the whole run, longer than the window.
@@ -76,6 +84,11 @@ public:
     TDocumentSession &session() { return *vSession; }
     TSegmentEditor &segmentEditor() { return *vSegmentEditor; }
     TProgramSettings &settings() { return programSettings; }
+    // The glossary and the memory store, both for the whole run; the memory file in use.
+    tGlossary &glossary() { return *vGlossary; }
+    tGlossary &memoryStore() { return *vMemoryStore; }
+    QString memoryFile() const { return sMemoryFile; }
+    QChar memorySeparator() const { return cMemorySeparator; }
 
     // --- Start-up (guiMain.cpp) -----------------------------------------------------------------
     // Runs once, when the window is first shown (also callable directly): languages, reset,
@@ -109,6 +122,8 @@ public:
     void InitGrids();
     void UpdateFontsAndHeaders();
     void SetTargetCell(int col, int row, const QString &text, bool refresh);
+    // Copies the glossary into the hidden glossary grid that printing reads.
+    void FillGlossaryGrid();
 
     // --- Live browser view (guiRealtime.cpp) -----------------------------------------------------
     // Writes the live copy and shows it, when the Realtime Browser is on.
@@ -164,6 +179,23 @@ private:
     void StandardTableClick();
     void RealtimeClick();
     void OfflineClick();
+    // guiAids.cpp: the Glossary and Memory menus, the glossary keys, the memory passes and the
+    // TMX transfer.
+    void createAids();
+    void connectAids();
+    void glossaryDialogDone(TDialogResult result);
+    void setGlossaryCommands(bool on);
+    void ActivateClick();
+    void CopySelectedClick();
+    void glossaryKeyPressed(int n, bool shift);
+    void showMatchesOfRow(int row);
+    void NewMemoryClick();
+    void UseMemoryClick();
+    void setMemoryFile(const QString &path, QChar separator);
+    void runMemoryPass(TPassMode mode);
+    void ImportTmxClick();
+    void ExportTmxClick();
+    void arrangeGlossaryWindow();
 
     TStringIni &prefs;
     TGuiLanguage &language;
@@ -180,6 +212,11 @@ private:
     bool bFormShown = false;
     TRealtimeBrowser *vRealtime = nullptr;
     bool bStartRealtime = true;
+    std::unique_ptr<tGlossary> vGlossary;
+    std::unique_ptr<tGlossary> vMemoryStore;
+    std::unique_ptr<IAidsWarnings> vAidsWarnings;
+    QString sMemoryFile;
+    QChar cMemorySeparator = u',';
 
     // --- Controls -------------------------------------------------------------------------------
     QMenu *mnuFile = nullptr;
@@ -208,6 +245,8 @@ private:
     QAction *mnuUpdateBlue = nullptr;
     QAction *mnuMemoryNew = nullptr;
     QAction *mnuMemoryOpen = nullptr;
+    QAction *mnuImportTmx = nullptr;
+    QAction *mnuExportTmx = nullptr;
     QMenu *mnuView = nullptr;
     QAction *mnuStandardTable = nullptr;
     QAction *mnuRealtime = nullptr;

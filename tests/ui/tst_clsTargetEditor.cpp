@@ -416,7 +416,10 @@ TEST_F(TargetEditorTest, RedoRestoresTypedText)
     QTest::keyClicks(&ed(), u"xy"_s);
     press(ed(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(stored(), u"ab\tcd"_s);
+    // Ctrl+Y belongs to the window (Copy Selected); Redo is Ctrl+Shift+Z.
     press(ed(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(stored(), u"ab\tcd"_s);
+    press(ed(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(stored(), u"ab\tcdxy"_s);
 }
 

@@ -54,6 +54,17 @@ QString TScriptedAsk::runFileDialog(QFileDialog &dialog)
     return files.takeFirst();
 }
 
+QString TScriptedAsk::chooseText(QWidget *, const QString &title, const QString &,
+                                 const QStringList &, const QString &current)
+{
+    offered.append(current);
+    if (choices.isEmpty()) {
+        ADD_FAILURE() << "unexpected question: " << title.toStdString();
+        return {};
+    }
+    return choices.takeFirst();
+}
+
 QStringList TScriptedAsk::texts() const
 {
     QStringList result;

@@ -52,12 +52,16 @@ public:
     QList<TQuestion> asked;
     QList<QMessageBox::StandardButton> answers;
     QList<TDialog> dialogs;
-    QStringList files; // answers of file dialogs; empty string = Cancel
+    QStringList files;   // answers of file dialogs; empty string = Cancel
+    QStringList choices; // answers of chooseText; empty string = Cancel
+    QStringList offered; // what chooseText offered first each time
 
     QMessageBox::StandardButton message(QWidget *parent, tl::TMsgKind kind, const QString &text,
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton) override;
     QString runFileDialog(QFileDialog &dialog) override;
+    QString chooseText(QWidget *parent, const QString &title, const QString &label,
+                       const QStringList &items, const QString &current) override;
 
     QStringList texts() const;
 };

@@ -3,6 +3,7 @@
 #include "cliCommand.h"
 #include "cliConvert.h"
 #include "cliDocument.h"
+#include "cliPretranslate.h"
 
 #include <QCoreApplication>
 
@@ -14,7 +15,7 @@ namespace {
 
 QList<TCommand> allCommands()
 {
-    return convertCommands() + documentCommands();
+    return convertCommands() + documentCommands() + pretranslateCommands();
 }
 
 QString usage(const QList<TCommand> &commands)
