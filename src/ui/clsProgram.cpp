@@ -74,6 +74,7 @@ TProgram::~TProgram()
 
 void TProgram::show()
 {
+    frmMain->prepareFirstShow();
     frmMain->show();
 }
 
