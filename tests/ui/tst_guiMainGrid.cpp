@@ -751,3 +751,11 @@ TEST_F(SegmentGrid, TheInplaceEditorFitsRowsOfSeveralLines)
         EXPECT_GE(inplace()->height(), needed) << width;
     }
 }
+
+TEST_F(SegmentGrid, HeadersCountChineseAndJapaneseCharactersAsWords)
+{
+    m().OpenDocument(uitest::writeFile(
+        run.work(u"ja.htm"_s), uitest::pageOf({u"日本語のテキスト。"_s, u"我用Qt编程。"_s})));
+    // "Test page" (2) + 8 + 5.
+    EXPECT_TRUE(cell(2, 0).startsWith(u"Source Text (15 words)"_s)) << cell(2, 0).toStdString();
+}
