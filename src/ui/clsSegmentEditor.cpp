@@ -721,8 +721,9 @@ void TSegmentEditor::showSourceText(const QString &source)
     // The box's paragraph direction follows the text, so that Arabic or Hebrew starts at the
     // right edge as it does in the target editors.
     QTextOption option = memLine->document()->defaultTextOption();
-    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setAlignment(Qt::AlignLeft);
+    const bool rtl = text.isRightToLeft();
+    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
     memLine->document()->setDefaultTextOption(option);
     memLine->setPlainText(text);
 }

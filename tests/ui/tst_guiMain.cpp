@@ -454,3 +454,70 @@ TEST(MainWindow, TheGridHeaderExplainsTheStatusColours)
     EXPECT_EQ(QToolTip::text(), tl::TSegmentEditor::statusLegend());
     QToolTip::hideText();
 }
+
+// The main window at work on pages in five scripts, each in the interface language nearest to
+// it, saved into the build folder to be looked at.
+struct TScreenshotPage
+{
+    const char *name;
+    const char16_t *language; // interface language code
+    QStringList sentences;
+};
+
+class MainWindowScreenshots : public ::testing::TestWithParam<TScreenshotPage>
+{
+};
+
+TEST_P(MainWindowScreenshots, ShowThePageInItsScript)
+{
+    TRunningProgram run;
+    tl::TfrmMain &m = run.main();
+    m.resize(1180, 780);
+    m.SwitchGuiLanguage(QString::fromUtf16(GetParam().language), false);
+    const QString page =
+        uitest::writeFile(run.work(QString::fromLatin1(GetParam().name) + u".htm"_s),
+                          uitest::pageOf(GetParam().sentences));
+    m.OpenDocument(page);
+    ASSERT_FALSE(m.session().docName().isEmpty());
+    tl::TSegmentEditor &editor = m.segmentEditor();
+    editor.gotoRow(2);
+    QTest::keyClick(uitest::child<tl::TTargetEditor>(m, u"xmemInplace"_s), Qt::Key_End);
+    editor.typeText(u" ✓"_s);
+    editor.cycleStatus(2);
+    editor.cycleStatus(3);
+    editor.cycleStatus(3);
+    editor.gotoRow(2);
+    QTest::qWait(300);
+    const QString folder = tltest::buildDir().isEmpty() ? QDir::tempPath() : tltest::buildDir();
+    EXPECT_TRUE(m.grab().save(folder + u"/transloom-main-"_s +
+                              QString::fromLatin1(GetParam().name) + u".png"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, MainWindowScreenshots,
+    ::testing::Values(
+        TScreenshotPage{"english",
+                        u"en",
+                        {u"Welcome to our <b>small</b> shop."_s, u"Prices include tax."_s,
+                         u"Contact us by <a href=\"mail.htm\">mail</a> or phone!"_s}},
+        TScreenshotPage{"german",
+                        u"de",
+                        {u"Willkommen in unserem <b>kleinen</b> Laden."_s,
+                         u"Alle Preise enthalten die Mehrwertsteuer."_s,
+                         u"Schreiben Sie uns eine <a href=\"mail.htm\">Nachricht</a>!"_s}},
+        TScreenshotPage{"japanese",
+                        u"ja",
+                        {u"私たちの<b>小さな</b>店へようこそ。"_s, u"価格はすべて税込みです。"_s,
+                         u"<a href=\"mail.htm\">メール</a>でお問い合わせください！"_s}},
+        TScreenshotPage{"russian",
+                        u"ru",
+                        {u"Добро пожаловать в наш <b>маленький</b> магазин."_s,
+                         u"Все цены указаны с учётом налога."_s,
+                         u"Напишите нам <a href=\"mail.htm\">письмо</a>!"_s}},
+        TScreenshotPage{"arabic",
+                        u"en",
+                        {u"مرحبا بكم في متجرنا <b>الصغير</b>."_s, u"جميع الأسعار تشمل الضريبة."_s,
+                         u"راسلونا عبر <a href=\"mail.htm\">البريد</a>!"_s}}),
+    [](const ::testing::TestParamInfo<TScreenshotPage> &row) {
+        return std::string(row.param.name);
+    });

@@ -614,16 +614,23 @@ TEST_F(SegmentGrid, RightToLeftTextStartsAtTheRightEdge)
     editor().gotoRow(row);
     settle();
     // The painted ink of the source cell lies in its right half.
+    // The leftmost ink of a painted area, which for right-aligned text lies in its right half.
+    auto leftmostInk = [](QWidget *w, const QRect &area) {
+        const QImage image = w->grab().toImage();
+        const QColor background = image.pixelColor(area.left() + 2, area.top() + 3);
+        int leftmost = area.right();
+        for (int x = area.left() + 2; x < area.right() - 2; ++x)
+            for (int y = area.top() + 2; y < area.bottom() - 1; ++y)
+                if (image.pixelColor(x, y) != background)
+                    leftmost = std::min(leftmost, x);
+        return leftmost;
+    };
     const QRect source = grid()->CellRect(2, row);
-    const QImage image = grid()->viewport()->grab().toImage();
-    const QColor background = image.pixelColor(source.left() + 2, source.top() + 3);
-    int leftmostInk = source.right();
-    for (int x = source.left() + 2; x < source.right() - 2; ++x)
-        for (int y = source.top() + 2; y < source.bottom() - 1; ++y)
-            if (image.pixelColor(x, y) != background)
-                leftmostInk = std::min(leftmostInk, x);
-    EXPECT_GT(leftmostInk, source.center().x());
-    EXPECT_EQ(sourceBox()->document()->defaultTextOption().textDirection(), Qt::RightToLeft);
+    EXPECT_GT(leftmostInk(grid()->viewport(), source), source.center().x());
+    // The source box too, as the target editors do.
+    QWidget *box = sourceBox()->viewport();
+    const QRect firstLine(0, 0, box->width() - 4, QFontMetrics(sourceBox()->font()).height() + 4);
+    EXPECT_GT(leftmostInk(box, firstLine), box->width() / 2);
 }
 
 TEST_F(SegmentGrid, NumberAndTypeColumnsShowTheirTextsWholeAndCanBeWidened)
