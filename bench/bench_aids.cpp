@@ -7,6 +7,7 @@
 #include "clsHunSpellcheck.h"
 #include "clsMemoryPass.h"
 #include "clsTransDoc.h"
+#include "fileBytes.h"
 #include "libStrings.h"
 #include "glossaryReference.h"
 
@@ -121,8 +122,7 @@ struct TMemoryCase
 
     static void write(const QString &path, const QByteArray &bytes)
     {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        if (!tltest::writeBytes(path, bytes))
             throw std::runtime_error("cannot write the benchmark's files");
     }
 };
@@ -272,9 +272,7 @@ QString spellText(const QString &folder)
         files.append(it.next());
     files.sort();
     for (const QString &file : files) {
-        QFile f(file);
-        if (f.open(QIODevice::ReadOnly))
-            base += QString::fromUtf8(f.readAll()).replace(tags, u" "_s);
+        base += QString::fromUtf8(tltest::readFile(file)).replace(tags, u" "_s);
     }
     if (base.isEmpty())
         throw std::runtime_error("the spelling benchmark needs the shared corpus");
@@ -304,9 +302,7 @@ void BM_SpellCheck10MB(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        QFile in(file);
-        in.open(QIODevice::ReadOnly);
-        const QString text = QString::fromUtf8(in.readAll());
+        const QString text = QString::fromUtf8(tltest::readFile(file));
         words = wrong = 0;
         int pos = 1, len = 0;
         while (tl::NextWord(text, pos, len)) {

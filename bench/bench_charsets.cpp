@@ -7,6 +7,7 @@
 // Inputs are generated deterministically: 16 MB of text per charset and a 50 MB cp1251 page.
 
 #include "clsCharsets.h"
+#include "fileBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -231,12 +232,9 @@ void BM_ConvertFile(benchmark::State &state)
     QTemporaryDir dir;
     const QString src = dir.filePath(u"page.htm"_s);
     const QString tgt = dir.filePath(u"out.htm"_s);
-    {
-        QFile f(src);
-        if (!f.open(QIODevice::WriteOnly) || f.write(page()) != page().size()) {
-            state.SkipWithError("cannot write the page");
-            return;
-        }
+    if (!tltest::writeBytes(src, page())) {
+        state.SkipWithError("cannot write the page");
+        return;
     }
     tl::tCharsets cs;
     for (auto _ : state) {
@@ -264,12 +262,6 @@ void registerAll()
         ->Unit(benchmark::kMillisecond);
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // Text inputs as <id>.txt in their charset and <id>.utf8.txt in UTF-8, and page.htm (cp1251).
 int writeInputs(const QString &dirPath)
 {
@@ -279,11 +271,11 @@ int writeInputs(const QString &dirPath)
     for (const TCharset &c : kCharsets) {
         const TInput &in = input(c.id);
         const QString id = QLatin1String(c.id);
-        if (!writeFile(dir.filePath(id + u".txt"_s), in.bytes) ||
-            !writeFile(dir.filePath(id + u".utf8.txt"_s), in.text.toUtf8()))
+        if (!tltest::writeBytes(dir.filePath(id + u".txt"_s), in.bytes) ||
+            !tltest::writeBytes(dir.filePath(id + u".utf8.txt"_s), in.text.toUtf8()))
             return 1;
     }
-    return writeFile(dir.filePath(u"page.htm"_s), page()) ? 0 : 1;
+    return tltest::writeBytes(dir.filePath(u"page.htm"_s), page()) ? 0 : 1;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Load + segment + save of whole pages: synthetic pages of growing size (time must grow
 // linearly with size) and every page of the shared corpus.
 
+#include "benchMain.h"
 #include "clsTransDoc.h"
 
 #include <benchmark/benchmark.h>
@@ -52,37 +53,63 @@ void roundTrip(const QString &in, const QString &out)
         throw std::runtime_error("save failed");
 }
 
-void BM_PageRoundTrip(benchmark::State &state)
+// Load and save of the page, written afresh (untimed) before each round.
+void roundTrips(benchmark::State &state, const QByteArray &page)
 {
     QTemporaryDir dir;
-    const QByteArray page = makePage(state.range(0) * 1024);
     const QString in = dir.filePath(QStringLiteral("page.htm"));
     const QString out = dir.filePath(QStringLiteral("out.htm"));
     for (auto _ : state) {
         state.PauseTiming();
-        QFile f(in);
-        f.open(QIODevice::WriteOnly);
-        f.write(page);
-        f.close();
+        const bool written = tltest::writeBytes(in, page);
         state.ResumeTiming();
+        if (!written) {
+            state.SkipWithError("cannot write the page");
+            break;
+        }
         roundTrip(in, out);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * page.size());
 }
+
+void BM_PageRoundTrip(benchmark::State &state)
+{
+    roundTrips(state, makePage(state.range(0) * 1024));
+}
 BENCHMARK(BM_PageRoundTrip)->Arg(512)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
+
+// One paragraph of `megabytes` MB: sentences of a dozen words, so that saving has one long run
+// of text to re-wrap and reading one long piece to cut into sentences. Time must grow linearly.
+void BM_LongParagraphRoundTrip(benchmark::State &state)
+{
+    QByteArray text;
+    const qsizetype size = state.range(0) * 1024 * 1024;
+    text.reserve(size + 100);
+    for (int n = 0; text.size() < size; ++n)
+        text += "This is sentence number " + QByteArray::number(n) +
+                " of a very long paragraph, with words. ";
+    roundTrips(state,
+               "<html><head><title>Long</title></head><body><p>" + text + "</p></body></html>\r\n");
+}
+BENCHMARK(BM_LongParagraphRoundTrip)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
 
 QStringList corpusPages()
 {
     // A list of pages (one path a line) chosen by bench/run_core.sh, or every page of a folder.
     const QByteArray list = qgetenv("TL_BENCH_PAGES");
     if (!list.isEmpty()) {
-        QFile f(QString::fromLocal8Bit(list));
+        const QByteArray lines = tltest::readFile(QString::fromLocal8Bit(list));
         QStringList pages;
-        if (f.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : f.readAll().split('\n')) {
-                if (!line.trimmed().isEmpty())
-                    pages << QString::fromLocal8Bit(line.trimmed());
-            }
+        if (lines == "<unreadable>")
+            return pages;
+        for (const QByteArray &line : lines.split('\n')) {
+            if (!line.trimmed().isEmpty())
+                pages << QString::fromLocal8Bit(line.trimmed());
         }
         return pages;
     }
@@ -128,13 +155,5 @@ BENCHMARK(BM_CorpusRoundTrip)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // Backups and status files go to a throw-away home.
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/share")));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "clsProgram.h"
 #include "clsStringGrid.h"
 #include "clsTransDoc.h"
+#include "fileBytes.h"
 #include "guiMain.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -69,10 +71,8 @@ struct TFixture
     TFixture()
     {
         sPage = dir.filePath(u"bench.htm"_s);
-        QFile f(sPage);
-        f.open(QIODevice::WriteOnly);
-        f.write(makePage(5000));
-        f.close();
+        if (!tltest::writeBytes(sPage, makePage(5000)))
+            throw std::runtime_error("cannot write the page");
         tl::TStartupOptions options;
         options.bSplash = false;
         program = std::make_unique<tl::TProgram>(options);

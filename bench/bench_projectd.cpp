@@ -5,6 +5,7 @@
 
 #include "clsCheckoutStore.h"
 #include "clsFerruleClient.h"
+#include "fileBytes.h"
 #include "libNetSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -139,12 +140,9 @@ void LoadRun(benchmark::State &state)
     for (auto _ : state) {
         QTemporaryDir dir;
         const QString root = dir.filePath(u"Marshal Projects"_s);
-        QDir().mkpath(root + u"/Load/Team"_s);
-        for (int i = 0; i < iPages; ++i) {
-            QFile page(root + u"/Load/Team/"_s + pageName(i));
-            page.open(QIODevice::WriteOnly);
-            page.write("<html><body><p>Page.</p></body></html>");
-        }
+        for (int i = 0; i < iPages; ++i)
+            tltest::writeBytes(root + u"/Load/Team/"_s + pageName(i),
+                               "<html><body><p>Page.</p></body></html>");
         const QString db = dir.filePath(u"projectd.db"_s);
 
         QProcess service;

@@ -2,6 +2,8 @@
 
 // The one header tests include for GoogleTest with Qt types: failures print text, not bytes.
 
+#include "fileBytes.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <ostream>
+#include <string>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -59,15 +62,60 @@ private:
     QByteArray sOldHome;
 };
 
+// The test files' helpers, one set for every test.
+
+// Writes the bytes as given (its folders made first) and answers the file's path; a failure is
+// a failure of the test. readFile comes from fileBytes.h.
+QString writeFile(const QString &path, const QByteArray &bytes);
+
+// While alive, no file of the process may grow beyond `bytes`: a write past it fails (EFBIG)
+// instead of raising SIGXFSZ - a full disk, which also stops root.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(quint64 bytes);
+    ~TFileSizeLimit();
+    TFileSizeLimit(const TFileSizeLimit &) = delete;
+    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+
+private:
+    quint64 iOldLimit = 0;
+    quint64 iOldMaximum = 0;
+    void (*vOldHandler)(int) = nullptr;
+};
+
+// Names the rows of a table-driven test after their `name` field:
+// INSTANTIATE_TEST_SUITE_P(..., tltest::TRowName()).
+struct TRowName
+{
+    template <class TRow> std::string operator()(const ::testing::TestParamInfo<TRow> &row) const
+    {
+        return row.param.name;
+    }
+};
+
+// Prints such a row by its name (bring it in with `using tltest::PrintTo;`).
+template <class TRow>
+requires requires(const TRow &r)
+{
+    r.name;
+}
+void PrintTo(const TRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
 // A fixture with a fresh folder for the test's files, removed with the test.
 class TScratchFolder : public ::testing::Test
 {
 protected:
     QString path(const QString &name) const { return dir.filePath(name); }
-    // Writes the bytes as given and answers the file's path.
-    QString write(const QString &name, const QByteArray &content) const;
-    // The file's bytes, or "<unreadable>" (never equal to content a test wrote).
-    static QByteArray read(const QString &file);
+    // writeFile and readFile within the folder.
+    QString write(const QString &name, const QByteArray &content) const
+    {
+        return writeFile(path(name), content);
+    }
+    static QByteArray read(const QString &file) { return readFile(file); }
 
     QTemporaryDir dir;
 };

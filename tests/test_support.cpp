@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <QtGlobal>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace tltest {
 
@@ -25,18 +29,29 @@ TTempHome::~TTempHome()
     qputenv("HOME", sOldHome);
 }
 
-QString TScratchFolder::write(const QString &name, const QByteArray &content) const
+QString writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile f(path(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    EXPECT_EQ(f.write(content), content.size());
-    return path(name);
+    EXPECT_TRUE(writeBytes(path, bytes)) << path.toStdString();
+    return path;
 }
 
-QByteArray TScratchFolder::read(const QString &file)
+TFileSizeLimit::TFileSizeLimit(quint64 bytes)
 {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    vOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    iOldLimit = old.rlim_cur;
+    iOldMaximum = old.rlim_max;
+    rlimit limit = old;
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TFileSizeLimit::~TFileSizeLimit()
+{
+    const rlimit old{rlim_t(iOldLimit), rlim_t(iOldMaximum)};
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, vOldHandler);
 }
 
 // An environment variable overrides the folder the build configured.

@@ -2,6 +2,7 @@
 
 #include "clsCustomSpellcheck.h"
 #include "libAidsMessages.h"
+#include "libTranslate.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ using TArchivePtr = std::unique_ptr<archive, int (*)(archive *)>;
 [[noreturn]] void unreadable(const QString &path, const QString &detail)
 {
     QString message =
-        TranslateWith(QStringLiteral("The archive %s could not be read."), {FileNameOf(path)});
+        translateFormat(QStringLiteral("The archive %s could not be read."), {FileNameOf(path)});
     if (!detail.isEmpty())
         message += QStringLiteral("\n\n") + detail;
     throw EHunspellError(message);

@@ -5,6 +5,7 @@
 #include "clsCustomZip.h"
 #include "clsFiles.h"
 #include "libAidsMessages.h"
+#include "libTranslate.h"
 #include "libLanguages.h"
 
 #include <QDir>
@@ -171,7 +172,7 @@ QString THunSpellcheck::InstallDictionary(const QString &archive)
         if (!QDir().rename(scratch, target)) {
             removeFolder(scratch);
             throw EHunspellError(
-                TranslateWith(QStringLiteral("The dictionary %s could not be installed."), {name}));
+                translateFormat(QStringLiteral("The dictionary %s could not be installed."), {name}));
         }
         return name;
     }

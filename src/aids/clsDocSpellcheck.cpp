@@ -85,7 +85,7 @@ TDocSpellcheck::TState TDocSpellcheck::run(TSpellAction action, const QString &r
             // A dictionary that is not the chosen one would check the text in the wrong
             // language; the run stops instead.
             if (vEngine.GetDictionary() != sDictionary && !vEngine.SetDictionary(sDictionary)) {
-                sErrorDetail = TranslateWith(QStringLiteral("No dictionary is installed for %s."),
+                sErrorDetail = translateFormat(QStringLiteral("No dictionary is installed for %s."),
                                              {sDictionary});
                 return rsFailed;
             }

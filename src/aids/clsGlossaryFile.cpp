@@ -5,7 +5,7 @@
 #include "clsCharsets.h"
 #include "libAidsMessages.h"
 #include "libBytes.h"
-#include "libCsvRecords.h"
+#include "libCsv.h"
 #include "libSafeSave.h"
 #include "libStrings.h"
 #include "libTranslate.h"
@@ -22,13 +22,13 @@ namespace {
 // Windows code page that older glossaries were written in.
 QString decodeGlossary(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.sliced(3));
+    if (hasUtf8Bom(bytes))
+        return QString::fromUtf8(bytes.sliced(kUtf8Bom.size()));
     if (bytes.startsWith("\xFF\xFE"))
         return QStringDecoder(QStringConverter::Utf16LE)(bytes.sliced(2));
     if (bytes.startsWith("\xFE\xFF"))
         return QStringDecoder(QStringConverter::Utf16BE)(bytes.sliced(2));
-    if (IsValidUtf8(bytes))
+    if (isValidUtf8(bytes))
         return QString::fromUtf8(bytes);
     tCharsets charsets;
     int failed = 0;
@@ -63,15 +63,15 @@ bool tGlossary::readFile(const QString &filename)
     }
     const QString text = decodeGlossary(bytes);
     bytes.clear();
-    TCsvRecordReader reader(text, cSeparator);
+    TCsvTextReader reader(text, cSeparator);
     QStringList fields;
-    while (reader.ReadRecord(fields)) {
+    while (reader.readRecord(fields)) {
         if (fields.size() < 2) {
             clear();
-            warn(TranslateWith(
+            warn(translateFormat(
                      QStringLiteral("CSV file error : chosen separator is missing on "
                                     "line %d\\r\\rLine reads: %s"),
-                     {QString::number(reader.LineNumber()), reader.RecordText().toString()}),
+                     {QString::number(reader.lineNumber()), reader.recordText().toString()}),
                  true);
             return false;
         }
@@ -114,7 +114,7 @@ bool tGlossary::SaveToFile(const QString &filename)
 {
     bErrGlossary = false;
     sErrGlossary = QStringLiteral("Could not save glossary - disk full or protected?");
-    QByteArray data("\xEF\xBB\xBF");
+    QByteArray data = kUtf8Bom.toByteArray();
     const QString separator(cSeparator);
     for (qsizetype f = 0; f < sGlossary.size(); ++f) {
         const QString line = CsvQuote(GlossaryGetSrc(int(f))) + separator +

@@ -36,7 +36,7 @@ namespace {
 [[noreturn]] void cannotLoad(const QString &name, const QString &why)
 {
     throw EHunspellError(
-        TranslateWith(QStringLiteral("The dictionary %s could not be loaded."), {name}) +
+        translateFormat(QStringLiteral("The dictionary %s could not be loaded."), {name}) +
         QStringLiteral("\n\n") + why);
 }
 
@@ -237,7 +237,7 @@ bool THunSpellcheck::AddWord(const QString &word)
     if (!encode(word) || Hunspell_add(vHunspell->h, sBuffer.c_str()) != 0)
         return false;
     if (!vPersonal.Add(sCode, word) && vWarnings)
-        vWarnings->Warn(TranslateWith(QStringLiteral("The word %s could not be kept in the "
+        vWarnings->Warn(translateFormat(QStringLiteral("The word %s could not be kept in the "
                                                      "personal word list %s."),
                                       {word, vPersonal.FileFor(sCode)}),
                         TWarningButton::Ok);

@@ -95,7 +95,7 @@ TPassResult TMemoryPass::Update(TTransDoc &doc, const QString &memoryFile, QChar
     // a second pass would then replace the backup too: the memory would be gone.
     if (!vStore.LoadFromFile(memoryFile, separator)) {
         vStore.clear();
-        const QString text = TranslateWith(
+        const QString text = translateFormat(
             QStringLiteral("The translation memory %s could not be read, so it was not "
                            "updated.\\rThe file has been left as it is."),
             {FileNameOf(memoryFile)});

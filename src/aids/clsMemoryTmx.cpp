@@ -2,6 +2,7 @@
 
 #include "clsGlossary.h"
 #include "libAidsMessages.h"
+#include "libTranslate.h"
 #include "libErrors.h"
 #include "libTmx.h"
 
@@ -45,7 +46,7 @@ TTmxTransfer TMemoryTmx::Import(const QString &tmxFile, const QString &memoryFil
         tgt = vChooser->ChooseTargetLanguage(src, targets);
     if (tgt.isEmpty()) {
         if (targets.isEmpty())
-            warn(TranslateWith(QStringLiteral("The file %s holds no translations."),
+            warn(translateFormat(QStringLiteral("The file %s holds no translations."),
                                {FileNameOf(tmxFile)}));
         else
             result.bCancelled = true;

@@ -17,11 +17,6 @@ public:
     virtual void Warn(const QString &text, TWarningButton button) = 0;
 };
 
-// The interface text for `english`, with each "%s" or "%d" filled by the next argument. The
-// arguments are inserted as they are: a "%s" inside one is not filled again. (util's
-// TranslateFormat, once there, does the same.)
-QString TranslateWith(const QString &english, const QStringList &args);
-
 // The last component of a path ("/a/b/memory.csv" -> "memory.csv").
 QString FileNameOf(const QString &path);
 

@@ -1,46 +1,22 @@
 #include "libSafeSave.h"
 
+#include "clsAtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tl {
-
-namespace {
-
-bool writeWhole(const QString &filename, const QByteArray &data, QString *error)
-{
-    QSaveFile file(filename);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (file.write(data) != data.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 bool SaveReplacing(const QString &filename, const QByteArray &data, bool bKeepBackup,
                    QString *error)
 {
-    const QFileInfo info(filename);
-    // A file with no write bit at all is read-only even for the super-user, who could write it.
-    constexpr QFile::Permissions anyWrite =
-        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (info.exists() &&
-        (!info.isFile() || !info.isWritable() || !(info.permissions() & anyWrite))) {
+    // The program's one atomic writer refuses a read-only file and keeps mode and owner.
+    if (TAtomicFile::isReadOnly(filename)) {
         if (error)
             *error = QStringLiteral("%1 is not a writable file").arg(filename);
         return false;
     }
-    if (bKeepBackup && info.exists()) {
+    if (bKeepBackup && QFileInfo(filename).isFile()) {
         QFile previous(filename);
         if (!previous.open(QIODevice::ReadOnly)) {
             if (error)
@@ -53,10 +29,10 @@ bool SaveReplacing(const QString &filename, const QByteArray &data, bool bKeepBa
                 *error = previous.errorString();
             return false;
         }
-        if (!writeWhole(filename + QStringLiteral(".bak"), old, error))
+        if (!TAtomicFile::write(filename + QStringLiteral(".bak"), old, error))
             return false;
     }
-    return writeWhole(filename, data, error);
+    return TAtomicFile::write(filename, data, error);
 }
 
 } // namespace tl

@@ -3,6 +3,7 @@
 #include "buildinfo.h"
 #include "clsHtmlEntities.h"
 #include "libAidsMessages.h"
+#include "libTranslate.h"
 #include "libErrors.h"
 #include "libSafeSave.h"
 
@@ -34,7 +35,7 @@ private:
 
 [[noreturn]] void notTmx(const QString &filename, const QString &detail)
 {
-    QString message = TranslateWith(QStringLiteral("The file %s is not a valid TMX file."),
+    QString message = translateFormat(QStringLiteral("The file %s is not a valid TMX file."),
                                     {FileNameOf(filename)});
     if (!detail.isEmpty())
         message += QStringLiteral("\n\n") + detail;
@@ -190,7 +191,7 @@ TTmxContent ReadTmx(const QString &filename)
     QFile file(filename);
     if (!QFileInfo(filename).isFile() || !file.open(QIODevice::ReadOnly))
         throw TError(
-            TranslateWith(QStringLiteral("Could not read the file %s."), {FileNameOf(filename)}));
+            translateFormat(QStringLiteral("Could not read the file %s."), {FileNameOf(filename)}));
     THtmlEntityResolver resolver;
     QXmlStreamReader xml(&file);
     xml.setEntityResolver(&resolver);
@@ -285,7 +286,7 @@ void WriteTmx(const QString &filename, const QString &srcLang, const QString &tg
     QString reason;
     if (xml.hasError() || !SaveReplacing(filename, data, false, &reason))
         throw TError(
-            TranslateWith(QStringLiteral("Could not write the file %s."), {FileNameOf(filename)}));
+            translateFormat(QStringLiteral("Could not write the file %s."), {FileNameOf(filename)}));
 }
 
 } // namespace tl

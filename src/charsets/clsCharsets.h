@@ -10,6 +10,7 @@
 namespace tl {
 
 class THtmlEntities;
+class ICancelCheck;
 
 // The one component that knows the supported character sets: catalogue queries, table-driven
 // decoding and encoding, encoding declarations in pages and whole-file conversion. Each owner
@@ -50,13 +51,17 @@ public:
     QString GetIdFromDocEncodingTag(const QString &doc) const;
     bool SetDocEncodingTag(QString &doc, const QString &id) const;
     // Throws TFileError or TResourceNotFound; returns the number of characters replaced by "?".
+    // `cancelCheck`, when given, is asked between the steps; a stop raises TCancelled and
+    // leaves the target as it was.
     int ConvertFile(const QString &srcFile, const QString &tgtFile, const QString &srcId,
-                    const QString &tgtId, bool readId, bool legacyEntities);
+                    const QString &tgtId, bool readId, bool legacyEntities,
+                    ICancelCheck *cancelCheck = nullptr);
 
 private:
     void loadSrcMap(const QString &charsetID);
     void loadTgtMap(const QString &charsetID);
-    QString entityPass(QString text, bool bIsHtml, bool bOutputLegacyEntities) const;
+    QString entityPass(QString text, bool bIsHtml, bool bOutputLegacyEntities,
+                       ICancelCheck *cancelCheck = nullptr) const;
 
     QStringList tsAlphabets;
     std::unique_ptr<THtmlEntities> vHtmlEntities;

@@ -1,6 +1,7 @@
 #include "libLanguages.h"
 
 #include "clsCharsets.h"
+#include "libBytes.h"
 #include "libErrors.h"
 #include "libResources.h"
 
@@ -165,7 +166,7 @@ void ReadResourceLines(QStringList &list, const QByteArray &resource, int codePa
 {
     QByteArrayView data(resource);
     // A byte-order mark would otherwise stick to the first line.
-    if (data.startsWith("\xEF\xBB\xBF"))
+    if (hasUtf8Bom(data))
         data = data.sliced(3);
     std::unique_ptr<tCharsets> vCharsets; // made when the first line needs it
     const QString fallbackId = QStringLiteral("cp") + QString::number(codePage);

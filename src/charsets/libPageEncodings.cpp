@@ -1,9 +1,13 @@
 #include "libPageEncodings.h"
 
+#include "charsetsShared.h"
 #include "clsCharsets.h"
 #include "libBytes.h"
 
 #include <QSet>
+
+#include <algorithm>
+#include <array>
 
 #include <cerrno>
 #include <iconv.h>
@@ -11,25 +15,6 @@
 namespace tl {
 
 namespace {
-
-const QByteArray kBom("\xEF\xBB\xBF");
-
-// The charset name of a META declaration's content value, or of an XML declaration.
-QString declaredWebId(const QString &span)
-{
-    const QString lower = span.toLower();
-    QString webId;
-    if (lower.contains(QLatin1String("<?xml"))) {
-        webId = ExtractAttributeValue(QStringLiteral("encoding"), lower, QStringLiteral("="));
-        if (webId.isEmpty())
-            webId = QStringLiteral("utf-8");
-    } else {
-        const QString content =
-            ExtractAttributeValue(QStringLiteral("content"), lower, QStringLiteral("="));
-        webId = ExtractAttributeValue(QStringLiteral("charset"), content, QStringLiteral("="));
-    }
-    return webId.trimmed();
-}
 
 // Decodes with glibc's iconv: used for the stateful and three-byte encodings.
 QString decodeWithIconv(const QByteArray &bytes, const char *name, int &iFailCount)
@@ -120,7 +105,7 @@ QString decodeHz(const QByteArray &bytes, int &iFailCount)
 
 } // namespace
 
-bool FindHtml5CharsetValue(QByteArrayView lowerTag, qsizetype &start, qsizetype &length)
+bool findHtml5CharsetValue(QByteArrayView lowerTag, qsizetype &start, qsizetype &length)
 {
     if (lowerTag.contains("content="))
         return false; // the content-type form, not the HTML5 one
@@ -147,14 +132,14 @@ bool FindHtml5CharsetValue(QByteArrayView lowerTag, qsizetype &start, qsizetype 
     return true;
 }
 
-QString Html5MetaCharset(const QByteArray &page)
+QString html5MetaCharset(const QByteArray &page)
 {
-    const qsizetype headStart = IndexOfNoCase(page, "<head", 0);
-    const qsizetype headStop = IndexOfNoCase(page, "</head", 0);
+    const qsizetype headStart = indexOfNoCase(page, "<head", 0);
+    const qsizetype headStop = indexOfNoCase(page, "</head", 0);
     if (headStart < 0 || headStop <= headStart)
         return {};
     // Only the head is looked at: positions below count from its start.
-    const QByteArray lower = AsciiLower(page.mid(headStart, headStop - headStart));
+    const QByteArray lower = asciiLower(page.mid(headStart, headStop - headStart));
     for (qsizetype m = lower.indexOf("<meta"); m >= 0; m = lower.indexOf("<meta", m + 5)) {
         const qsizetype close = lower.indexOf('>', m);
         if (close < 0)
@@ -162,7 +147,7 @@ QString Html5MetaCharset(const QByteArray &page)
         const QByteArrayView tag = QByteArrayView(lower).sliced(m, close - m);
         qsizetype start = 0;
         qsizetype length = 0;
-        if (!FindHtml5CharsetValue(tag, start, length))
+        if (!findHtml5CharsetValue(tag, start, length))
             continue;
         const QString value = QString::fromLatin1(tag.sliced(start, length)).trimmed();
         if (!value.isEmpty())
@@ -171,29 +156,38 @@ QString Html5MetaCharset(const QByteArray &page)
     return {};
 }
 
-TPageEncoding DetectPageEncoding(const tCharsets &charsets, const QByteArray &page,
+TPageEncoding detectPageEncoding(const tCharsets &charsets, const QByteArray &page,
                                  const QString &defaultId)
 {
     TPageEncoding enc;
-    const QString text = QString::fromLatin1(page);
-    int start = 0;
-    int length = 0;
-    const QString id = charsets.LocateDocEncodingId(text, start, length);
-    if (start > 0) {
+    // Markup is ASCII: the declaration is read from the bytes as they stand.
+    const TDeclaration declaration = findDeclaration(QLatin1StringView(page));
+    if (declaration.iStart >= 0) {
         enc.bDeclarationFound = true;
+        const QString webId = declaration.sWebId.trimmed();
+        QString id = webId.isEmpty() ? QString() : charsets.GetIdFromWebId(webId);
+        if (id.isEmpty() && isWindows1252Label(webId))
+            id = QStringLiteral("cp1252");
         if (!id.isEmpty()) {
             enc.bDeclared = true;
             enc.sCharsetId = id;
-            enc.sWebId = declaredWebId(text.mid(start - 1, length));
+            enc.sWebId = webId;
         }
     }
 
-    const QString html5 = Html5MetaCharset(page);
+    const QString html5 = html5MetaCharset(page);
     enc.bHtml5Charset = !html5.isEmpty();
+    if (hasUtf8Bom(page)) {
+        enc.sCharsetId = QStringLiteral("utf_8");
+        enc.sWebId = QStringLiteral("utf-8");
+        return enc;
+    }
     if (enc.bDeclared)
         return enc;
     if (!html5.isEmpty()) {
-        const QString html5Id = charsets.GetIdFromWebId(html5);
+        QString html5Id = charsets.GetIdFromWebId(html5);
+        if (html5Id.isEmpty() && isWindows1252Label(html5))
+            html5Id = QStringLiteral("cp1252");
         if (!html5Id.isEmpty()) {
             enc.sCharsetId = html5Id;
             enc.sWebId = html5.toLower();
@@ -201,14 +195,14 @@ TPageEncoding DetectPageEncoding(const tCharsets &charsets, const QByteArray &pa
         }
     }
     bool nonAscii = false;
-    if (page.startsWith(kBom) || (IsValidUtf8(page, &nonAscii) && nonAscii))
+    if (isValidUtf8(page, &nonAscii) && nonAscii)
         enc.sCharsetId = QStringLiteral("utf_8");
     else
         enc.sCharsetId = defaultId;
     return enc;
 }
 
-bool NeedsOwnDecoder(const QString &webId)
+bool needsOwnDecoder(const QString &webId)
 {
     static const QSet<QString> ids = {
         QStringLiteral("euc-jp"),      QStringLiteral("x-euc-jp"),
@@ -221,7 +215,7 @@ bool NeedsOwnDecoder(const QString &webId)
     return ids.contains(webId.trimmed().toLower());
 }
 
-QString DecodeWebCharset(const QByteArray &bytes, const QString &webId, int &iFailCount)
+QString decodeWebCharset(const QByteArray &bytes, const QString &webId, int &iFailCount)
 {
     const QString id = webId.trimmed().toLower();
     if (id == QLatin1String("euc-jp") || id == QLatin1String("x-euc-jp"))
@@ -247,6 +241,105 @@ QString DecodeWebCharset(const QByteArray &bytes, const QString &webId, int &iFa
     if (table.isEmpty())
         table = charsets.GetIdFromWebId(id);
     return charsets.DecodeCharset(bytes, table, iFailCount);
+}
+
+bool readsAsWindows1252(const QString &charsetId)
+{
+    return charsetId.compare(u"8859_1", Qt::CaseInsensitive) == 0 ||
+           charsetId.compare(u"cp1252", Qt::CaseInsensitive) == 0;
+}
+
+bool isWindows1252Label(const QString &webId)
+{
+    // The labels of windows-1252 in the WHATWG Encoding Standard.
+    static const QSet<QString> labels = {
+        QStringLiteral("ansi_x3.4-1968"),
+        QStringLiteral("ascii"),
+        QStringLiteral("cp1252"),
+        QStringLiteral("cp819"),
+        QStringLiteral("csisolatin1"),
+        QStringLiteral("ibm819"),
+        QStringLiteral("iso-8859-1"),
+        QStringLiteral("iso-ir-100"),
+        QStringLiteral("iso8859-1"),
+        QStringLiteral("iso88591"),
+        QStringLiteral("iso_8859-1"),
+        QStringLiteral("iso_8859-1:1987"),
+        QStringLiteral("l1"),
+        QStringLiteral("latin1"),
+        QStringLiteral("us-ascii"),
+        QStringLiteral("windows-1252"),
+        QStringLiteral("x-cp1252"),
+    };
+    return labels.contains(webId.trimmed().toLower());
+}
+
+namespace {
+
+// The bytes that windows-1252 leaves undefined.
+bool isUndefinedIn1252(uchar b)
+{
+    return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
+bool holdsC1Range(const QByteArray &bytes)
+{
+    return std::any_of(bytes.cbegin(), bytes.cend(),
+                       [](char c) { return uchar(c) >= 0x80 && uchar(c) <= 0x9F; });
+}
+
+} // namespace
+
+QString decodeWindows1252(QByteArrayView bytes, int &iFailCount)
+{
+    // Bytes 0x80-0x9F from the program's own table, the five it leaves undefined as their own
+    // code point; every other byte is its own code point, as in Latin 1.
+    static const std::array<char16_t, 32> c1Range = [] {
+        QByteArray range;
+        for (int b = 0x80; b <= 0x9F; ++b)
+            range += char(b);
+        tCharsets charsets;
+        int fails = 0;
+        const QString text = charsets.DecodeCharset(range, QStringLiteral("cp1252"), fails);
+        std::array<char16_t, 32> map{};
+        for (int i = 0; i < 32; ++i)
+            map[size_t(i)] =
+                isUndefinedIn1252(uchar(0x80 + i)) ? char16_t(0x80 + i) : text[i].unicode();
+        return map;
+    }();
+    QString out(bytes.size(), Qt::Uninitialized);
+    auto *o = reinterpret_cast<char16_t *>(out.data());
+    int fails = 0;
+    for (const char c : bytes) {
+        const auto b = uchar(c);
+        if (b == 0) {
+            // NUL never converts, in any table.
+            *o++ = u'?';
+            ++fails;
+        } else {
+            *o++ = b >= 0x80 && b <= 0x9F ? c1Range[b - 0x80] : char16_t(b);
+        }
+    }
+    iFailCount = fails;
+    return out;
+}
+
+QString decodeAsBrowsers(tCharsets &charsets, const QByteArray &bytes, const QString &charsetId,
+                         int &iFailCount)
+{
+    if (readsAsWindows1252(charsetId))
+        return decodeWindows1252(bytes, iFailCount);
+    return charsets.DecodeCharset(bytes, charsetId, iFailCount);
+}
+
+QString browserTableFor(const QByteArray &bytes, const QString &charsetId)
+{
+    if (!readsAsWindows1252(charsetId) || !holdsC1Range(bytes))
+        return charsetId;
+    if (std::any_of(bytes.cbegin(), bytes.cend(),
+                    [](char c) { return isUndefinedIn1252(uchar(c)); }))
+        return {};
+    return QStringLiteral("cp1252");
 }
 
 } // namespace tl

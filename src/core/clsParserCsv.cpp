@@ -1,10 +1,13 @@
 #include "clsParserCsv.h"
 
+#include "clsAtomicFile.h"
+#include "libBytes.h"
+#include "libCsv.h"
 #include "libErrors.h"
+#include "libPageEncodings.h"
 #include "libStrings.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace tl {
 
@@ -14,19 +17,8 @@ void TParserCsv::Clear()
     iColCount = 0;
     iRowCount = 0;
     bHasUtf8Marker = false;
-}
-
-int CsvFieldCount(QByteArrayView line, char sep)
-{
-    int fields = 1;
-    int quotes = 0;
-    for (char c : line) {
-        if (c == '"')
-            ++quotes;
-        else if (c == sep && quotes % 2 == 0)
-            ++fields;
-    }
-    return fields;
+    aFieldCounts.clear();
+    aLines.clear();
 }
 
 bool TParserCsv::LoadFromFile(const QString &filename)
@@ -36,38 +28,38 @@ bool TParserCsv::LoadFromFile(const QString &filename)
     if (!f.open(QIODevice::ReadOnly))
         throw TFileError(QStringLiteral("Could not read %1").arg(filename));
     QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes.remove(0, 3);
-        bHasUtf8Marker = true;
-    }
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        qsizetype end = pos;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const QByteArrayView line(bytes.constData() + pos, end - pos);
-        pos = end +
-              ((end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ? 2 : 1);
-        if (line.isEmpty())
-            continue;
-        const int fields = CsvFieldCount(line, ',');
-        while (iColCount < fields) {
+    if (f.error() != QFileDevice::NoError)
+        throw TFileError(QStringLiteral("Could not read %1").arg(filename));
+    loadFromBytes(std::move(bytes));
+    return true;
+}
+
+void TParserCsv::loadFromBytes(QByteArray bytes)
+{
+    Clear();
+    bHasUtf8Marker = stripUtf8Bom(bytes);
+    TCsvReader reader(bytes);
+    QList<QByteArray> fields;
+    while (reader.readRecord(fields)) {
+        const int count = int(fields.size());
+        while (iColCount < count) {
             // A column that first appears in a later row is empty in the rows before it.
             items.append(QList<QByteArray>(iRowCount));
             ++iColCount;
         }
         for (int c = 0; c < iColCount; ++c)
-            items[c].append(c < fields ? CsvField(line, c + 1, ',') : QByteArray());
+            items[c].append(c < count ? fields[c] : QByteArray());
+        aFieldCounts.append(count);
+        aLines.append(reader.lineNumber());
         ++iRowCount;
     }
-    return true;
 }
 
-bool TParserCsv::SaveToFile(const QString &filename) const
+bool TParserCsv::SaveToFile(const QString &filename, QString *error) const
 {
     QByteArray out;
     if (bHasUtf8Marker)
-        out += "\xEF\xBB\xBF";
+        out += kUtf8Bom;
     const int rows = items.isEmpty() ? 0 : int(items[0].size());
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < iColCount; ++c) {
@@ -77,8 +69,7 @@ bool TParserCsv::SaveToFile(const QString &filename) const
         }
         out += "\r\n";
     }
-    QSaveFile f(filename);
-    return f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.commit();
+    return TAtomicFile::write(filename, out, error);
 }
 
 QByteArray TParserCsv::ReadItem(int col, int row) const
@@ -93,6 +84,15 @@ void TParserCsv::WriteItem(int col, int row, const QByteArray &text)
     if (col < 0 || row < 0 || col >= iColCount || row >= iRowCount)
         return;
     items[col][row] = text;
+}
+
+QString csvCellText(const QByteArray &cell, bool bFileHasMark, tCharsets &charsets,
+                    const QString &defaultId)
+{
+    if (bFileHasMark || isValidUtf8(cell))
+        return QString::fromUtf8(cell);
+    int fails = 0;
+    return decodeAsBrowsers(charsets, cell, defaultId, fails);
 }
 
 } // namespace tl

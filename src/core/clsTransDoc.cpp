@@ -5,6 +5,8 @@
 #include "clsHtmlEntities.h"
 #include "clsParserCsv.h"
 #include "clsWebText.h"
+#include "libFileKinds.h"
+#include "libCancel.h"
 #include "libHtml.h"
 #include "libSentences.h"
 #include "libStrings.h"
@@ -67,19 +69,20 @@ void TTransDoc::Clear()
     const TFiles &files = Files();
     sAppName = files.sExeStem + QLatin1Char(' ') + files.GetAppVersion(version, build, true);
     sBackupFolder = files.sUserDataFolder + QStringLiteral("Backup");
-    oblParsedDoc.clear();
-    oblTUs.clear();
+    // Freeing a document of a million segments takes a while: the window gets its turns.
+    TCancelPoint cancelPoint(vCancelCheck, 4096);
+    for (auto *list : {&oblTUs, &oblParsedDoc}) {
+        while (!list->empty()) {
+            list->pop_back();
+            cancelPoint.yield();
+        }
+    }
     sLastError.clear();
 }
 
 bool TTransDoc::SupportsFileType(const QString &filename)
 {
-    const QString name = filename.section(QLatin1Char('/'), -1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot == name.size() - 1)
-        return false;
-    return QStringLiteral(".htm.html.php.php3.php4.php5.asp.aspx.csv.xml.hhc.hhk")
-        .contains(name.mid(dot).toLower());
+    return isTranslatableFile(filename);
 }
 
 const TSeg *TTransDoc::unit(int index) const
@@ -206,9 +209,12 @@ void TTransDoc::buildUnits()
 {
     oblTUs.clear();
     iSrcWordCount = iTgtWordCount = iSrcCharCount = iTgtCharCount = 0;
+    // Counting decodes every text: asked more often than the scanner's tokens.
+    TCancelPoint cancelPoint(vCancelCheck, 256);
     for (const auto &seg : oblParsedDoc) {
         if (seg->ttType != ttPlainText && seg->ttType != ttTagText)
             continue;
+        cancelPoint.poll();
         oblTUs.push_back(std::make_unique<TSeg>(*seg));
         int words, chars;
         seg->WordCountSrc(words, chars);

@@ -13,7 +13,9 @@ class tCharsets;
 class THtmlEntities;
 class tWebText;
 class TParserCsv;
+class TStatusFile;
 class IHtmlErrorHandler;
+class ICancelCheck;
 
 enum TDocType { dtEmpty, dtCsv, dtHtml };
 
@@ -81,8 +83,13 @@ public:
     QString sRealtimeFile;
     // Asked whether to go on when a page holds faulty HTML; without one the load fails.
     IHtmlErrorHandler *vHtmlErrorHandler = nullptr;
+    // Asked now and then while a file is read, so that a window can stop a long load; a load
+    // it stops raises TCancelled and leaves the document to be cleared.
+    ICancelCheck *vCancelCheck = nullptr;
 
     void Clear();
+    // Whether the file is of a kind the document opens: its exact extension is in the one list
+    // of file kinds.
     static bool SupportsFileType(const QString &filename);
 
     // Throws TError (message possibly empty, after the translator cancelled) on failure.
@@ -124,9 +131,13 @@ private:
     QString decodeForDisplay(const QByteArray &bytes, const QString &enc);
     void loadCsv(const QString &filename);
     void loadPage(const QString &filename);
+    std::unique_ptr<tWebText> makeReader(const QString &defaultEncoding) const;
+    bool backupFolderIsOurs() const;
+    bool restoreFromBackup(const QString &filename, const QByteArray &pageBytes,
+                           const QString &sourceId, const TStatusFile &status, bool shortPhrases);
+    void restoreByText(const TStatusFile &status);
     void buildUnits();
-    void restoreFromStatusFile();
-    QByteArray statusFileContent();
+    QByteArray statusFileContent(const QByteArray &pageBytes);
     bool saveCsv(const QString &filename);
     bool savePage(const QString &filename, bool bTaggedPreview);
     QString makeSourceId(const QString &filename) const;

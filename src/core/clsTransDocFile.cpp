@@ -3,11 +3,15 @@
 
 #include "clsTransDoc.h"
 
+#include "clsAtomicFile.h"
 #include "clsCharsets.h"
 #include "clsFiles.h"
 #include "clsParserCsv.h"
+#include "clsStatusFile.h"
 #include "clsWebText.h"
+#include "libCancel.h"
 #include "libErrors.h"
+#include "libFileKinds.h"
 #include "libSentences.h"
 #include "libStrings.h"
 #include "libTranslate.h"
@@ -15,19 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tl {
 
 namespace {
-
-const QString kPageExtensions = QStringLiteral(".htm.html.php.php3.php4.php5.asp.aspx.xml.hhc.hhk");
-
-// Status files written by this program hold texts rather than raw bytes, with line breaks
-// escaped; the fourth header field says so. Older files (three header fields) hold each byte
-// as the character it denotes in Windows-1252.
-const QByteArray kStatusHeader = QByteArrayLiteral("\"status\",\"src\",\"tgt\"");
-const QByteArray kTextFormatField = QByteArrayLiteral(",\"text\"");
 
 // Bytes back from the older status-file form: each character is the Windows-1252 reading of
 // one byte.
@@ -59,6 +54,43 @@ QByteArray bytesFromCp1252Text(tCharsets &charsets, const QString &text)
     return out;
 }
 
+// Read in steps of a few megabytes, so that a window can stop the reading of a huge file.
+QByteArray readWholeFile(const QString &path, bool *ok, ICancelCheck *cancelCheck = nullptr)
+{
+    QFile f(path);
+    *ok = f.open(QIODevice::ReadOnly);
+    if (!*ok)
+        return {};
+    TCancelPoint cancelPoint(cancelCheck, 1);
+    QByteArray bytes;
+    bytes.reserve(f.size());
+    constexpr qint64 kStep = 4 << 20;
+    while (!f.atEnd()) {
+        const QByteArray part = f.read(kStep);
+        if (part.isEmpty())
+            break;
+        bytes += part;
+        cancelPoint.poll();
+    }
+    *ok = f.error() == QFileDevice::NoError;
+    return bytes;
+}
+
+// A file name's stem made fit for a source id: it stands in a comment of the page, between
+// "[SourceID:" and "]", and names a file in the backup folder.
+QString sourceIdStem(const QString &filename)
+{
+    QString stem;
+    for (const QChar c : TFiles::ExtractFileStem(filename)) {
+        const bool unsafe = c.unicode() < 32 || c == QLatin1Char('[') || c == QLatin1Char(']') ||
+                            c == QLatin1Char('<') || c == QLatin1Char('>') ||
+                            c == QLatin1Char('/') || c == QLatin1Char('\\') ||
+                            (c == QLatin1Char('-') && stem.endsWith(QLatin1Char('-')));
+        stem += unsafe ? QChar(u'_') : c;
+    }
+    return stem;
+}
+
 } // namespace
 
 QString TTransDoc::LastError() const
@@ -71,19 +103,20 @@ QString TTransDoc::LastError() const
 bool TTransDoc::LoadFromFile(const QString &filename)
 {
     Clear();
-    const QString name = QFileInfo(filename).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString ext = dot < 0 ? QString() : name.mid(dot).toLower();
-
-    if (ext == QLatin1String(".csv")) {
+    switch (fileKindOf(filename)) {
+    case TFileKind::Csv:
         loadCsv(filename);
         sDocFilename = filename;
         dtDocType = dtCsv;
-    } else if (!ext.isEmpty() && kPageExtensions.contains(ext)) {
+        buildUnits();
+        break;
+    case TFileKind::WebPage:
+    case TFileKind::XmlPage:
         loadPage(filename);
+        break;
+    case TFileKind::None:
+        break;
     }
-    buildUnits();
-    restoreFromStatusFile();
     return true;
 }
 
@@ -93,7 +126,31 @@ void TTransDoc::loadCsv(const QString &filename)
     docCsv->LoadFromFile(filename);
     if (docCsv->iColCount < 2)
         throw TError(Translate(QStringLiteral("CSV Filter requires source and target columns")));
-    const QString enc = docCsv->bHasUtf8Marker ? QStringLiteral("utf_8") : sDefaultEncoding;
+    for (int r = 0; r < docCsv->iRowCount; ++r) {
+        if (docCsv->fieldCount(r) < 2) {
+            throw TError(translateFormat(
+                QStringLiteral("CSV file error : chosen separator is missing on line %d\\r\\r"
+                               "Line reads: %s"),
+                {QString::number(docCsv->lineOfRow(r)),
+                 csvCellText(docCsv->ReadItem(0, r), docCsv->bHasUtf8Marker, *charsets,
+                             sDefaultEncoding)}));
+        }
+    }
+    // Every cell as UTF-8 from here on, read by the one rule for CSV text: the file's mark, or
+    // the cell's own bytes when they are valid UTF-8, else the default charset.
+    const bool marked = docCsv->bHasUtf8Marker;
+    TCancelPoint cancelPoint(vCancelCheck);
+    for (int c = 0; c < docCsv->iColCount; ++c) {
+        for (int r = 0; r < docCsv->iRowCount; ++r) {
+            cancelPoint.poll();
+            docCsv->WriteItem(
+                c, r,
+                csvCellText(docCsv->ReadItem(c, r), marked, *charsets, sDefaultEncoding).toUtf8());
+        }
+    }
+    docCsv->bHasUtf8Marker = true;
+
+    const QString enc = QStringLiteral("utf_8");
     const QString info = Translate(QStringLiteral("text"));
     for (int r = 0; r < docCsv->iRowCount; ++r) {
         auto seg = std::make_unique<TSeg>();
@@ -110,13 +167,48 @@ void TTransDoc::loadCsv(const QString &filename)
     }
 }
 
+std::unique_ptr<tWebText> TTransDoc::makeReader(const QString &defaultEncoding) const
+{
+    auto web = std::make_unique<tWebText>();
+    web->sDefaultEncoding = defaultEncoding;
+    web->bAskOnErr = !bSilent;
+    web->vErrorHandler = vHtmlErrorHandler;
+    web->vCancelCheck = vCancelCheck;
+    return web;
+}
+
+bool TTransDoc::backupFolderIsOurs() const
+{
+    // A link in place of the folder was made by someone else: files named after pages are not
+    // written, nor status read, wherever it leads.
+    return !QFileInfo(sBackupFolder).isSymLink();
+}
+
 void TTransDoc::loadPage(const QString &filename)
 {
-    docHtml = std::make_unique<tWebText>();
-    docHtml->sDefaultEncoding = sDefaultEncoding;
-    docHtml->bAskOnErr = !bSilent;
-    docHtml->vErrorHandler = vHtmlErrorHandler;
-    docHtml->LoadFromFile(filename, QFileInfo(filename).suffix().toLower() == QLatin1String("xml"));
+    bool read = false;
+    const QByteArray bytes = readWholeFile(filename, &read, vCancelCheck);
+    if (!read) {
+        throw TError(Translate(QStringLiteral("Could not open HTML file")) + QLatin1Char(' ') +
+                     QFileInfo(filename).fileName());
+    }
+    const bool shortPhrases = fileKindOf(filename) == TFileKind::XmlPage;
+
+    // A page this program saved names its backup; the status file beside the backup tells
+    // whether the page is still as it was written.
+    TStatusFile status;
+    const QString savedId = sourceIdInPage(bytes);
+    const QString backup = sBackupFolder + QLatin1Char('/') + savedId;
+    const bool hasStatus = !savedId.isEmpty() && backupFolderIsOurs() &&
+                           !QFileInfo(backup + QStringLiteral(".bak")).isSymLink() &&
+                           status.read(backup + QStringLiteral(".bak"));
+    if (hasStatus && !status.sPageHash.isEmpty() &&
+        status.sPageHash == TStatusFile::pageHash(bytes) &&
+        restoreFromBackup(filename, bytes, savedId, status, shortPhrases))
+        return;
+
+    docHtml = makeReader(sDefaultEncoding);
+    docHtml->loadFromBytes(bytes, shortPhrases, filename);
     if (docHtml->bErr)
         throw TError(docHtml->sErr);
     docHtml->sWebTextVersion = sAppName;
@@ -129,68 +221,113 @@ void TTransDoc::loadPage(const QString &filename)
     sBackupFileName = sBackupFolder + QLatin1Char('/') + docHtml->sSourceId;
     sDocFilename = filename;
     dtDocType = dtHtml;
-    oblParsedDoc = SegmentPieces(docHtml->tsExtracted, docHtml->tsType, docHtml->sTextEncoding);
-}
-
-QString TTransDoc::makeSourceId(const QString &filename) const
-{
-    const QFileInfo info(filename);
-    const QString suffix =
-        info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix().toLower();
-    QString id;
-    do {
-        QString head = TFiles::ExtractFileStem(filename).left(10) + QLatin1Char('~');
-        id = head + RandomLetters(16 - int(head.size())) + suffix;
-    } while (QFileInfo::exists(sBackupFolder + QLatin1Char('/') + id));
-    return id;
-}
-
-void TTransDoc::restoreFromStatusFile()
-{
+    oblParsedDoc =
+        SegmentPieces(docHtml->tsExtracted, docHtml->tsType, docHtml->sTextEncoding, vCancelCheck);
+    buildUnits();
     bSrcFromBackup = false;
-    if (sBackupFileName.isEmpty())
-        return;
-    QFile f(sBackupFileName + QStringLiteral(".bak"));
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (hasStatus && docHtml->sSourceId == savedId)
+        restoreByText(status);
+    else
         sBackupFileName.clear();
-        return;
+}
+
+// The page is as this program last wrote it: the units are those of the original page (the
+// backup) cut exactly as when it was first opened, with the statuses, sources and targets of
+// the status file. So a page opens with the units it was saved with, however its targets would
+// be cut into sentences.
+bool TTransDoc::restoreFromBackup(const QString &filename, const QByteArray &pageBytes,
+                                  const QString &sourceId, const TStatusFile &status,
+                                  bool shortPhrases)
+{
+    const QString backup = sBackupFolder + QLatin1Char('/') + sourceId;
+    if (QFileInfo(backup).isSymLink())
+        return false;
+    bool read = false;
+    const QByteArray original = readWholeFile(backup, &read);
+    if (!read)
+        return false;
+    auto web =
+        makeReader(status.sDefaultEncoding.isEmpty() ? sDefaultEncoding : status.sDefaultEncoding);
+    web->loadFromBytes(original, shortPhrases, filename);
+    if (web->bErr) {
+        // Cancelled at the HTML error report: the page stays closed, as any page would.
+        if (web->sErr.isEmpty())
+            throw TError(QString());
+        return false;
     }
-    QByteArray content = f.readAll();
-    if (content.startsWith("\xEF\xBB\xBF"))
-        content.remove(0, 3);
-    const QList<QByteArray> lines = content.split('\n');
-    const bool textForm = !lines.isEmpty() && lines[0].contains(kTextFormatField);
-    for (int k = 0; k < SegCount() && k + 1 < lines.size(); ++k) {
-        QByteArray line = lines[k + 1];
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const QString text = QString::fromUtf8(line);
-        const QString status = CsvField(text, 1, QLatin1Char(','));
-        QString src = CsvField(text, 2, QLatin1Char(','));
-        QString tgt = CsvField(text, 3, QLatin1Char(','));
-        TSeg &seg = *oblTUs[size_t(k)];
-        QByteArray srcBytes;
-        if (textForm) {
-            src = UnescapeLineBreaks(src);
-            tgt = UnescapeLineBreaks(tgt);
-            int fails = 0;
-            if (tgt != charsets->DecodeCharset(seg.sTgtText, seg.sTgtEnc, fails))
-                continue;
-            srcBytes = src.toUtf8();
-        } else {
-            if (bytesFromCp1252Text(*charsets, tgt) != seg.sTgtText)
-                continue;
-            srcBytes = bytesFromCp1252Text(*charsets, src);
+    // The backup keeps the page's line breaks as CR LF; the saved page shows what it had.
+    web->bLFOnly = !pageBytes.contains('\r');
+    if (!web->bHasSourceId || web->sSourceId != sourceId) {
+        web->bHasSourceId = false;
+        web->sSourceId = sourceId;
+    }
+    auto parsed = SegmentPieces(web->tsExtracted, web->tsType, web->sTextEncoding, vCancelCheck);
+
+    QList<TSeg *> units;
+    for (const auto &seg : parsed) {
+        if (seg->ttType == ttPlainText || seg->ttType == ttTagText)
+            units.append(seg.get());
+    }
+    if (units.size() != status.rows.size() || !status.bTextForm)
+        return false;
+    for (qsizetype k = 0; k < units.size(); ++k) {
+        int fails = 0;
+        if (charsets->DecodeCharset(units[k]->sSrcText, units[k]->sSrcEnc, fails) !=
+            status.rows[k].sSrc)
+            return false;
+    }
+    for (qsizetype k = 0; k < units.size(); ++k) {
+        TSeg &unit = *units[k];
+        const TStatusFile::TRow &row = status.rows[k];
+        unit.ssStatus = TSegStatus(row.iStatus);
+        int fails = 0;
+        // An untouched target keeps the page's own bytes, an edited one is UTF-8, as before.
+        if (charsets->DecodeCharset(unit.sTgtText, unit.sTgtEnc, fails) != row.sTgt) {
+            unit.sTgtText = row.sTgt.toUtf8();
+            unit.sTgtEnc = QStringLiteral("utf_8");
         }
-        bool ok = false;
-        const int ordinal = status.toInt(&ok);
-        seg.ssStatus = TSegStatus(ok && ordinal >= 0 && ordinal <= statPartial ? ordinal : 0);
-        seg.sSrcText = srcBytes;
+    }
+
+    docHtml = std::move(web);
+    docHtml->sWebTextVersion = sAppName;
+    oblParsedDoc = std::move(parsed);
+    sBackupFileName = backup;
+    sDocFilename = filename;
+    dtDocType = dtHtml;
+    buildUnits();
+    bSrcFromBackup = !units.isEmpty();
+    return true;
+}
+
+// The page was changed since this program wrote it (or the status file is an older one): the
+// status file's rows are matched to the page's units by their targets, in order. A matched unit
+// gets the row's status and source; the others stay untranslated with their own text.
+void TTransDoc::restoreByText(const TStatusFile &status)
+{
+    QList<QByteArray> rowKeys;
+    for (const TStatusFile::TRow &row : status.rows) {
+        rowKeys << normalisedUnitText(status.bTextForm ? row.sTgt.toUtf8()
+                                                       : bytesFromCp1252Text(*charsets, row.sTgt));
+    }
+    QList<QByteArray> unitKeys;
+    for (const auto &unit : oblTUs) {
+        int fails = 0;
+        unitKeys << normalisedUnitText(
+            status.bTextForm
+                ? charsets->DecodeCharset(unit->sTgtText, unit->sTgtEnc, fails).toUtf8()
+                : unit->sTgtText);
+    }
+    for (const auto &[r, u] : alignInOrder(rowKeys, unitKeys)) {
+        TSeg &seg = *oblTUs[size_t(u)];
+        const TStatusFile::TRow &row = status.rows[r];
+        seg.ssStatus = TSegStatus(row.iStatus);
+        seg.sSrcText =
+            status.bTextForm ? row.sSrc.toUtf8() : bytesFromCp1252Text(*charsets, row.sSrc);
         seg.sSrcEnc = QStringLiteral("utf_8");
         bSrcFromBackup = true;
     }
-    // The page's own texts were counted before the status file gave the units their sources
-    // back; after a save they are translations, and the count must stay the source's.
+    // The page's own texts were counted before the rows gave units their sources back; those
+    // texts are translations now, and translators bill by the source's words.
     if (bSrcFromBackup) {
         iSrcWordCount = iSrcCharCount = 0;
         for (const auto &tu : oblTUs) {
@@ -202,19 +339,32 @@ void TTransDoc::restoreFromStatusFile()
     }
 }
 
-QByteArray TTransDoc::statusFileContent()
+QString TTransDoc::makeSourceId(const QString &filename) const
 {
-    QByteArray out = "\xEF\xBB\xBF" + kStatusHeader + kTextFormatField + "\r\n";
-    for (int k = 0; k < SegCount(); ++k) {
-        const TSeg &seg = *oblTUs[size_t(k)];
+    const QFileInfo info(filename);
+    const QString suffix =
+        info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix().toLower();
+    QString id;
+    do {
+        QString head = sourceIdStem(filename).left(10) + QLatin1Char('~');
+        id = head + RandomLetters(16 - int(head.size())) + suffix;
+    } while (QFileInfo::exists(sBackupFolder + QLatin1Char('/') + id) ||
+             QFileInfo(sBackupFolder + QLatin1Char('/') + id).isSymLink());
+    return id;
+}
+
+QByteArray TTransDoc::statusFileContent(const QByteArray &pageBytes)
+{
+    TStatusFile status;
+    status.sPageHash = TStatusFile::pageHash(pageBytes);
+    status.sDefaultEncoding = docHtml ? docHtml->sDefaultEncoding : sDefaultEncoding;
+    for (const auto &seg : oblTUs) {
         int fails = 0;
-        const QString src = charsets->DecodeCharset(seg.sSrcText, seg.sSrcEnc, fails);
-        const QString tgt = charsets->DecodeCharset(seg.sTgtText, seg.sTgtEnc, fails);
-        out += '"' + QByteArray::number(int(seg.ssStatus)) + "\"," +
-               CsvQuote(EscapeLineBreaks(src)).toUtf8() + ',' +
-               CsvQuote(EscapeLineBreaks(tgt)).toUtf8() + "\r\n";
+        status.rows.append({int(seg->ssStatus),
+                            charsets->DecodeCharset(seg->sSrcText, seg->sSrcEnc, fails),
+                            charsets->DecodeCharset(seg->sTgtText, seg->sTgtEnc, fails)});
     }
-    return out;
+    return status.content();
 }
 
 bool TTransDoc::SaveToFile(const QString &filename, const QString &encoding, bool bTaggedPreview)
@@ -230,70 +380,75 @@ bool TTransDoc::SaveToFile(const QString &filename, const QString &encoding, boo
         return saveCsv(filename);
     if (dtDocType != dtHtml)
         return false;
-    if (!savePage(filename, bTaggedPreview))
-        return false;
-    if (!sBackupFileName.isEmpty()) {
-        const QByteArray status = statusFileContent();
-        QSaveFile f(sBackupFileName + QStringLiteral(".bak"));
-        if (!(f.open(QIODevice::WriteOnly) && f.write(status) == status.size() && f.commit())) {
-            sLastError =
-                Translate(QStringLiteral("Could not save ")) + QLatin1Char(' ') + f.fileName();
-            return false;
-        }
-    }
-    return true;
+    return savePage(filename, bTaggedPreview);
 }
 
 bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
 {
+    docHtml->bErr = false;
+    docHtml->sErr.clear();
+    const auto fail = [this](const QString &message) {
+        sLastError = message;
+        return false;
+    };
     const bool preview = filename == sRealtimeFile;
-    if (!preview) {
-        docHtml->sBase.clear();
-        sBackupFileName = sBackupFolder + QLatin1Char('/') + docHtml->sSourceId;
-        if (!QFileInfo::exists(sBackupFileName)) {
-            // The page as first opened is kept before anything overwrites it.
-            QDir().mkpath(sBackupFolder);
-            QSaveFile backup(sBackupFileName);
-            if (!(backup.open(QIODevice::WriteOnly) &&
-                  backup.write(docHtml->sPageBytes) == docHtml->sPageBytes.size() &&
-                  backup.commit())) {
-                sLastError = Translate(QStringLiteral("Could not save ")) + QLatin1Char(' ') +
-                             sBackupFileName;
-                return false;
-            }
-        }
-    } else {
-        docHtml->sBase = QFileInfo(sDocFilename).absolutePath() + QLatin1Char('/');
+    if (!preview && TAtomicFile::isReadOnly(filename))
+        return fail(tWebText::saveErrorMessage(filename, true));
+
+    docHtml->sBase =
+        preview ? QFileInfo(sDocFilename).absolutePath() + QLatin1Char('/') : QString();
+    for (const TPieceText &piece : ReassembleUnits(oblTUs, *charsets, bTaggedPreview))
+        docHtml->SetPieceText(piece.iPiece, piece.sText);
+    const QByteArray page = docHtml->pageBytes();
+
+    TAtomicFile pageFile(filename);
+    if (preview) {
+        // A preview copy has no backup, and leaves the status file to the saved page.
+        if (!(pageFile.stage(page) && pageFile.commit()))
+            return fail(tWebText::saveErrorMessage(filename, false));
+        return true;
     }
 
-    for (const TPieceText &piece : ReassembleUnits(oblTUs, *charsets, bTaggedPreview)) {
-        QString text = piece.sText;
-        // The page's own quote around a value stays closed whatever the translator typed.
-        if (piece.bTagText && piece.iPiece > 0 &&
-            docHtml->tsExtracted.value(piece.iPiece - 1).endsWith('\''))
-            text.replace(QLatin1Char('\''), QStringLiteral("&#39;"));
-        docHtml->SetPieceText(piece.iPiece, text);
+    const QString backup = sBackupFolder + QLatin1Char('/') + docHtml->sSourceId;
+    const QString couldNotSave = Translate(QStringLiteral("Could not save ")) + QLatin1Char(' ');
+    QDir().mkpath(sBackupFolder);
+    if (!backupFolderIsOurs() || !QFileInfo(sBackupFolder).isDir())
+        return fail(couldNotSave + sBackupFolder);
+
+    // The page as first opened is kept before anything overwrites it, once; a link at its name
+    // is no backup of ours.
+    const QFileInfo backupInfo(backup);
+    const bool makeBackup = !backupInfo.exists() || backupInfo.isSymLink();
+    if (makeBackup &&
+        !TAtomicFile::write(backup, docHtml->sPageBytes, nullptr, TAtomicFile::TLinks::Replace))
+        return fail(couldNotSave + backup);
+    // Page and status file replace the old pair together, or neither does; a failed first save
+    // leaves no backup behind.
+    const auto dropBackup = [&] {
+        if (makeBackup)
+            QFile::remove(backup);
+    };
+    TAtomicFile statusFile(backup + QStringLiteral(".bak"), TAtomicFile::TLinks::Replace);
+    if (!statusFile.stage(statusFileContent(page))) {
+        dropBackup();
+        return fail(couldNotSave + statusFile.path());
     }
-    docHtml->SaveToFile(filename);
-    return !docHtml->bErr;
+    if (!pageFile.stage(page)) {
+        dropBackup();
+        return fail(tWebText::saveErrorMessage(filename, pageFile.failure() ==
+                                                             TAtomicFile::TFailure::ReadOnly));
+    }
+    if (!commitTogether({&statusFile, &pageFile})) {
+        dropBackup();
+        return fail(tWebText::saveErrorMessage(filename, false));
+    }
+    sBackupFileName = backup;
+    return true;
 }
 
 bool TTransDoc::saveCsv(const QString &filename)
 {
-    // Cells read without the UTF-8 mark are in the default charset: converted once, so the
-    // file written with the mark holds nothing but UTF-8.
-    if (!docCsv->bHasUtf8Marker) {
-        for (int c = 0; c < docCsv->iColCount; ++c) {
-            for (int r = 0; r < docCsv->iRowCount; ++r) {
-                int fails = 0;
-                docCsv->WriteItem(
-                    c, r,
-                    charsets->DecodeCharset(docCsv->ReadItem(c, r), sDefaultEncoding, fails)
-                        .toUtf8());
-            }
-        }
-        docCsv->bHasUtf8Marker = true;
-    }
+    // Every cell was made UTF-8 on reading; targets written since are UTF-8 too.
     for (size_t i = 0; i < oblParsedDoc.size(); ++i) {
         const TSeg &seg = *oblParsedDoc[i];
         int fails = 0;
@@ -303,7 +458,8 @@ bool TTransDoc::saveCsv(const QString &filename)
                 : charsets->DecodeCharset(seg.sTgtText, seg.sTgtEnc, fails).toUtf8();
         docCsv->WriteItem(1, int(i), tgt);
     }
-    if (!docCsv->SaveToFile(filename)) {
+    QString error;
+    if (!docCsv->SaveToFile(filename, &error)) {
         sLastError = Translate(QStringLiteral("Could not save ")) + QLatin1Char(' ') + filename;
         return false;
     }
@@ -312,17 +468,13 @@ bool TTransDoc::saveCsv(const QString &filename)
 
 bool TTransDoc::RecoverOriginalFromBackup()
 {
-    if (sBackupFileName.isEmpty() || sDocFilename.isEmpty())
+    if (sBackupFileName.isEmpty() || sDocFilename.isEmpty() ||
+        QFileInfo(sBackupFileName).isSymLink())
         return false;
-    QFile backup(sBackupFileName);
-    if (!backup.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray original = backup.readAll();
-    backup.close();
+    bool read = false;
+    const QByteArray original = readWholeFile(sBackupFileName, &read);
     // Replace the page in one step, so that a failure leaves it as it was.
-    QSaveFile page(sDocFilename);
-    if (!(page.open(QIODevice::WriteOnly) && page.write(original) == original.size() &&
-          page.commit()))
+    if (!read || !TAtomicFile::write(sDocFilename, original))
         return false;
     QFile::remove(sBackupFileName);
     QFile::remove(sBackupFileName + QStringLiteral(".bak"));

@@ -2,6 +2,8 @@
 
 #include "clsCharsets.h"
 #include "libBytes.h"
+#include "libCancel.h"
+#include "libPieceKinds.h"
 #include "libHtml.h"
 #include "libPageEncodings.h"
 #include "libTranslate.h"
@@ -37,8 +39,6 @@ const char *const kTagsToExtract[] = {
     "isindex;|*;|prompt",
 };
 
-const QByteArray kBom("\xEF\xBB\xBF");
-
 } // namespace
 
 bool IsUsableSourceId(const QString &id)
@@ -51,6 +51,36 @@ bool IsUsableSourceId(const QString &id)
             return false;
     }
     return true;
+}
+
+namespace {
+
+// Calls fn(id) for each id of a source-id comment, in page order, until fn returns true.
+template <typename Fn> void forEachSourceId(const QByteArray &page, Fn fn)
+{
+    if (!page.contains("<!--Translated using "))
+        return;
+    for (qsizetype at = page.indexOf("[SourceID:"); at >= 0;
+         at = page.indexOf("[SourceID:", at + 10)) {
+        const qsizetype from = at + 10;
+        const qsizetype close = page.indexOf(']', from);
+        if (fn(close < 0 ? QString() : QString::fromUtf8(page.mid(from, close - from))))
+            return;
+    }
+}
+
+} // namespace
+
+QString sourceIdInPage(const QByteArray &page)
+{
+    QString found;
+    forEachSourceId(page, [&found](const QString &id) {
+        if (!IsUsableSourceId(id))
+            return false;
+        found = id;
+        return true;
+    });
+    return found;
 }
 
 tWebText::tWebText() : sCharsets(std::make_unique<tCharsets>())
@@ -109,11 +139,13 @@ void tWebText::LoadFromFile(const QString &filename, bool shortPhrases)
                QFileInfo(filename).fileName();
         return;
     }
-    LoadFromBytes(f.readAll(), shortPhrases);
+    loadFromBytes(f.readAll(), shortPhrases, filename);
 }
 
-void tWebText::LoadFromBytes(const QByteArray &raw, bool shortPhrases)
+void tWebText::loadFromBytes(const QByteArray &raw, bool shortPhrases, const QString &fileName)
 {
+    if (!fileName.isEmpty())
+        sFileName = fileName;
     bErr = false;
     sErr.clear();
     bHasSourceId = false;
@@ -128,9 +160,13 @@ void tWebText::LoadFromBytes(const QByteArray &raw, bool shortPhrases)
     tsType.clear();
     abPieceTranslated.clear();
 
+    // Each step over the whole page runs at hundreds of megabytes a second; between them the
+    // caller is asked whether to go on.
+    TCancelPoint cancelPoint(vCancelCheck);
     bLFOnly = !raw.contains('\r');
-    sPageBytes = NormaliseLineBreaks(raw);
+    sPageBytes = hasNormalLineBreaks(raw) ? raw : normaliseLineBreaks(raw);
     sSource = sPageBytes;
+    cancelPoint.ask();
     if (sPageBytes.size() < 2)
         return;
 
@@ -141,12 +177,13 @@ void tWebText::LoadFromBytes(const QByteArray &raw, bool shortPhrases)
     bShortPhrases = shortPhrases || sPageBytes.contains("TransloomOptions=\"[NoCrInsert]\"");
     iTerminateBelow = bShortPhrases ? 32 : 10;
     detectEncoding();
+    cancelPoint.ask();
     scan();
     if (bErr)
         return;
 
     for (const QString &type : std::as_const(tsType)) {
-        if (type.contains(QLatin1String("html"))) {
+        if (TPieceKind(type).isHtmlDirection()) {
             bHasHtmlDir = true;
             break;
         }
@@ -158,22 +195,15 @@ void tWebText::LoadFromBytes(const QByteArray &raw, bool shortPhrases)
 // whose id was refused, and the one that replaced it); the first usable id counts.
 void tWebText::findSourceId()
 {
-    if (!sSource.contains("<!--Translated using "))
-        return;
-    for (qsizetype at = sSource.indexOf("[SourceID:"); at >= 0;
-         at = sSource.indexOf("[SourceID:", at + 10)) {
-        const qsizetype from = at + 10;
-        const qsizetype close = sSource.indexOf(']', from);
-        const QString id =
-            close < 0 ? QString() : QString::fromUtf8(sSource.mid(from, close - from));
+    forEachSourceId(sSource, [this](const QString &id) {
         bHasSourceId = true;
         if (sSourceId.isEmpty())
             sSourceId = id;
-        if (IsUsableSourceId(id)) {
-            sSourceId = id;
-            return;
-        }
-    }
+        if (!IsUsableSourceId(id))
+            return false;
+        sSourceId = id;
+        return true;
+    });
 }
 
 // Decides the page's charset: a declaration in the specified forms wins; a page without one is
@@ -183,19 +213,26 @@ void tWebText::findSourceId()
 // scanned as UTF-8.
 void tWebText::detectEncoding()
 {
-    const TPageEncoding enc = DetectPageEncoding(*sCharsets, sPageBytes, sDefaultEncoding);
+    const TPageEncoding enc = detectPageEncoding(*sCharsets, sPageBytes, sDefaultEncoding);
     sSourceEncoding = enc.sCharsetId;
     bHasLanguageId = enc.bDeclared;
     bHasDeclaration = enc.bDeclarationFound;
     bHasHtml5Charset = enc.bHtml5Charset;
     sTextEncoding = sSourceEncoding;
     sSource = sPageBytes;
-    if (NeedsOwnDecoder(enc.sWebId)) {
-        int fails = 0;
-        const bool bom = sPageBytes.startsWith(kBom);
+    int fails = 0;
+    if (needsOwnDecoder(enc.sWebId)) {
+        const bool bom = hasUtf8Bom(sPageBytes);
         const QString text =
-            DecodeWebCharset(bom ? sPageBytes.mid(3) : sPageBytes, enc.sWebId, fails);
+            decodeWebCharset(bom ? sPageBytes.mid(kUtf8Bom.size()) : sPageBytes, enc.sWebId, fails);
         sSource = text.toUtf8();
+        sTextEncoding = QStringLiteral("utf_8");
+        return;
+    }
+    // Latin 1 and windows-1252 pages are read as browsers read them.
+    sTextEncoding = browserTableFor(sPageBytes, sSourceEncoding);
+    if (sTextEncoding.isEmpty()) {
+        sSource = decodeWindows1252(sPageBytes, fails).toUtf8();
         sTextEncoding = QStringLiteral("utf_8");
     }
 }
@@ -220,41 +257,48 @@ void tWebText::scan()
     const QByteArray &s = sSource;
     const qsizetype n = s.size();
     startNewPiece();
-    xError = 0;
+    xError = ScanRunning;
     iPreCount = 0;
-    qsizetype pos = (n > 2 && s.startsWith(kBom)) ? 3 : 0;
+    qsizetype pos = (n > 2 && hasUtf8Bom(s)) ? kUtf8Bom.size() : 0;
+    TCancelPoint cancelPoint(vCancelCheck);
+    // Pages hold up to a piece for every 8 to 16 bytes: room for that much up front, so that
+    // the lists do not move megabytes around while they grow (memory that stays unused is never
+    // touched).
+    tsExtracted.reserve(n / 8);
+    tsType.reserve(n / 8);
 
-    while (xError != 1 && !bErr) {
+    while (xError != ScanEndOfText && !bErr) {
+        cancelPoint.poll();
         // White space joins the last piece.
         while (pos < n && uchar(s[pos]) <= 32)
             appendToPiece(s[pos++]);
         if (pos >= n) {
-            xError = 1;
+            xError = ScanEndOfText;
             break;
         }
         const qsizetype c = pos;
 
-        if (StartsWithNoCase(s, c, "<pre")) {
+        if (startsWithNoCase(s, c, "<pre")) {
             ++iPreCount;
             iTerminateBelow = 32;
-        } else if (StartsWithNoCase(s, c, "</pre")) {
+        } else if (startsWithNoCase(s, c, "</pre")) {
             --iPreCount;
             if (iPreCount < 1 && !bShortPhrases)
                 iTerminateBelow = 10;
         }
 
         const char *endMarker = nullptr;
-        if (StartsWithNoCase(s, c, "<%"))
+        if (startsWithNoCase(s, c, "<%"))
             endMarker = "%>";
-        else if (StartsWithNoCase(s, c, "<!--"))
+        else if (startsWithNoCase(s, c, "<!--"))
             endMarker = "-->";
-        else if (StartsWithNoCase(s, c, "<script"))
+        else if (startsWithNoCase(s, c, "<script"))
             endMarker = "</script>";
-        else if (StartsWithNoCase(s, c, "<style"))
+        else if (startsWithNoCase(s, c, "<style"))
             endMarker = "</style>";
         if (endMarker) {
             bContainsScript = true;
-            const qsizetype found = IndexOfNoCase(s, endMarker, c);
+            const qsizetype found = indexOfNoCase(s, endMarker, c);
             startNewPiece();
             setPieceType(QStringLiteral("script"));
             if (found >= 0) {
@@ -264,7 +308,7 @@ void tWebText::scan()
             } else {
                 // A block without its end marker: its "<" stays in a piece of its own and the
                 // rest of the page is extracted as ordinary text and tags.
-                xError = 5;
+                xError = ScanOpenBlock;
                 appendToPiece('<');
                 pos = c + 1;
             }
@@ -312,13 +356,13 @@ void tWebText::scanText(qsizetype start, qsizetype end)
     // Each pass takes the first "&nbsp;", or failing that the first "&nbsp"; the positions are
     // remembered so that a run full of entities is not searched again from its start.
     qsizetype from = 0;
-    qsizetype nextFull = IndexOfNoCase(text, "&nbsp;", 0);
-    qsizetype nextShort = IndexOfNoCase(text, "&nbsp", 0);
+    qsizetype nextFull = indexOfNoCase(text, "&nbsp;", 0);
+    qsizetype nextShort = indexOfNoCase(text, "&nbsp", 0);
     while (nextShort >= 0) {
         if (nextFull >= 0 && nextFull < from)
-            nextFull = IndexOfNoCase(text, "&nbsp;", from);
+            nextFull = indexOfNoCase(text, "&nbsp;", from);
         if (nextShort < from)
-            nextShort = IndexOfNoCase(text, "&nbsp", from);
+            nextShort = indexOfNoCase(text, "&nbsp", from);
         if (nextShort < 0)
             break;
         const qsizetype at = nextFull >= 0 ? nextFull : nextShort;
@@ -387,7 +431,7 @@ qsizetype tWebText::scanTag(qsizetype lt)
     QByteArray tag;
     qsizetype next;
     if (close < 0) {
-        xError = 1;
+        xError = ScanEndOfText;
         tag = s.mid(lt + 1);
         next = n;
     } else {
@@ -401,7 +445,7 @@ qsizetype tWebText::scanTag(qsizetype lt)
     const qsizetype firstGt = tag.indexOf('>');
     if (firstGt >= 0 && firstGt < tag.size() - 1 && tag.contains('<') && tag.contains('=') &&
         (tag.contains('\r') || tag.contains('\n'))) {
-        xError = 2;
+        xError = ScanFaultyTag;
         tag.truncate(firstGt);
         faultyAt = lt + 1 + firstGt;
         next = faultyAt + 1;
@@ -411,14 +455,14 @@ qsizetype tWebText::scanTag(qsizetype lt)
 
     if (faultyAt >= 0) {
         appendToPiece('>');
-        reportError(2, lt, faultyAt);
+        reportError(ScanFaultyTag, lt, faultyAt);
     }
     return next;
 }
 
 void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
 {
-    const QByteArray lc = AsciiLower(tag);
+    const QByteArray lc = asciiLower(tag);
     const QByteArray withBracket = '<' + tag;
     static const QString kBlockPrefix = QStringLiteral("code-");
     static const QString kInlinePrefix = QStringLiteral("code-inline-");
@@ -497,10 +541,10 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     if (value.contains('>') && value.contains('<')) {
         // Markup inside an attribute value: the whole tag stays one piece that nobody
         // translates, so nothing of it can be lost.
-        xError = 9;
+        xError = ScanMarkupInValue;
         appendToPiece(tag);
         setPieceType(prefix + QLatin1Char('3'));
-        reportError(9, lt, lt + 1 + valueEnd);
+        reportError(ScanMarkupInValue, lt, lt + 1 + valueEnd);
         return;
     }
 
@@ -520,7 +564,7 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     setPieceType(prefix + QLatin1Char('7'));
 }
 
-bool tWebText::reportError(int error, qsizetype lt, qsizetype stop)
+bool tWebText::reportError(TScanError error, qsizetype lt, qsizetype stop)
 {
     if (!bAskOnErr || !vErrorHandler) {
         bErr = true;
@@ -560,7 +604,21 @@ void tWebText::SetPieceText(int i, const QString &text)
         return;
     while (abPieceTranslated.size() < tsExtracted.size())
         abPieceTranslated.append(false);
-    tsExtracted[i] = text.toUtf8();
+    if (!TPieceKind(tsType[i]).isAttributeValue()) {
+        tsExtracted[i] = text.toUtf8();
+        abPieceTranslated[i] = true;
+        return;
+    }
+    // The piece before a value ends with the quote that encloses it (the scanner adds double
+    // quotes around an unquoted value): that quote inside the value would end it early.
+    const QByteArray &before = tsExtracted[i - 1 >= 0 ? i - 1 : i];
+    const char quote = before.endsWith('\'') ? '\'' : '"';
+    QString value = text;
+    if (quote == '\'')
+        value.replace(QLatin1Char('\''), QStringLiteral("&#39;"));
+    else
+        value.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    tsExtracted[i] = value.toUtf8();
     abPieceTranslated[i] = true;
 }
 

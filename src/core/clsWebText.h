@@ -10,12 +10,22 @@
 namespace tl {
 
 class tCharsets;
+class ICancelCheck;
+
+// The scanner's state, kept in tWebText::xError: still running, or why it stopped or complained.
+enum TScanError : int {
+    ScanRunning = 0,
+    ScanEndOfText = 1,
+    ScanFaultyTag = 2,     // a ">" inside quotes, with markup and a line break: a string not closed
+    ScanOpenBlock = 5,     // a comment, script, style or server block without its end marker
+    ScanMarkupInValue = 9, // "<" and ">" inside an attribute value
+};
 
 // What the translator is shown when a page holds faulty HTML: the excerpt around the faulty tag,
 // split so that the window can colour the faulty stretch and the marker.
 struct THtmlErrorReport
 {
-    int iError = 0;  // 2: unterminated string in a tag; 9: markup inside an attribute value
+    int iError = 0;  // ScanFaultyTag or ScanMarkupInValue
     QString sBefore; // up to the "<" of the faulty tag
     QString sFaulty; // from that "<" to where the scanner stopped
     QString sMarker; // "«ERROR" + number
@@ -35,6 +45,10 @@ public:
 // elsewhere (or nothing) is not used.
 bool IsUsableSourceId(const QString &id);
 
+// The id in the source-id comment of a page saved by the program (the first usable one when
+// there are several), or empty; read from the raw bytes, before the page is scanned.
+QString sourceIdInPage(const QByteArray &page);
+
 // Reads one web page and cuts it into typed pieces (running text, translatable attribute values,
 // markup written back unchanged); after the translated texts are put back, writes it as UTF-8.
 // The scanner is a single pass over the page bytes, not a tree parser.
@@ -48,11 +62,18 @@ public:
 
     void Reset();
     void LoadFromFile(const QString &filename, bool shortPhrases);
-    // The same for a page already read into memory.
-    void LoadFromBytes(const QByteArray &raw, bool shortPhrases);
+    // The same for a page already read into memory; `fileName` names it in error reports.
+    void loadFromBytes(const QByteArray &raw, bool shortPhrases, const QString &fileName = {});
     void SaveToFile(const QString &filename);
+    // The page SaveToFile writes - the pieces joined, the lines it adds, the declarations
+    // brought up to date, UTF-8 with a byte-order mark - without writing it.
+    QByteArray pageBytes();
+    // The message for a page that could not be written; `readOnly` when the file was refused
+    // as read-only.
+    static QString saveErrorMessage(const QString &filename, bool readOnly);
 
-    // Sets piece i to translated text (held as UTF-8 from then on).
+    // Sets piece i to translated text (held as UTF-8 from then on). In an attribute value, the
+    // quote that encloses the value is written as a reference, so the tag stays closed.
     void SetPieceText(int i, const QString &text);
     bool PieceIsTranslated(int i) const { return abPieceTranslated.value(i); }
     // A piece's text as characters: translated text, or the page bytes decoded.
@@ -92,8 +113,10 @@ public:
     bool bHasDeclaration = false;
     int iTerminateBelow = 10;
     bool bLFOnly = false;
-    int xError = 0;
+    int xError = ScanRunning; // a TScanError
     IHtmlErrorHandler *vErrorHandler = nullptr;
+    // Asked now and then while a page is scanned; a load it stops raises TCancelled.
+    ICancelCheck *vCancelCheck = nullptr;
 
 private:
     void detectEncoding();
@@ -107,10 +130,13 @@ private:
     void scanText(qsizetype start, qsizetype end);
     qsizetype scanTag(qsizetype lt);
     void extractFromTag(qsizetype lt, const QByteArray &tag);
-    bool reportError(int error, qsizetype lt, qsizetype stop);
+    bool reportError(TScanError error, qsizetype lt, qsizetype stop);
     QString decodeBytes(const QByteArray &bytes);
-    QByteArray joinPieces();
-    void addLineAfterHead(QByteArray &page, const QByteArray &line) const;
+    QByteArray joinPieces(int afterPiece, const QByteArray &addedLines);
+    int findStartTag(const char *lowerName) const;
+    int tagEndPiece(int first) const;
+    int headPiece() const;
+    int topPiece() const;
 
     struct TRule
     {

@@ -3,13 +3,13 @@
 
 #include "clsWebText.h"
 
+#include "clsAtomicFile.h"
 #include "clsCharsets.h"
 #include "libBytes.h"
 #include "libPageEncodings.h"
+#include "libPieceKinds.h"
 #include "libTranslate.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace tl {
@@ -25,30 +25,63 @@ bool isRightToLeftGroup(const QString &group)
     return group == QLatin1String("Arabic") || group == QLatin1String("Hebrew");
 }
 
-QString wrapText(QString text)
+// Built in one pass: inserting each break into the text would move the rest of it every time,
+// and a paragraph of megabytes would take minutes.
+QString wrapText(const QString &text)
 {
     qsizetype p = text.indexOf(QLatin1Char(' '));
+    if (p < 0 || p >= text.size() - 1)
+        return text;
+    QString out;
+    out.reserve(text.size() + text.size() / kWrapDistance + 1);
+    qsizetype from = 0;
     while (p >= 0 && p < text.size() - 1) {
-        text.insert(p, QLatin1Char('\r'));
-        const qsizetype from = p + kWrapDistance;
-        if (from >= text.size() - 1)
+        out += QStringView(text).sliced(from, p - from);
+        out += QLatin1Char('\r');
+        from = p;
+        // The search goes on as if the break were already in the text (one character on).
+        const qsizetype next = p + kWrapDistance - 1;
+        if (next >= text.size() - 1)
             break;
-        p = text.indexOf(QLatin1Char(' '), from);
+        p = text.indexOf(QLatin1Char(' '), next);
     }
-    return text;
+    out += QStringView(text).sliced(from);
+    return out;
+}
+
+bool isNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == ':' || c == '.';
+}
+
+// Whether the piece is a start tag of the element (white space before it allowed): "<head>",
+// "<HEAD >", "<head lang=..." - not "<header>" or "<headline>".
+bool isStartTag(const QByteArray &piece, const char *lowerName)
+{
+    qsizetype at = 0;
+    while (at < piece.size() && uchar(piece[at]) <= 32)
+        ++at;
+    if (at >= piece.size() || piece[at] != '<')
+        return false;
+    const qsizetype nameAt = at + 1;
+    if (!startsWithNoCase(piece, nameAt, lowerName))
+        return false;
+    const qsizetype after = nameAt + qsizetype(qstrlen(lowerName));
+    return after >= piece.size() || !isNameChar(piece[after]);
 }
 
 // The value of an HTML5 meta charset attribute, rewritten in place; false if there is none.
 bool rewriteHtml5Charset(QByteArray &piece)
 {
-    const QByteArray lower = AsciiLower(piece);
+    const QByteArray lower = asciiLower(piece);
     const qsizetype meta = lower.indexOf("<meta");
     if (meta < 0)
         return false;
     const qsizetype close = lower.indexOf('>', meta);
     qsizetype start = 0;
     qsizetype length = 0;
-    if (!FindHtml5CharsetValue(
+    if (!findHtml5CharsetValue(
             QByteArrayView(lower).sliced(meta, (close < 0 ? lower.size() : close) - meta), start,
             length))
         return false;
@@ -58,10 +91,8 @@ bool rewriteHtml5Charset(QByteArray &piece)
 
 } // namespace
 
-void tWebText::SaveToFile(const QString &filename)
+QByteArray tWebText::pageBytes()
 {
-    bErr = false;
-    sErr = QStringLiteral("Could not save: internal error 01");
     const QString group = sCharsets->GetGroup(sSourceEncoding);
     const bool rtl = isRightToLeftGroup(group);
 
@@ -69,7 +100,7 @@ void tWebText::SaveToFile(const QString &filename)
     // right-to-left page saved once is UTF-8 from then on, and must not turn left-to-right).
     if (bHasHtmlDir && group != QLatin1String("Unicode")) {
         for (int i = 0; i < tsType.size(); ++i) {
-            if (tsType[i].contains(QLatin1String("html"))) {
+            if (TPieceKind(tsType[i]).isHtmlDirection()) {
                 SetPieceText(i, rtl ? QStringLiteral("RTL") : QStringLiteral("LTR"));
                 break;
             }
@@ -78,7 +109,7 @@ void tWebText::SaveToFile(const QString &filename)
     // The page is written as UTF-8, so every declaration it carries must say so.
     if (bHasLanguageId || bHasDeclaration) {
         for (int i = 0; i < tsType.size(); ++i) {
-            if (tsType[i].contains(QLatin1String("content-type")) &&
+            if (TPieceKind(tsType[i]).isContentType() &&
                 PieceText(i).toLower().contains(QLatin1String("charset"))) {
                 SetPieceText(i, QStringLiteral("text/html; charset=utf-8"));
                 break;
@@ -86,7 +117,7 @@ void tWebText::SaveToFile(const QString &filename)
         }
     }
     for (int i = 0; i < tsExtracted.size(); ++i) {
-        if (!tsExtracted[i].contains("<?") || !AsciiLower(tsExtracted[i]).contains("<?xml"))
+        if (!tsExtracted[i].contains("<?") || !asciiLower(tsExtracted[i]).contains("<?xml"))
             continue;
         QString piece = PieceText(i);
         int start = 0, length = 0;
@@ -100,75 +131,101 @@ void tWebText::SaveToFile(const QString &filename)
     }
     if (bHasHtml5Charset) {
         for (int i = 0; i < tsExtracted.size(); ++i) {
-            if (!tsType[i].startsWith(QLatin1String("code")))
+            if (!TPieceKind(tsType[i]).isMarkup())
                 continue;
             QByteArray piece = tsExtracted[i];
             // An ASCII edit: the piece keeps its own charset.
-            if (AsciiLower(piece).contains("<meta") && rewriteHtml5Charset(piece))
+            if (asciiLower(piece).contains("<meta") && rewriteHtml5Charset(piece))
                 tsExtracted[i] = piece;
         }
     }
 
-    QByteArray page = joinPieces();
-    sErr = QStringLiteral("Could not save: internal error 02");
-
+    // The added lines follow the head start tag; without a head element the html start tag,
+    // and without that the top of the page, after a doctype or XML declaration. Only the
+    // source-id comment, which links the page to its backup and status file, goes to the top:
+    // the other lines belong inside an html element.
+    int after = headPiece();
+    if (after < 0)
+        after = tagEndPiece(findStartTag("html"));
+    const bool insideHtml = after >= 0;
+    if (!insideHtml)
+        after = topPiece();
+    QList<QByteArray> lines;
+    if (insideHtml && !sBase.isEmpty())
+        lines << "<base href=\"" + QUrl::fromLocalFile(sBase).toEncoded() + "\">";
+    if (insideHtml && !bHasLanguageId && !bHasDeclaration && !bHasHtml5Charset)
+        lines << "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
+    if (insideHtml && rtl && !bHasHtmlDir)
+        lines << "<html dir=\"RTL\">";
     if (!bHasSourceId) {
-        addLineAfterHead(page, "<!--Translated using " + sWebTextVersion.toUtf8() +
-                                   " [SourceID:" + sSourceId.toUtf8() + "] //-->");
+        lines << "<!--Translated using " + sWebTextVersion.toUtf8() +
+                     " [SourceID:" + sSourceId.toUtf8() + "] //-->";
     }
-    if (rtl && !bHasHtmlDir)
-        addLineAfterHead(page, "<html dir=\"RTL\">");
-    if (!bHasLanguageId && !bHasDeclaration && !bHasHtml5Charset)
-        addLineAfterHead(page,
-                         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
-    if (!sBase.isEmpty())
-        addLineAfterHead(page, "<base href=\"" + QUrl::fromLocalFile(sBase).toEncoded() + "\">");
+    QByteArray added;
+    for (const QByteArray &line : std::as_const(lines))
+        added += after >= 0 || !added.isEmpty() ? "\r\n" + line : line;
+    if (after < 0 && !added.isEmpty())
+        added += "\r\n";
 
-    page = SetLineBreaks(page, bLFOnly ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n"));
+    QByteArray page = joinPieces(after, added);
+    page = setLineBreaks(page, bLFOnly ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n"));
     tsTgtHtml =
         QString::fromUtf8(page).split(bLFOnly ? QStringLiteral("\n") : QStringLiteral("\r\n"));
     if (!tsTgtHtml.isEmpty() && tsTgtHtml.last().isEmpty())
         tsTgtHtml.removeLast();
-
-    // A read-only page is refused even though an atomic replace could go around it.
-    const QFileInfo info(filename);
-    QSaveFile out(filename);
-    const bool written = !(info.exists() && !info.isWritable()) && out.open(QIODevice::WriteOnly) &&
-                         out.write("\xEF\xBB\xBF", 3) == 3 && out.write(page) == page.size() &&
-                         out.commit();
-    if (!written) {
-        bErr = true;
-        const bool readOnly = info.exists() && !info.isWritable();
-        sErr =
-            Translate(QStringLiteral("Could not save ")) + QLatin1Char(' ') + filename +
-            QStringLiteral("\n\n") +
-            Translate(readOnly ? QStringLiteral("The file 'read-only' attribute is set")
-                               : QStringLiteral("Check the drive is not full or write-protected"));
-        return;
-    }
-    sErr.clear();
+    return kUtf8Bom.toByteArray() + page;
 }
 
-QByteArray tWebText::joinPieces()
+QString tWebText::saveErrorMessage(const QString &filename, bool readOnly)
+{
+    return Translate(QStringLiteral("Could not save ")) + QLatin1Char(' ') + filename +
+           QStringLiteral("\n\n") +
+           Translate(readOnly ? QStringLiteral("The file 'read-only' attribute is set")
+                              : QStringLiteral("Check the drive is not full or write-protected"));
+}
+
+void tWebText::SaveToFile(const QString &filename)
+{
+    bErr = false;
+    sErr.clear();
+    const QByteArray page = pageBytes();
+    TAtomicFile file(filename);
+    if (!(file.stage(page) && file.commit())) {
+        bErr = true;
+        sErr = saveErrorMessage(filename, file.failure() == TAtomicFile::TFailure::ReadOnly);
+    }
+}
+
+QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
 {
     QByteArray out;
-    out.reserve(sSource.size() + sSource.size() / 8);
+    out.reserve(sSource.size() + sSource.size() / 8 + addedLines.size());
+    if (afterPiece < 0)
+        out += addedLines;
+    // Right after the tag: the white space that follows a tag belongs to its piece.
+    const auto addAfterTag = [&] {
+        qsizetype at = out.size();
+        while (at > 0 && uchar(out[at - 1]) <= 32)
+            --at;
+        out.insert(at, addedLines);
+    };
     iPreCount = 0;
     const bool utf8Bytes = sTextEncoding == QLatin1String("utf_8");
     for (int i = 0; i < tsExtracted.size(); ++i) {
-        const QString &type = tsType[i];
-        const bool code = type.contains(QLatin1String("code"));
+        if (i > 0 && i - 1 == afterPiece)
+            addAfterTag();
+        const TPieceKind kind(tsType[i]);
+        const bool code = kind.isMarkup();
         if (code) {
-            if (IndexOfNoCase(tsExtracted[i], "<pre", 0) >= 0)
+            if (indexOfNoCase(tsExtracted[i], "<pre", 0) >= 0)
                 ++iPreCount;
-            if (IndexOfNoCase(tsExtracted[i], "</pre", 0) >= 0)
+            if (indexOfNoCase(tsExtracted[i], "</pre", 0) >= 0)
                 --iPreCount;
         }
         const bool rewrap = !bShortPhrases && iPreCount < 1 && tsExtracted[i].size() >= 2;
         // Attribute values (tag-*) are not re-wrapped: a line break inside a value would come
         // back as an extra space at every save.
-        if (rewrap && type.contains(QLatin1String("text")) &&
-            !type.startsWith(QLatin1String("tag-"))) {
+        if (rewrap && kind.isText() && !kind.isAttributeValue()) {
             out += wrapText(PieceText(i)).toUtf8();
             continue;
         }
@@ -184,15 +241,57 @@ QByteArray tWebText::joinPieces()
             piece.remove(0, 1);
         out += piece;
     }
+    if (afterPiece >= 0 && afterPiece == tsExtracted.size() - 1)
+        addAfterTag();
     return out;
 }
 
-void tWebText::addLineAfterHead(QByteArray &page, const QByteArray &line) const
+int tWebText::findStartTag(const char *lowerName) const
 {
-    const qsizetype c = IndexOfNoCase(page, "<head>", 0);
-    if (c < 0)
-        return;
-    page.insert(c + 6, "\r\n" + line);
+    for (int i = 0; i < tsExtracted.size(); ++i) {
+        // Markup pieces only: a tag in a comment or script is no tag.
+        if (TPieceKind(tsType[i]).isMarkup() && isStartTag(tsExtracted[i], lowerName))
+            return i;
+    }
+    return -1;
+}
+
+int tWebText::headPiece() const
+{
+    return tagEndPiece(findStartTag("head"));
+}
+
+int tWebText::tagEndPiece(int first) const
+{
+    // A tag whose attribute value was taken out spans three pieces: up to the value (type
+    // ending in 6), the value, and the rest (type ending in 7).
+    if (first < 0 || !TPieceKind(tsType[first]).isTagBeforeValue())
+        return first;
+    for (int i = first + 1; i < tsType.size(); ++i) {
+        if (TPieceKind(tsType[i]).isTagAfterValue())
+            return i;
+    }
+    return first;
+}
+
+int tWebText::topPiece() const
+{
+    // After an XML declaration and a doctype that open the page; -1 for the very top.
+    int after = -1;
+    for (int i = 0; i < tsExtracted.size(); ++i) {
+        const QByteArray trimmed = tsExtracted[i].trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (!TPieceKind(tsType[i]).isMarkup())
+            break;
+        if (startsWithNoCase(trimmed, 0, "<?xml") || startsWithNoCase(trimmed, 0, "<!doctype")) {
+            after = tagEndPiece(i);
+            i = after;
+            continue;
+        }
+        break;
+    }
+    return after;
 }
 
 } // namespace tl

@@ -1,6 +1,8 @@
 #include "libSentences.h"
 
 #include "clsCharsets.h"
+#include "libCancel.h"
+#include "libPieceKinds.h"
 
 #include <QHash>
 
@@ -41,7 +43,7 @@ TCharReader::TCharReader(const QString &charsetId)
 
 TCharReader::~TCharReader() = default;
 
-char32_t TCharReader::At(const QByteArray &text, qsizetype i)
+char32_t TCharReader::at(const QByteArray &text, qsizetype i)
 {
     const auto b = uchar(text[i]);
     if (b < 0x80 || bLatin1)
@@ -59,7 +61,7 @@ char32_t TCharReader::At(const QByteArray &text, qsizetype i)
     return s.isEmpty() ? char32_t(b) : s.toUcs4().value(0, b);
 }
 
-qsizetype TCharReader::Before(const QByteArray &text, qsizetype i) const
+qsizetype TCharReader::before(const QByteArray &text, qsizetype i) const
 {
     if (i <= 0)
         return -1;
@@ -79,14 +81,14 @@ bool IsSentenceEnd(const QByteArray &text, qsizetype p, TCharReader &reader)
     // (otherwise "т.п." would end a sentence in UTF-8 and not in Windows-1251).
     if (!isMark(text[p - 1]))
         return false;
-    const qsizetype oneBefore = reader.Before(text, p - 1);
-    const qsizetype twoBefore = reader.Before(text, oneBefore);
+    const qsizetype oneBefore = reader.before(text, p - 1);
+    const qsizetype twoBefore = reader.before(text, oneBefore);
     if (twoBefore < 0)
         return false;
     if (isMark(text[twoBefore]) || text[twoBefore] == ' ')
         return false;
     if (p < len - 1 && text[p] == ' ') {
-        const char32_t next = reader.At(text, p + 1);
+        const char32_t next = reader.at(text, p + 1);
         if (next >= U'.' && next <= U'?')
             return false;
         if (next > 96 && QChar::toLower(next) == next)
@@ -95,17 +97,53 @@ bool IsSentenceEnd(const QByteArray &text, qsizetype p, TCharReader &reader)
     return true;
 }
 
+namespace {
+
+// Finds sentence ends in one text from increasing start positions. The next place of each mark
+// is kept between calls, so that a paragraph of many sentences is searched once, not once per
+// sentence for a mark it never holds.
+class TSentenceEnds
+{
+public:
+    TSentenceEnds(const QByteArray &sentences, TCharReader &charReader)
+        : text(sentences), reader(charReader)
+    {}
+
+    qsizetype next(qsizetype start)
+    {
+        qsizetype p = 0;
+        for (TMark &mark : marks) {
+            if (mark.at < 0 || (mark.at > 0 && mark.at < start))
+                mark.at = indexFrom1(text, mark.needle, start);
+            if (mark.at > 0 && (p == 0 || mark.at < p))
+                p = mark.at;
+        }
+        // After a rejected mark only full stops are looked for.
+        TMark &fullStop = marks[0];
+        while (p != 0 && !IsSentenceEnd(text, p, reader)) {
+            if (fullStop.at != 0 && fullStop.at <= p)
+                fullStop.at = indexFrom1(text, fullStop.needle, p + 1);
+            p = fullStop.at;
+        }
+        return p;
+    }
+
+private:
+    struct TMark
+    {
+        const char *needle;
+        qsizetype at; // position (from 1) of the next occurrence, 0 for none, -1 not searched
+    };
+    const QByteArray &text;
+    TCharReader &reader;
+    TMark marks[3] = {{". ", -1}, {"! ", -1}, {"? ", -1}};
+};
+
+} // namespace
+
 qsizetype FindSentenceEnd(const QByteArray &text, qsizetype start, TCharReader &reader)
 {
-    qsizetype p = 0;
-    for (const char *mark : {". ", "! ", "? "}) {
-        const qsizetype at = indexFrom1(text, mark, start);
-        if (at > 0 && (p == 0 || at < p))
-            p = at;
-    }
-    while (p != 0 && !IsSentenceEnd(text, p, reader))
-        p = indexFrom1(text, ". ", p + 1);
-    return p;
+    return TSentenceEnds(text, reader).next(start);
 }
 
 TSegType SegTypeOfPiece(const QString &pieceType)
@@ -123,22 +161,26 @@ TSegType SegTypeOfPiece(const QString &pieceType)
 namespace {
 TSegType classifyPieceType(const QString &pieceType)
 {
-    if (pieceType.contains(QLatin1String("text")))
+    // In this order: the text value of an input is running text.
+    const TPieceKind kind(pieceType);
+    if (kind.isText())
         return ttPlainText;
-    if (pieceType.contains(QLatin1String("tag")) &&
-        !pieceType.contains(QLatin1String("content-type")) &&
-        !pieceType.contains(QLatin1String("html")))
+    if (kind.mentionsTag() && !kind.isContentType() && !kind.isHtmlDirection())
         return ttTagText;
-    if (pieceType.contains(QLatin1String("-inline")))
+    if (kind.isInline())
         return ttCodeInline;
     return ttCode;
 }
 } // namespace
 
 std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces,
-                                                 const QStringList &types, const QString &charsetId)
+                                                 const QStringList &types, const QString &charsetId,
+                                                 ICancelCheck *cancelCheck)
 {
     std::vector<std::unique_ptr<TSeg>> parsed;
+    // At least one segment per piece: the list grows once, not step by step.
+    parsed.reserve(size_t(pieces.size()));
+    TCancelPoint cancelPoint(cancelCheck);
     TCharReader reader(charsetId);
     TSeg pending;
 
@@ -148,22 +190,29 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         parsed.push_back(std::move(copy));
         seg.Clear();
     };
+    // The pending sentence grows by a part at a time; its source is set once, when it is done,
+    // so that a long sentence over many pieces is not copied again at every part.
+    auto flushPending = [&] {
+        pending.sSrcText = pending.sTgtText;
+        flush(pending);
+    };
 
     for (qsizetype i = 0; i < pieces.size(); ++i) {
+        cancelPoint.poll();
         const QString &type = types[i];
         TSeg cur;
         cur.ttType = SegTypeOfPiece(type);
         cur.sSegId = QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
         cur.sSrcText = pieces[i];
         cur.sTgtText = pieces[i];
-        cur.sInfo = type.contains(QLatin1String("text")) ? QStringLiteral("text") : type.mid(4, 15);
+        cur.sInfo = TPieceKind(type).label();
         cur.sSrcEnc = charsetId;
         cur.sTgtEnc = charsetId;
 
         if (cur.ttType == ttCode || (cur.ttType == ttCodeInline &&
                                      trimmed(pieces[i]).toLower() == QByteArrayLiteral("<br>"))) {
             if (!pending.IsEmpty())
-                flush(pending);
+                flushPending();
             flush(cur);
             continue;
         }
@@ -174,14 +223,15 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
 
         if (!pending.IsEmpty()) {
             pending.sTgtText += '\t';
-            pending.sSrcText = pending.sTgtText;
             pending.sSegId += cur.sSegId;
         }
         const QByteArray &text = cur.sSrcText;
+        TSentenceEnds ends(text, reader);
         qsizetype start = 1;
         forever
         {
-            const qsizetype e = FindSentenceEnd(text, start, reader);
+            cancelPoint.poll();
+            const qsizetype e = ends.next(start);
             const QByteArray part =
                 trimmed(e > 0 ? text.mid(start - 1, e - start + 1) : text.mid(start - 1));
             if (pending.IsEmpty()) {
@@ -189,14 +239,13 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
                 pending.sTgtText.clear();
             }
             pending.sTgtText += part;
-            pending.sSrcText = pending.sTgtText;
             if (e == 0) {
                 if (IsSentenceEnd(part, part.size(), reader))
-                    flush(pending);
+                    flushPending();
                 break;
             }
             pending.ttType = ttPlainText;
-            flush(pending);
+            flushPending();
             TSeg separator = cur;
             separator.ttType = ttCodeInline;
             separator.sSrcText = " ";
@@ -206,7 +255,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         }
     }
     if (!pending.IsEmpty())
-        flush(pending);
+        flushPending();
     return parsed;
 }
 

@@ -13,6 +13,7 @@
 namespace tl {
 
 class tCharsets;
+class ICancelCheck;
 
 // Reads single characters of a page's text, which is held in the page's charset: whether a mark
 // ends a sentence depends on the letter that follows, and a byte of a legacy charset is a letter
@@ -27,11 +28,11 @@ public:
     TCharReader &operator=(const TCharReader &) = delete;
 
     // The character that starts at byte index i (from 0).
-    char32_t At(const QByteArray &text, qsizetype i);
+    char32_t at(const QByteArray &text, qsizetype i);
     // Byte index (from 0) where the character that ends just before byte index i starts; -1 at
     // the start of the text. Double-byte legacy charsets cannot be read backwards, so there a
     // byte stands for a character.
-    qsizetype Before(const QByteArray &text, qsizetype i) const;
+    qsizetype before(const QByteArray &text, qsizetype i) const;
 
 private:
     QString sCharsetId;
@@ -51,9 +52,11 @@ qsizetype FindSentenceEnd(const QByteArray &text, qsizetype start, TCharReader &
 TSegType SegTypeOfPiece(const QString &pieceType);
 
 // Turns a page's pieces into the parsed list: markup segments, and running text cut into
-// sentences that may span several pieces (their parts joined by TAB).
-std::vector<std::unique_ptr<TSeg>>
-SegmentPieces(const QList<QByteArray> &pieces, const QStringList &types, const QString &charsetId);
+// sentences that may span several pieces (their parts joined by TAB). `cancelCheck`, when
+// given, is asked now and then; a stop raises TCancelled.
+std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces,
+                                                 const QStringList &types, const QString &charsetId,
+                                                 ICancelCheck *cancelCheck = nullptr);
 
 // A piece's new text after reassembly.
 struct TPieceText

@@ -1,4 +1,5 @@
 #include "clsInstaller.h"
+#include "clsAtomicFile.h"
 
 #include "libCleanupScript.h"
 #include "libDesktopEntries.h"
@@ -177,28 +178,11 @@ QString writeTemporary(const QString &folder, mode_t mode, const std::function<b
     return QFile::decodeName(pattern);
 }
 
-bool writeAll(int fd, QByteArrayView bytes)
-{
-    const char *p = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 // Writes a small file in one piece; a symbolic link of its name is replaced, never followed.
 bool writeSmallFile(const QString &path, const QByteArray &bytes, mode_t mode)
 {
     const QString temp = writeTemporary(QFileInfo(path).absolutePath(), mode,
-                                        [&](int fd) { return writeAll(fd, bytes); });
+                                        [&](int fd) { return TAtomicFile::writeAll(fd, bytes); });
     if (temp.isEmpty())
         return false;
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
@@ -619,7 +603,7 @@ void TInstaller::installFiles(TRollback &rollback)
                     if (first)
                         program = isProgramContent(p);
                     first = false;
-                    return writeAll(fd, p);
+                    return TAtomicFile::writeAll(fd, p);
                 });
             return inflated.bOk && ::fchmod(fd, executable || program ? 0755 : 0644) == 0;
         });

@@ -208,7 +208,7 @@ qint64 ParseCount(const QString &text)
 
 QString AnsiText(QByteArrayView bytes)
 {
-    if (IsValidUtf8(bytes.toByteArray()))
+    if (isValidUtf8(bytes.toByteArray()))
         return QString::fromUtf8(bytes);
     QString text;
     text.reserve(bytes.size());

@@ -1,5 +1,6 @@
 #include "clsDocumentSession.h"
 
+#include "clsAtomicFile.h"
 #include "clsFiles.h"
 #include "libErrors.h"
 #include "libPrefs.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <exception>
@@ -40,9 +40,7 @@ bool WriteProgramState(const QString &filename, const TProgramState &state)
     QString text = EscapeLineBreaks(state.sPage) + u'\n';
     for (const QString &target : state.tsTargets)
         text += EscapeLineBreaks(target) + u'\n';
-    const QByteArray bytes = text.toUtf8();
-    QSaveFile f(filename);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    return TAtomicFile::write(filename, text.toUtf8());
 }
 
 bool ReadProgramState(const QString &filename, TProgramState &state)

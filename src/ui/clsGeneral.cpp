@@ -1,7 +1,5 @@
 #include "clsGeneral.h"
 
-#include "libTranslate.h"
-
 #include <QAction>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -83,21 +81,6 @@ QAction *newMenuItem(QMenu *menu, const QString &name, const QString &caption)
     auto *item = named(new QAction(caption, menu), name);
     menu->addAction(item);
     return item;
-}
-
-QString translateFormat(const QString &english, const QStringList &values)
-{
-    QString text = Translate(english);
-    qsizetype from = 0;
-    for (const QString &value : values) {
-        const qsizetype at = text.indexOf(QStringLiteral("%s"), from);
-        if (at < 0)
-            break;
-        text.replace(at, 2, value);
-        // A value that holds "%s" itself stays as it is.
-        from = at + value.size();
-    }
-    return text;
 }
 
 } // namespace tl

@@ -55,8 +55,4 @@ QAction *newMenuItem(QMenu *menu, const QString &name, const QString &caption);
 // Places a window in the middle of the screen's work area.
 void centreOnScreen(QWidget *window);
 
-// An interface text with run-time values: `english` is translated first, then each "%s" in
-// the translation takes the next of `values`, in order.
-QString translateFormat(const QString &english, const QStringList &values);
-
 } // namespace tl

@@ -1,7 +1,9 @@
 #include "clsFiles.h"
 
 #include "buildinfo.h"
+#include "clsAtomicFile.h"
 #include "clsKeyStore.h"
+#include "libBytes.h"
 #include "libErrors.h"
 
 #include <QCoreApplication>
@@ -10,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -31,18 +32,6 @@ QString withSlash(QString path)
 QString withoutOneSlash(const QString &path)
 {
     return path.endsWith(u'/') ? path.chopped(1) : path;
-}
-
-// Every line break made CR LF, and a non-empty text ending with one.
-QString crLfLines(const QString &text)
-{
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    if (!t.isEmpty() && !t.endsWith(u'\n'))
-        t += u'\n';
-    t.replace(u'\n', QStringLiteral("\r\n"));
-    return t;
 }
 
 // Directory listings come sorted by name without regard to case, so that "the first match" of a
@@ -147,23 +136,16 @@ QString TFiles::LoadString(const QString &filename, QStringConverter::Encoding e
         throw TFileError(QStringLiteral("Cannot read file %1").arg(filename));
     // The decoder drops a byte-order mark of its own encoding at the start.
     QStringDecoder decoder(encoding);
-    return crLfLines(decoder(data));
+    return normaliseLineBreaks(QString(decoder(data)));
 }
 
 void TFiles::SaveString(const QString &text, const QString &filename, bool bWithBOM)
 {
-    QByteArray data = crLfLines(text).toUtf8();
+    QByteArray data = normaliseLineBreaks(text).toUtf8();
     if (bWithBOM)
-        data.prepend("\xEF\xBB\xBF");
+        data.prepend(kUtf8Bom.data(), kUtf8Bom.size());
     // Written beside the target and renamed over it: a failed write leaves the old file whole.
-    // Unbuffered, so that a short write (disk full) shows in write()'s count: a failed flush at
-    // commit time would go unnoticed and the shortened file would replace the old one.
-    QSaveFile f(filename);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(data) != data.size()) {
-        f.cancelWriting();
-        throw TFileError(QStringLiteral("Cannot write file %1").arg(filename));
-    }
-    if (!f.commit())
+    if (!TAtomicFile::write(filename, data))
         throw TFileError(QStringLiteral("Cannot write file %1").arg(filename));
 }
 

@@ -1,6 +1,13 @@
 #include "libBytes.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace tl {
 
@@ -11,33 +18,88 @@ inline char lowerAscii(char c)
 }
 } // namespace
 
-QByteArray SetLineBreaks(const QByteArray &bytes, const QByteArray &lineBreak)
+bool stripUtf8Bom(QByteArray &bytes)
 {
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 32 + 2);
-    const char *p = bytes.constData();
-    const char *end = p + bytes.size();
-    while (p < end) {
-        const char *stop = p;
-        while (stop < end && *stop != '\r' && *stop != '\n')
+    if (!hasUtf8Bom(bytes))
+        return false;
+    bytes.remove(0, kUtf8Bom.size());
+    return true;
+}
+
+namespace {
+
+// One rule for bytes and for text; `Out` is QByteArray or QString.
+template <typename Out, typename View> Out lineBreaksAs(View in, View lineBreak)
+{
+    using Char = std::remove_cv_t<std::remove_reference_t<decltype(in[0])>>;
+    const Char cr(u'\r');
+    const Char lf(u'\n');
+    Out out;
+    if (in.isEmpty())
+        return out;
+    out.resize(in.size() * lineBreak.size() + lineBreak.size());
+    adviseHugePages(out.data(), out.size() * qsizetype(sizeof(Char)));
+    auto *o = out.data();
+    const auto put = [&o](View part) {
+        std::copy(part.begin(), part.end(), o);
+        o += part.size();
+    };
+    qsizetype at = 0;
+    const qsizetype n = in.size();
+    while (at < n) {
+        qsizetype stop = at;
+        while (stop < n && in[stop] != cr && in[stop] != lf)
             ++stop;
-        out.append(p, stop - p);
-        if (stop == end)
+        put(in.sliced(at, stop - at));
+        if (stop == n)
             break;
-        out.append(lineBreak);
-        p = stop + ((*stop == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1);
+        put(lineBreak);
+        at = stop + ((in[stop] == cr && stop + 1 < n && in[stop + 1] == lf) ? 2 : 1);
     }
-    if (!bytes.isEmpty() && !out.endsWith(lineBreak))
+    out.truncate(o - out.data());
+    if (!out.endsWith(lineBreak))
         out.append(lineBreak);
     return out;
 }
 
-QByteArray NormaliseLineBreaks(const QByteArray &bytes)
+} // namespace
+
+QByteArray setLineBreaks(QByteArrayView bytes, QByteArrayView lineBreak)
 {
-    return SetLineBreaks(bytes, QByteArrayLiteral("\r\n"));
+    return lineBreaksAs<QByteArray>(bytes, lineBreak);
 }
 
-QByteArray AsciiLower(const QByteArray &bytes)
+QString setLineBreaks(QStringView text, QStringView lineBreak)
+{
+    return lineBreaksAs<QString>(text, lineBreak);
+}
+
+QByteArray normaliseLineBreaks(QByteArrayView bytes)
+{
+    return setLineBreaks(bytes, QByteArrayView("\r\n"));
+}
+
+QString normaliseLineBreaks(QStringView text)
+{
+    return setLineBreaks(text, QStringView(u"\r\n"));
+}
+
+bool hasNormalLineBreaks(QByteArrayView in)
+{
+    if (in.isEmpty())
+        return true;
+    if (!in.endsWith("\r\n"))
+        return false;
+    qsizetype lineFeeds = 0;
+    for (qsizetype at = in.indexOf('\n'); at >= 0; at = in.indexOf('\n', at + 1)) {
+        if (at == 0 || in[at - 1] != '\r')
+            return false;
+        ++lineFeeds;
+    }
+    return in.count('\r') == lineFeeds;
+}
+
+QByteArray asciiLower(const QByteArray &bytes)
 {
     QByteArray out(bytes.size(), Qt::Uninitialized);
     const char *src = bytes.constData();
@@ -47,7 +109,7 @@ QByteArray AsciiLower(const QByteArray &bytes)
     return out;
 }
 
-bool StartsWithNoCase(const QByteArray &hay, qsizetype pos, const char *lowerNeedle)
+bool startsWithNoCase(const QByteArray &hay, qsizetype pos, const char *lowerNeedle)
 {
     const qsizetype len = qsizetype(std::strlen(lowerNeedle));
     if (pos < 0 || pos + len > hay.size())
@@ -60,7 +122,7 @@ bool StartsWithNoCase(const QByteArray &hay, qsizetype pos, const char *lowerNee
     return true;
 }
 
-qsizetype IndexOfNoCase(const QByteArray &hay, const char *lowerNeedle, qsizetype from)
+qsizetype indexOfNoCase(const QByteArray &hay, const char *lowerNeedle, qsizetype from)
 {
     const qsizetype len = qsizetype(std::strlen(lowerNeedle));
     if (len == 0)
@@ -80,13 +142,13 @@ qsizetype IndexOfNoCase(const QByteArray &hay, const char *lowerNeedle, qsizetyp
         if (!hit)
             return -1;
         i = hit - data;
-        if (StartsWithNoCase(hay, i, lowerNeedle))
+        if (startsWithNoCase(hay, i, lowerNeedle))
             return i;
     }
     return -1;
 }
 
-bool IsValidUtf8(const QByteArray &bytes, bool *nonAscii)
+bool isValidUtf8(const QByteArray &bytes, bool *nonAscii)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const auto *end = p + bytes.size();
@@ -124,6 +186,23 @@ bool IsValidUtf8(const QByteArray &bytes, bool *nonAscii)
     if (nonAscii)
         *nonAscii = high;
     return true;
+}
+
+void adviseHugePages(void *data, qsizetype bytes)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    if (bytes < qsizetype(4 * huge))
+        return;
+    const auto at = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (at + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (at + std::uintptr_t(bytes)) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
 }
 
 } // namespace tl

@@ -1,26 +1,48 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
 
 // Small routines over byte strings whose markup is ASCII, whatever charset the rest is in.
 namespace tl {
 
-// CR LF, a lone LF and a lone CR each become CR LF; non-empty content ends with CR LF.
-QByteArray NormaliseLineBreaks(const QByteArray &bytes);
+// The UTF-8 byte-order mark: at the start of a file it says the rest is UTF-8.
+inline constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF", 3);
+inline bool hasUtf8Bom(QByteArrayView bytes)
+{
+    return bytes.startsWith(kUtf8Bom);
+}
+// Removes a leading byte-order mark; true when there was one.
+bool stripUtf8Bom(QByteArray &bytes);
 
-// Every line break (CR LF, CR or LF) written as `lineBreak`; non-empty content ends with one.
-QByteArray SetLineBreaks(const QByteArray &bytes, const QByteArray &lineBreak);
+// The one line-break normaliser. CR LF, a lone LF and a lone CR each become `lineBreak`, and
+// content that is not empty ends with one. Bytes and text follow the same rule.
+QByteArray setLineBreaks(QByteArrayView bytes, QByteArrayView lineBreak);
+QString setLineBreaks(QStringView text, QStringView lineBreak);
+// The same with CR LF, the line break of pages as the program reads them.
+QByteArray normaliseLineBreaks(QByteArrayView bytes);
+QString normaliseLineBreaks(QStringView text);
+// Whether the content is so already (every break CR LF, a final one), so that it need not be
+// copied.
+bool hasNormalLineBreaks(QByteArrayView bytes);
 
 // ASCII letters lower-cased; other bytes unchanged, so positions stay the same.
-QByteArray AsciiLower(const QByteArray &bytes);
+QByteArray asciiLower(const QByteArray &bytes);
 
 // Whether `lowerNeedle` (lower-case ASCII) stands at `pos`, ignoring ASCII case.
-bool StartsWithNoCase(const QByteArray &hay, qsizetype pos, const char *lowerNeedle);
+bool startsWithNoCase(const QByteArray &hay, qsizetype pos, const char *lowerNeedle);
 
 // First position at or after `from` of `lowerNeedle` (lower-case ASCII), ignoring ASCII case.
-qsizetype IndexOfNoCase(const QByteArray &hay, const char *lowerNeedle, qsizetype from);
+qsizetype indexOfNoCase(const QByteArray &hay, const char *lowerNeedle, qsizetype from);
 
 // Whether the bytes are well-formed UTF-8; `nonAscii` tells whether any byte is above 0x7F.
-bool IsValidUtf8(const QByteArray &bytes, bool *nonAscii = nullptr);
+bool isValidUtf8(const QByteArray &bytes, bool *nonAscii = nullptr);
+
+// A large buffer about to be written once from start to end: asks the kernel to back it with
+// huge pages, which saves a page fault per 4 KiB. A hint only: nothing changes where it is not
+// honoured.
+void adviseHugePages(void *data, qsizetype bytes);
 
 } // namespace tl

@@ -1,5 +1,7 @@
 #include "libStrings.h"
 
+#include "libCsv.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -71,75 +73,6 @@ template <> struct TCsvTraits<QByteArrayView>
     static constexpr char quote = '"';
     static QByteArray toOut(QByteArrayView v) { return v.toByteArray(); }
 };
-
-// Index of the first separator at or after `from` that follows an even number of quotes counted
-// from `from`, or -1 when there is none.
-template <typename View, typename Ch> qsizetype csvFieldEnd(View line, qsizetype from, Ch sep)
-{
-    constexpr auto quote = TCsvTraits<View>::quote;
-    bool bInQuotes = false;
-    for (qsizetype i = from; i < line.size(); ++i) {
-        if (line[i] == quote)
-            bInQuotes = !bInQuotes;
-        else if (line[i] == sep && !bInQuotes)
-            return i;
-    }
-    return -1;
-}
-
-// Drops the enclosing quotes: a leading quote when the text begins with an odd run of quotes,
-// a trailing one when it ends with an odd run. A single quote on its own becomes empty, and so
-// do two quotes, which is how CsvQuote writes the empty text (the run rule would otherwise turn
-// a quoted empty field into one quote character).
-template <typename Out> Out stripOuterQuotes(Out s, typename Out::value_type quote)
-{
-    if ((s.size() == 1 && s.at(0) == quote) ||
-        (s.size() == 2 && s.at(0) == quote && s.at(1) == quote))
-        return Out();
-    qsizetype lead = 0;
-    while (lead < s.size() && s.at(lead) == quote)
-        ++lead;
-    if (lead % 2 == 1)
-        s.remove(0, 1);
-    if (s.size() > 1) {
-        qsizetype trail = 0;
-        while (trail < s.size() && s.at(s.size() - 1 - trail) == quote)
-            ++trail;
-        if (trail % 2 == 1)
-            s.chop(1);
-    }
-    return s;
-}
-
-template <typename View, typename Ch>
-typename TCsvTraits<View>::Out csvField(View line, int n, Ch sep)
-{
-    using Out = typename TCsvTraits<View>::Out;
-    constexpr auto quote = TCsvTraits<View>::quote;
-
-    qsizetype start = 0;
-    for (int field = 1; field < n; ++field) {
-        const qsizetype at = csvFieldEnd(line, start, sep);
-        if (at < 0 || at == line.size() - 1)
-            return Out();
-        start = at + 1;
-    }
-    qsizetype stop = csvFieldEnd(line, start, sep);
-    if (stop < 0)
-        stop = line.size();
-
-    const Out raw =
-        stripOuterQuotes(TCsvTraits<View>::toOut(line.sliced(start, stop - start)), quote);
-    // Any run of quotes becomes one quote.
-    Out result;
-    result.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (i > 0 && raw.at(i) == quote && raw.at(i - 1) == quote)
-            continue;
-        result.append(raw.at(i));
-    }
-    return result;
-}
 
 template <typename View> typename TCsvTraits<View>::Out csvQuote(View text)
 {
@@ -288,12 +221,18 @@ int WordCount(QStringView text)
 
 QString CsvField(QStringView line, int n, QChar sep)
 {
-    return csvField(line, n, sep);
+    TCsvTextReader reader(line, sep);
+    QStringList fields;
+    reader.readRecord(fields);
+    return fields.value(std::max(n, 1) - 1);
 }
 
 QByteArray CsvField(QByteArrayView line, int n, char sep)
 {
-    return csvField(line, n, sep);
+    TCsvReader reader(line, sep);
+    QList<QByteArray> fields;
+    reader.readRecord(fields);
+    return fields.value(std::max(n, 1) - 1);
 }
 
 QString CsvQuote(QStringView text)

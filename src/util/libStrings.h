@@ -14,8 +14,9 @@ namespace tl {
 // punctuation counts nothing; Latin words inside such text count as words.
 int WordCount(QStringView text);
 
-// Field n (from 1; 0 counts as 1) of a separated line, with quotes removed and doubled quotes
-// collapsed. The byte-string overload applies the same rule to raw bytes.
+// Field n (from 1; 0 counts as 1) of a separated line, read as RFC 4180 reads a record (libCsv):
+// a quoted field loses its enclosing quotes and each doubled quote inside it stands for one.
+// The byte-string overload applies the same rule to raw bytes.
 QString CsvField(QStringView line, int n, QChar sep);
 QByteArray CsvField(QByteArrayView line, int n, char sep);
 

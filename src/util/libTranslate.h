@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -16,5 +17,8 @@ void SetTranslateHandler(TTranslateHandler handler);
 
 // Turns each backslash-"r" pair into a line feed.
 QString ExpandLineBreaks(QString text);
+
+// The translated format text with its placeholders ("%s" and "%d") filled in order.
+QString translateFormat(const QString &english, const QStringList &args);
 
 } // namespace tl

@@ -19,14 +19,7 @@ class TTransDoc;
 
 namespace aidstest {
 
-// Names the rows of a table-driven test by their `name` field.
-struct TRowName
-{
-    template <typename Row> std::string operator()(const ::testing::TestParamInfo<Row> &row) const
-    {
-        return row.param.name;
-    }
-};
+using tltest::TRowName;
 
 // Records every warning with its button.
 class TWarningLog : public tl::IAidsWarnings
@@ -64,8 +57,8 @@ protected:
 // The document's targets as the grid shows them.
 QStringList targetsOf(tl::TTransDoc &doc);
 
-QString writeFile(const QString &path, const QByteArray &bytes);
-QByteArray readFile(const QString &path);
+using tltest::readFile;
+using tltest::writeFile;
 
 // One member of an archive built for a test.
 struct TMember

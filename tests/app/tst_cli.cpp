@@ -11,15 +11,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Test rows print as their names in test listings.
-template <typename Row>
-requires requires(const Row &r)
-{
-    r.name;
-}
-void PrintTo(const Row &row, std::ostream *os)
-{
-    *os << row.name;
-}
+using tltest::PrintTo;
 
 struct TRun
 {
@@ -136,13 +128,7 @@ TEST_P(CliBadId, ConvertsNothing)
 {
     const QString a = write(u"a.htm"_s, kLatin1Page);
     const QString out = path(u"target"_s);
-    ASSERT_TRUE(QDir().mkpath(out));
-    const QString previous = out + u"/a.htm"_s;
-    {
-        QFile f(previous);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("keep me");
-    }
+    const QString previous = tltest::writeFile(out + u"/a.htm"_s, "keep me");
     const TRun r = runCli({u"convert"_s, u"--from"_s, QLatin1String(GetParam().from), u"--to"_s,
                            QLatin1String(GetParam().to), u"--out"_s, out, a});
     EXPECT_EQ(r.exitCode, 1);
@@ -159,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "unknown character set \"latin-1\" for --from"},
                       BadIdCase{"OtherResourceIsNoCharset", "8859_1", "alphabets",
                                 "unknown character set \"alphabets\" for --to"}),
-    [](const auto &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST_F(Cli, TableWithoutCatalogueRowIsAccepted)
 {
@@ -221,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
             "no file to convert"},
         UsageCase{"UnknownOption", {u"convert"_s, u"--frm"_s, u"x"_s}, 2, false, "frm"},
         UsageCase{"CharsetsTakesNoArguments", {u"charsets"_s, u"x"_s}, 2, false, "\"x\""}),
-    [](const auto &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 // The example that ./run.sh converts: its own declaration says koi8-r.
 TEST_F(Cli, ConvertsTheBundledExample)

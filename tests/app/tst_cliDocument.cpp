@@ -7,6 +7,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct TRun
@@ -19,14 +24,36 @@ struct TRun
 class CliDocument : public ::testing::Test
 {
 protected:
-    TRun cli(const QStringList &args)
+    // Runs transloom-cli with a private home; optionally with its output going to a file,
+    // with no file allowed to grow beyond `fileSizeLimit` bytes (a full disk), or as an
+    // ordinary user (root drops its privileges with setpriv).
+    TRun cli(const QStringList &args, const QString &stdoutFile = QString(),
+             rlim_t fileSizeLimit = 0, bool asOrdinaryUser = false)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
         p.setProcessEnvironment(env);
-        p.start(QString::fromUtf8(TL_CLI_PATH), args);
+        if (!stdoutFile.isEmpty())
+            p.setStandardOutputFile(stdoutFile);
+        if (fileSizeLimit > 0) {
+            p.setChildProcessModifier([fileSizeLimit] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        }
+        QString program = QString::fromUtf8(TL_CLI_PATH);
+        QStringList arguments = args;
+        if (asOrdinaryUser) {
+            arguments =
+                QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"), program} +
+                args;
+            program = QStringLiteral("setpriv");
+        }
+        p.start(program, arguments);
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
@@ -34,19 +61,21 @@ protected:
 
     QString write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = work.filePath(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
+        return tltest::writeFile(work.filePath(name), bytes);
     }
 
-    static QByteArray read(const QString &path)
+    // The page's units exported, with the target `from` (the whole quoted row end) made `to`:
+    // the CSV file to import.
+    QString editedExport(const QString &page, const QByteArray &from, const QByteArray &to)
     {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const QString csv = work.filePath(QStringLiteral("edited.csv"));
+        EXPECT_EQ(cli({QStringLiteral("export"), page, csv}).exitCode, 0);
+        QByteArray edited = read(csv);
+        EXPECT_TRUE(edited.contains(from));
+        return write(QStringLiteral("edited.csv"), edited.replace(from, to));
     }
+
+    static QByteArray read(const QString &path) { return tltest::readFile(path); }
 
     QTemporaryDir home;
     QTemporaryDir work;
@@ -92,7 +121,8 @@ TEST_F(CliDocument, CountListsSupportedFilesAndTotal)
     write(QStringLiteral("site/c.csv"), "only one column\r\n");
     const QString single = write(QStringLiteral("d.csv"), "src,eins zwei\r\n");
     const TRun r = cli({QStringLiteral("count"), work.filePath(QStringLiteral("site")), single});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // c.csv has one column: it is counted as an error, and the status says so.
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("3\t%1\nerror in page\t%2\n3\t%3\n2\t%4\ntotal\t8\n")
                          .arg(work.filePath(QStringLiteral("site/a.htm")),
                               work.filePath(QStringLiteral("site/c.csv")),
@@ -122,10 +152,7 @@ TEST_F(CliDocument, ExportThenImportTranslatesThePage)
     EXPECT_EQ(exported.count("\r\n"), 4);
 
     exported.replace("\"Second one.\",\"Second one.\"", "\"Second one.\",\"Zweite <Zeile>.\"");
-    QFile f(csv);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(exported);
-    f.close();
+    tltest::writeFile(csv, exported);
 
     r = cli({QStringLiteral("import"), page, csv});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -188,6 +215,161 @@ TEST_F(CliDocument, EveryCommandExplainsItself)
             r.out.startsWith(QStringLiteral("Usage: transloom-cli ") + QLatin1String(command)))
             << r.out.toStdString();
     }
+}
+
+// The exact extension decides: "x.h" is no page and "x.cs" no CSV file.
+TEST_F(CliDocument, OnlyTheListedKindsAreOpened)
+{
+    for (const char *name : {"x.h", "x.p", "x.a", "x.cs", "x.htmx"}) {
+        const TRun r = cli({QStringLiteral("units"), write(QString::fromLatin1(name), kPage)});
+        EXPECT_EQ(r.exitCode, 1) << name;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("unsupported file type"))) << name;
+        EXPECT_TRUE(r.out.isEmpty()) << name;
+    }
+}
+
+TEST_F(CliDocument, ExportNeverWritesOverThePage)
+{
+    const QString page = write(QStringLiteral("p.htm"), kPage);
+    const QString link = work.filePath(QStringLiteral("link.csv"));
+    ASSERT_TRUE(QFile::link(page, link));
+    for (const QString &target : {page, link}) {
+        const TRun r = cli({QStringLiteral("export"), page, target});
+        EXPECT_EQ(r.exitCode, 2) << target.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("the page itself"))) << r.err.toStdString();
+    }
+    EXPECT_EQ(read(page), kPage);
+}
+
+TEST_F(CliDocument, ImportRefusesARowWithoutSecondColumn)
+{
+    const QString page = write(QStringLiteral("p.htm"), kPage);
+    const QString csv =
+        write(QStringLiteral("in.csv"), "a,b\r\n\"two\r\nlines\",c\r\nlonely\r\nd,e\r\n");
+    const TRun r = cli({QStringLiteral("import"), page, csv});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("row 3 (line 4) has no second column")))
+        << r.err.toStdString();
+    EXPECT_EQ(read(page), kPage);
+}
+
+// A CSV document without the UTF-8 mark keeps its UTF-8 and windows-1252 texts.
+TEST_F(CliDocument, CsvDocumentWithoutMarkKeepsItsTexts)
+{
+    const QString doc =
+        write(QStringLiteral("doc.csv"), "caf\xC3\xA9,caf\xC3\xA9\r\n\x93x\x94,y\r\n");
+    const QString same =
+        write(QStringLiteral("same.csv"), "caf\xC3\xA9,caf\xC3\xA9\r\n\x93x\x94,y\r\n");
+    const TRun r = cli({QStringLiteral("import"), doc, same});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("0 of 2 units changed\t%1\n").arg(doc));
+    EXPECT_EQ(read(doc), QByteArray("\xEF\xBB\xBF\"caf\xC3\xA9\",\"caf\xC3\xA9\"\r\n"
+                                    "\"\xE2\x80\x9Cx\xE2\x80\x9D\",\"y\"\r\n"));
+}
+
+// Exported units hold line breaks (preformatted text); the file reads back without a change.
+TEST_F(CliDocument, ExportThenImportChangesNoUnit)
+{
+    const QString page =
+        write(QStringLiteral("p.htm"), "<html><body><pre>Line one\r\n  \"quoted\" \"\" two</pre>"
+                                       "<p>Say \"\"hi\"\".</p></body></html>");
+    const QString csv = work.filePath(QStringLiteral("p.csv"));
+    ASSERT_EQ(cli({QStringLiteral("export"), page, csv}).exitCode, 0);
+    const TRun r = cli({QStringLiteral("import"), page, csv});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("0 of "))) << r.out.toStdString();
+}
+
+TEST_F(CliDocument, PipesAndDevicesAreNotRead)
+{
+    const QString fifo = work.filePath(QStringLiteral("fifo.htm"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("count"), fifo}, QStringList{QStringLiteral("units"), fifo},
+          QStringList{QStringLiteral("convert"), QStringLiteral("--from"), QStringLiteral("8859_1"),
+                      QStringLiteral("--to"), QStringLiteral("utf_8"), QStringLiteral("--out"),
+                      work.filePath(QStringLiteral("out")), fifo, QStringLiteral("/dev/zero")}}) {
+        const TRun r = cli(args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(fifo)) << r.err.toStdString();
+    }
+}
+
+TEST_F(CliDocument, CountFailsWhenAPageCannotBeRead)
+{
+    const QString good = write(QStringLiteral("a.htm"), "<p>One two.</p>");
+    const QString bad = write(QStringLiteral("b.csv"), "one column only\r\n");
+    const TRun r = cli({QStringLiteral("count"), good, bad});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, QStringLiteral("2\t%1\nerror in page\t%2\ntotal\t2\n").arg(good, bad));
+}
+
+TEST_F(CliDocument, OutputThatCannotBeWrittenFails)
+{
+    const QString page = write(QStringLiteral("p.htm"), kPage);
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("units"), page}, QStringList{QStringLiteral("count"), page},
+          QStringList{QStringLiteral("charsets")}, QStringList{QStringLiteral("help")}}) {
+        const TRun r = cli(args, QStringLiteral("/dev/full"));
+        EXPECT_EQ(r.exitCode, 1) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("cannot write the output")))
+            << r.err.toStdString();
+    }
+}
+
+TEST_F(CliDocument, DoubleDashEndsTheOptions)
+{
+    write(QStringLiteral("-p.htm"), kPage);
+    // A name that begins with "-" is given as it is, from the folder that holds it.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    const TRun r = cli({QStringLiteral("units"), QStringLiteral("--"), QStringLiteral("-p.htm")});
+    const TRun option = cli({QStringLiteral("units"), QStringLiteral("-p.htm")});
+    const TRun named =
+        cli({QStringLiteral("units"), QStringLiteral("--"), QStringLiteral("--help")});
+    QDir::setCurrent(previous);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count(u'\n'), 4);
+    EXPECT_EQ(option.exitCode, 2);
+    EXPECT_EQ(named.exitCode, 1) << "a file named --help is a file";
+    EXPECT_TRUE(named.err.contains(QStringLiteral("cannot read --help")))
+        << named.err.toStdString();
+}
+
+// A full disk during the save: success is never claimed, page, backup and status file stay.
+TEST_F(CliDocument, ImportOntoAFullDiskChangesNothing)
+{
+    const QByteArray big = "<html><head></head><body><p>" + QByteArray(6000, 'x') +
+                           ".</p>"
+                           "<p>Second.</p></body></html>";
+    const QString page = write(QStringLiteral("p.htm"), big);
+    const QString csv = editedExport(page, "\"Second.\"\r\n", "\"Zweiter.\"\r\n");
+    const TRun r = cli({QStringLiteral("import"), page, csv}, QString(), 2048);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.out.contains(QStringLiteral("changed")));
+    EXPECT_EQ(read(page), big);
+    const QDir backups(home.path() + QStringLiteral("/.local/share/Quillmarsh/transloom/Backup"));
+    EXPECT_TRUE(backups.entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A page this user may not write fails to save as a read-only page, and stays as it is.
+TEST_F(CliDocument, PageThisUserMayNotWriteIsNotSaved)
+{
+    const QString page = write(QStringLiteral("p.htm"), kPage);
+    const QString csv =
+        editedExport(page, "\"Second one.\",\"Second one.\"", "\"Second one.\",\"Zweiter.\"");
+    const bool root = ::geteuid() == 0;
+    // Root owns the page (0644); an ordinary user may read it but not write it. Without root,
+    // the page has no write bit at all.
+    QFile::setPermissions(page, root ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                           QFile::ReadOther
+                                     : QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    for (const QString &folder : {work.path(), home.path()})
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+    const TRun r = cli({QStringLiteral("import"), page, csv}, QString(), 0, root);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("read-only"))) << r.err.toStdString();
+    EXPECT_EQ(read(page), kPage);
 }
 
 } // namespace

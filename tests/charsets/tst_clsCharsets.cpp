@@ -227,7 +227,7 @@ const LookupCase kLookups[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, CatalogueLookup, ::testing::ValuesIn(kLookups),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         tltest::TRowName());
 
 struct FontCase
 {
@@ -318,14 +318,15 @@ const DecodeCase kDecodeCases[] = {
     {"NulIsAFailureInDoubleByteMode", bytes({0}), "big5", u"?"_s, 1},
     {"ShiftJisHiragana", "\x82\xA0", "shiftjis", units({0x3042}), 0},
     {"ShiftJisHalfWidthKatakana", "\xB1", "shiftjis", units({0xFF71}), 0},
-    {"ShiftJisLoneFinalLeadDropped", "a\x82", "shiftjis", u"a"_s, 0},
+    // A lead byte cut off at the end is a character lost: "?" and a failure, never nothing.
+    {"ShiftJisLoneFinalLeadIsAFailure", "a\x82", "shiftjis", u"a?"_s, 1},
     {"ShiftJisNihon", "\x93\xFA\x96\x7B", "shiftjis", units({0x65E5, 0x672C}), 0},
     {"Big5Yi", "\xA4\x40", "big5", units({0x4E00}), 0},
     {"Big5SingleByte80",
      "\x80"
      "A",
      "big5", u"?A"_s, 1},
-    {"Big5LoneFinalLeadDropped", "\xA4", "big5", QString(), 0},
+    {"Big5LoneFinalLeadIsAFailure", "\xA4", "big5", u"?"_s, 1},
     {"Big5LeadTakesAnAsciiTrail",
      "\xA4"
      "A",
@@ -347,10 +348,11 @@ const DecodeCase kDecodeCases[] = {
      "b",
      "utf_8", units({u'a', 0xFFFD, u'b'}), 0},
     {"Utf8IdIgnoresCase", "\xC3\xA9", "UTF_8", units({0xE9}), 0},
+    // A sequence cut off at the end of a text is a replacement character, not nothing.
+    {"Utf8CutOffAtTheEnd", "ij\xC3", "utf_8", units({u'i', u'j', 0xFFFD}), 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Charsets, Decode, ::testing::ValuesIn(kDecodeCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Charsets, Decode, ::testing::ValuesIn(kDecodeCases), tltest::TRowName());
 
 // UTF-8 against Qt's own decoder: well-formed text and every kind of malformed sequence.
 struct Utf8Case
@@ -363,9 +365,11 @@ class DecodeUtf8 : public ::testing::TestWithParam<Utf8Case>
 {
 };
 
+// Each text is decoded on its own: a sequence cut off at its end is malformed too.
 QString qtUtf8(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                    QStringConverter::Flag::Stateless);
     return utf8.decode(bytes);
 }
 
@@ -396,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"BeyondUnicode", "\xF4\x90\x80\x80\xF5\x80\x80\x80"},
                       Utf8Case{"InvalidBytes", "\xFE\xFF\xF8"},
                       Utf8Case{"GoodAfterBad", "\xFF\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80"}),
-    [](const auto &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST(DecodeUtf8, RandomBytesAgreeWithQt)
 {
@@ -484,6 +488,11 @@ const EncodeCase kEncodeCases[] = {
     {"LoneHighSurrogate", units({0xD83D, u'x'}), "cp1252", "?x", 1},
     {"LoneLowSurrogate", units({0xDE00}), "cp1252", "?", 1},
     {"EmojiToUtf8", units({0xD83D, 0xDE00}), "utf_8", "\xF0\x9F\x98\x80", 0},
+    // A surrogate without its partner is no character, in UTF-8 as in every charset.
+    {"LoneHighSurrogateToUtf8", units({u'a', 0xD83D, u'x'}), "utf_8", "a?x", 1},
+    {"LoneLowSurrogateToUtf8", units({0xDE00, 0xD83D}), "utf_8", "??", 2},
+    {"PairAfterLoneSurrogateToUtf8", units({0xDE00, 0xD83D, 0xDE00}), "utf_8", "?\xF0\x9F\x98\x80",
+     1},
     // ASCII wins over a table code that also decodes to it.
     {"MacRomanianPlainS", u"S"_s, "mac_romanian", "S", 0},
     {"MacRomanianHasNoCedillaS", units({0x015E}), "mac_romanian", "?", 1},
@@ -497,8 +506,7 @@ const EncodeCase kEncodeCases[] = {
     {"IdIgnoresCase", units({0x20AC}), "CP1252", "\x80", 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Charsets, Encode, ::testing::ValuesIn(kEncodeCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Charsets, Encode, ::testing::ValuesIn(kEncodeCases), tltest::TRowName());
 
 TEST(Encode, UnknownIdRaisesResourceNotFound)
 {
@@ -608,7 +616,6 @@ const RemapExCase kRemapExCases[] = {
      "&#60;&eacute;", 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Charsets, RemapEx, ::testing::ValuesIn(kRemapExCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Charsets, RemapEx, ::testing::ValuesIn(kRemapExCases), tltest::TRowName());
 
 } // namespace

@@ -178,12 +178,10 @@ TEST(EntityLists, GeneratorReproducesCommittedAndEmbeddedLists)
 
     for (const char *name : {"entities_basic", "entities_general", "entities_xtended"}) {
         const QString file = QString::fromLatin1(name);
-        QFile generated(out.path() + u'/' + file);
-        QFile committed(source + QStringLiteral("/src/charsets/data/") + file);
-        ASSERT_TRUE(generated.open(QIODevice::ReadOnly)) << name;
-        ASSERT_TRUE(committed.open(QIODevice::ReadOnly)) << name;
-        const QByteArray bytes = generated.readAll();
-        EXPECT_EQ(bytes, committed.readAll()) << name;
+        const QByteArray bytes = tltest::readFile(out.path() + u'/' + file);
+        ASSERT_NE(bytes, "<unreadable>") << name;
+        EXPECT_EQ(bytes, tltest::readFile(source + QStringLiteral("/src/charsets/data/") + file))
+            << name;
         EXPECT_EQ(bytes, tl::LoadResource(file)) << name;
     }
 }

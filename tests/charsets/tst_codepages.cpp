@@ -393,11 +393,7 @@ QStringList committedDataFiles()
     return files;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tltest::readFile;
 
 TEST(CodepageData, RegeneratesByteForByte)
 {

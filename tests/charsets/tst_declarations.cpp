@@ -1,6 +1,7 @@
 #include "googletest.h"
 
 #include "clsCharsets.h"
+#include "libPageEncodings.h"
 #include "libErrors.h"
 
 #include <QDir>
@@ -68,7 +69,7 @@ const ExtractCase kExtractCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Declarations, ExtractAttribute, ::testing::ValuesIn(kExtractCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         tltest::TRowName());
 
 struct ReplaceCase
 {
@@ -103,7 +104,7 @@ const ReplaceCase kReplaceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Declarations, ReplaceAttribute, ::testing::ValuesIn(kReplaceCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         tltest::TRowName());
 
 struct KindCase
 {
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"Html", "<!DOCTYPE html><HTML lang=en>", "html"},
                       KindCase{"Xhtml", "<xhtml>", "xhtml"},
                       KindCase{"Nothing", "plain text < html", ""}),
-    [](const auto &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 // ---------------------------------------------------------------------------------------------
 // Locating a declaration
@@ -208,7 +209,7 @@ const LocateCase kLocateCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Declarations, Locate, ::testing::ValuesIn(kLocateCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         tltest::TRowName());
 
 TEST(Locate, XmlWithoutClosingAngle)
 {
@@ -291,7 +292,7 @@ const RewriteCase kRewriteCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Declarations, Rewrite, ::testing::ValuesIn(kRewriteCases),
-                         [](const auto &row) { return std::string(row.param.name); });
+                         tltest::TRowName());
 
 // ---------------------------------------------------------------------------------------------
 // Whole-file conversion
@@ -382,6 +383,90 @@ TEST_F(ConvertFile, XmlDocumentIsNotHtml)
               QByteArray("<?xml version=\"1.0\" encoding=\"koi8-r\"?><a>&eacute;</a>\r\n"));
 }
 
+// With --use-declaration the page's own declaration decides, and the page is read as browsers
+// read it.
+TEST_F(ConvertFile, DeclaredLatin1ReadsAsWindows1252)
+{
+    const QString src = write(
+        u"page.htm"_s, "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                       "charset=iso-8859-1\"></head><body>\x93Quoted\x94 \x80 5</body></html>");
+    EXPECT_EQ(cs.ConvertFile(src, path(u"a.htm"_s), u"8859_1"_s, u"utf_8"_s, true, false), 0);
+    EXPECT_TRUE(read(path(u"a.htm"_s))
+                    .contains("<body>\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x82\xAC 5</body>"));
+    // An explicit charset stays exact: 0x93 is the control U+0093 in ISO-8859-1.
+    EXPECT_EQ(cs.ConvertFile(src, path(u"b.htm"_s), u"8859_1"_s, u"utf_8"_s, false, false), 0);
+    EXPECT_TRUE(read(path(u"b.htm"_s)).contains("<body>\xC2\x93Quoted\xC2\x94 \xC2\x80 5</body>"));
+}
+
+TEST_F(ConvertFile, Html5CharsetIsReadAndRewritten)
+{
+    const QString src =
+        write(u"page.htm"_s, "<html><head><meta charset=\"shift_jis\"><title>x</title>"
+                             "</head><body>\x93\xFA\x96\x7B</body></html>");
+    EXPECT_EQ(cs.ConvertFile(src, path(u"out.htm"_s), u"8859_1"_s, u"utf_8"_s, true, false), 0);
+    const QByteArray out = read(path(u"out.htm"_s));
+    EXPECT_TRUE(out.contains("<meta charset=\"utf-8\">")) << out.toStdString();
+    EXPECT_TRUE(out.contains("<body>\xE6\x97\xA5\xE6\x9C\xAC</body>"));
+    EXPECT_EQ(cs.ConvertFile(path(u"out.htm"_s), path(u"back.htm"_s), u"8859_1"_s, u"shiftjis"_s,
+                             true, false),
+              0);
+    EXPECT_EQ(read(path(u"back.htm"_s)),
+              QByteArray(read(src)).replace("shift_jis", "shift_jis").append("\r\n"));
+}
+
+TEST_F(ConvertFile, Utf8MarkWinsOverAStaleDeclaration)
+{
+    const QString src =
+        write(u"page.htm"_s, "\xEF\xBB\xBF<html><head><meta http-equiv=\"Content-Type\" "
+                             "content=\"text/html; charset=iso-8859-1\"></head><body>Caf\xC3\xA9"
+                             "</body></html>");
+    EXPECT_EQ(cs.ConvertFile(src, path(u"out.htm"_s), u"8859_1"_s, u"cp1252"_s, true, false), 0);
+    EXPECT_TRUE(read(path(u"out.htm"_s)).contains("<body>Caf\xE9</body>"));
+    EXPECT_TRUE(read(path(u"out.htm"_s)).contains("charset=windows-1252"));
+}
+
+TEST_F(ConvertFile, PipeOrDeviceIsAFileError)
+{
+    EXPECT_THROW(
+        cs.ConvertFile(u"/dev/zero"_s, path(u"out.htm"_s), u"8859_1"_s, u"utf_8"_s, false, false),
+        tl::TFileError);
+    EXPECT_FALSE(QFileInfo::exists(path(u"out.htm"_s)));
+}
+
+// Browsers' windows-1252: the table, and the five bytes it leaves undefined as their own value.
+TEST(Windows1252, DecodesEveryByte)
+{
+    QByteArray all;
+    for (int b = 1; b < 256; ++b)
+        all += char(b);
+    int fails = -1;
+    const QString text = tl::decodeWindows1252(all, fails);
+    EXPECT_EQ(fails, 0);
+    ASSERT_EQ(text.size(), 255);
+    EXPECT_EQ(text[0x80 - 1], QChar(0x20AC));
+    EXPECT_EQ(text[0x93 - 1], QChar(0x201C));
+    for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        EXPECT_EQ(text[b - 1], QChar(b)) << b;
+    EXPECT_EQ(text[0xE9 - 1], QChar(0xE9));
+    EXPECT_EQ(tl::decodeWindows1252(QByteArray("a\0b", 3), fails), u"a?b"_s);
+    EXPECT_EQ(fails, 1);
+}
+
+TEST(Windows1252, LabelsAndIds)
+{
+    for (const char16_t *label :
+         {u"iso-8859-1", u"Latin1", u" US-ASCII ", u"ascii", u"l1", u"windows-1252", u"x-cp1252"})
+        EXPECT_TRUE(tl::isWindows1252Label(QString::fromUtf16(label)));
+    EXPECT_FALSE(tl::isWindows1252Label(u"iso-8859-15"_s));
+    EXPECT_TRUE(tl::readsAsWindows1252(u"8859_1"_s));
+    EXPECT_TRUE(tl::readsAsWindows1252(u"cp1252"_s));
+    EXPECT_FALSE(tl::readsAsWindows1252(u"8859_15"_s));
+    EXPECT_EQ(tl::browserTableFor("caf\xE9", u"8859_1"_s), u"8859_1"_s);
+    EXPECT_EQ(tl::browserTableFor("\x93x\x94", u"8859_1"_s), u"cp1252"_s);
+    EXPECT_EQ(tl::browserTableFor("\x81", u"cp1252"_s), QString());
+    EXPECT_EQ(tl::browserTableFor("\x81", u"koi8_r"_s), u"koi8_r"_s);
+}
+
 struct LineCase
 {
     const char *name;
@@ -407,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"BlankLines", "\n\n", "\r\n\r\n"},
                       LineCase{"CrCrLf", "a\r\r\nb\r\n", "a\r\n\r\nb\r\n"},
                       LineCase{"Utf8MarkDropped", "\xEF\xBB\xBFx\n", "x\r\n"}),
-    [](const auto &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST_F(ConvertFile, Utf8SourceMarkDroppedAndNoneWritten)
 {

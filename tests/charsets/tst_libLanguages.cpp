@@ -208,11 +208,6 @@ void PrintTo(const TLookupRow &row, std::ostream *os)
     *os << row.name;
 }
 
-std::string rowName(const ::testing::TestParamInfo<TLookupRow> &row)
-{
-    return row.param.name;
-}
-
 using TLookup = QString (*)(const QString &);
 
 template <TLookup lookup>
@@ -269,7 +264,8 @@ const TLookupRow nameRows[] = {
     {"Unknown", u"xx", u""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lookups, LanguageNameFromCode, ::testing::ValuesIn(nameRows), rowName);
+INSTANTIATE_TEST_SUITE_P(Lookups, LanguageNameFromCode, ::testing::ValuesIn(nameRows),
+                         tltest::TRowName());
 
 const TLookupRow codeRows[] = {
     {"Plain", u"English", u"en"},
@@ -293,7 +289,8 @@ const TLookupRow codeRows[] = {
     {"OnlyRegion", u"(United Kingdom)", u""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lookups, LanguageCodeFromName, ::testing::ValuesIn(codeRows), rowName);
+INSTANTIATE_TEST_SUITE_P(Lookups, LanguageCodeFromName, ::testing::ValuesIn(codeRows),
+                         tltest::TRowName());
 
 const TLookupRow groupRows[] = {
     {"Russian", u"ru", u"cyrillic"},
@@ -307,7 +304,8 @@ const TLookupRow groupRows[] = {
     {"Empty", u"", u""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lookups, LanguageGroupFromCode, ::testing::ValuesIn(groupRows), rowName);
+INSTANTIATE_TEST_SUITE_P(Lookups, LanguageGroupFromCode, ::testing::ValuesIn(groupRows),
+                         tltest::TRowName());
 
 // Every language and region of the table, looked up both ways. Display names are composed from
 // the table above, not by the code under test.
@@ -394,9 +392,7 @@ const TLinesRow linesRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Resources, ReadResourceLines, ::testing::ValuesIn(linesRows),
-                         [](const ::testing::TestParamInfo<TLinesRow> &row) {
-                             return std::string(row.param.name);
-                         });
+                         tltest::TRowName());
 
 TEST(ReadResourceLinesCodePage, TheGivenCodePageDecodesInvalidLines)
 {

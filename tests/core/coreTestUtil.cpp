@@ -1,5 +1,6 @@
 #include "coreTestUtil.h"
 
+#include "clsTransDoc.h"
 #include "clsWebText.h"
 
 #include <QFile>
@@ -9,21 +10,21 @@
 
 namespace coretest {
 
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+QByteArray welcomePage(const QByteArray &moreBody)
 {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-    return path;
+    return "<html>\r\n<head>\r\n<title>Welcome</title>\r\n</head>\r\n<body>\r\n"
+           "<p>First sentence. Second sentence.</p>\r\n" +
+           moreBody + "</body>\r\n</html>\r\n";
 }
 
-QByteArray readFile(const QString &path)
+int unitWithSource(tl::TTransDoc &doc, const QString &source)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
+    for (int i = 0; i < doc.SegCount(); ++i) {
+        if (doc.DisplaySrcText(i) == source)
+            return i;
+    }
+    ADD_FAILURE() << "no unit " << source.toStdString();
+    return -1;
 }
 
 QList<TPiece> piecesOf(const tl::tWebText &web)
@@ -37,7 +38,7 @@ QList<TPiece> piecesOf(const tl::tWebText &web)
 QList<TPiece> piecesOf(const QByteArray &page, bool shortPhrases)
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("page.htm"), page);
+    const QString path = writeFile(dir.filePath(QStringLiteral("page.htm")), page);
     tl::tWebText web;
     web.LoadFromFile(path, shortPhrases);
     EXPECT_FALSE(web.bErr) << web.sErr.toStdString();

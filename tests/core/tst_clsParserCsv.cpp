@@ -7,17 +7,15 @@
 
 namespace {
 
+// Table rows print as their names.
+using tltest::PrintTo;
+
 struct LineCase
 {
     const char *name;
     QByteArray line;
     QList<QByteArray> fields;
 };
-
-void PrintTo(const LineCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class CsvLines : public ::testing::TestWithParam<LineCase>
 {
@@ -27,31 +25,34 @@ TEST_P(CsvLines, ReadsFieldsOfOneRow)
 {
     QTemporaryDir dir;
     tl::TParserCsv csv;
-    csv.LoadFromFile(coretest::writeFile(dir, QStringLiteral("l.csv"), GetParam().line + "\r\n"));
+    csv.LoadFromFile(
+        tltest::writeFile(dir.filePath(QStringLiteral("l.csv")), GetParam().line + "\r\n"));
     ASSERT_EQ(csv.iRowCount, 1);
     ASSERT_EQ(csv.iColCount, GetParam().fields.size());
     for (int c = 0; c < csv.iColCount; ++c)
         EXPECT_EQ(csv.ReadItem(c, 0), GetParam().fields[c]) << "column " << c;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CsvLines,
-    ::testing::Values(
-        LineCase{"plain", "Hello,Hallo", {"Hello", "Hallo"}},
-        LineCase{
-            "quoted_commas", "\"Hello, world\",\"Hallo, Welt\"", {"Hello, world", "Hallo, Welt"}},
-        LineCase{"doubled_quotes", "\"He said \"\"hi\"\"\",x", {"He said \"hi\"", "x"}},
-        LineCase{"third_column", "a,b,c", {"a", "b", "c"}},
-        LineCase{"not_trimmed", "a, b", {"a", " b"}},
-        LineCase{"empty_middle", "a,,c", {"a", "", "c"}}, LineCase{"empty_last", "a,", {"a", ""}}),
-    [](const ::testing::TestParamInfo<LineCase> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, CsvLines,
+                         ::testing::Values(LineCase{"plain", "Hello,Hallo", {"Hello", "Hallo"}},
+                                           LineCase{"quoted_commas",
+                                                    "\"Hello, world\",\"Hallo, Welt\"",
+                                                    {"Hello, world", "Hallo, Welt"}},
+                                           LineCase{"doubled_quotes",
+                                                    "\"He said \"\"hi\"\"\",x",
+                                                    {"He said \"hi\"", "x"}},
+                                           LineCase{"third_column", "a,b,c", {"a", "b", "c"}},
+                                           LineCase{"not_trimmed", "a, b", {"a", " b"}},
+                                           LineCase{"empty_middle", "a,,c", {"a", "", "c"}},
+                                           LineCase{"empty_last", "a,", {"a", ""}}),
+                         tltest::TRowName());
 
 TEST(ParserCsv, EveryColumnKeepsOneEntryPerRow)
 {
     QTemporaryDir dir;
     tl::TParserCsv csv;
-    csv.LoadFromFile(coretest::writeFile(dir, QStringLiteral("e.csv"),
-                                         "one,\r\n\r\ntwo,zwei,2\nthree,,drei\rfour,vier\r\n"));
+    csv.LoadFromFile(tltest::writeFile(dir.filePath(QStringLiteral("e.csv")),
+                                       "one,\r\n\r\ntwo,zwei,2\nthree,,drei\rfour,vier\r\n"));
     ASSERT_EQ(csv.iRowCount, 4);
     ASSERT_EQ(csv.iColCount, 3);
     for (const auto &column : std::as_const(csv.items))
@@ -69,15 +70,15 @@ TEST(ParserCsv, EveryColumnKeepsOneEntryPerRow)
 TEST(ParserCsv, WritesEveryFieldQuotedWithTheMark)
 {
     QTemporaryDir dir;
-    const QString path = coretest::writeFile(dir, QStringLiteral("w.csv"),
-                                             "\xEF\xBB\xBF\"Hello, world\",\"Hallo, Welt\"\n");
+    const QString path = tltest::writeFile(dir.filePath(QStringLiteral("w.csv")),
+                                           "\xEF\xBB\xBF\"Hello, world\",\"Hallo, Welt\"\n");
     tl::TParserCsv csv;
     csv.LoadFromFile(path);
     EXPECT_TRUE(csv.bHasUtf8Marker);
     csv.WriteItem(1, 0, "Say \"hi\"");
     csv.WriteItem(1, 5, "ignored");
     ASSERT_TRUE(csv.SaveToFile(path));
-    EXPECT_EQ(coretest::readFile(path),
+    EXPECT_EQ(tltest::readFile(path),
               QByteArray("\xEF\xBB\xBF\"Hello, world\",\"Say \"\"hi\"\"\"\r\n"));
 }
 

@@ -70,7 +70,11 @@ TEST_P(FileTypes, ByExtension)
 INSTANTIATE_TEST_SUITE_P(Table, FileTypes,
                          ::testing::Values(TypeCase{"INDEX.HTM", true}, TypeCase{"a.php5", true},
                                            TypeCase{"a.txt", false}, TypeCase{"README", false},
-                                           TypeCase{"a.ph", true}, TypeCase{"a.h", true},
+                                           // The exact extension decides, not a part of it.
+                                           TypeCase{"a.ph", false}, TypeCase{"a.h", false},
+                                           TypeCase{"x.p", false}, TypeCase{"x.a", false},
+                                           TypeCase{"x.cs", false}, TypeCase{"x.htmx", false},
+                                           TypeCase{"x.", false}, TypeCase{"a.tar.Aspx", true},
                                            TypeCase{"dir.htm/file", false},
                                            TypeCase{"/x/y.HHK", true}, TypeCase{"t.csv", true}));
 
@@ -114,7 +118,8 @@ class LoadedCsv : public ::testing::Test
 protected:
     void SetUp() override
     {
-        path = coretest::writeFile(dir, QStringLiteral("doc.csv"), "Cafe,Cafe\r\nTwo,Zwei\r\n");
+        path =
+            tltest::writeFile(dir.filePath(QStringLiteral("doc.csv")), "Cafe,Cafe\r\nTwo,Zwei\r\n");
         doc.LoadFromFile(path);
     }
     QTemporaryDir dir;

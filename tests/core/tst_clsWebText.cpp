@@ -9,6 +9,9 @@ using coretest::TPiece;
 
 namespace {
 
+// Table rows print as their names.
+using tltest::PrintTo;
+
 QString E() // an empty type
 {
     return QString();
@@ -26,11 +29,6 @@ struct PieceCase
     bool shortPhrases;
     QList<TPiece> pieces;
 };
-
-void PrintTo(const PieceCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class WebTextPieces : public ::testing::TestWithParam<PieceCase>
 {
@@ -159,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"b(); ?>", ty("text-2")},
                                  {" ", ty("code-inline-1nonstrict")},
                                  {"", E()}}}),
-    [](const ::testing::TestParamInfo<PieceCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST(WebText, EmptyOrBlankPageHasNoPieces)
 {
@@ -177,8 +175,8 @@ TEST(WebText, ByteOrderMarkBelongsToNoPiece)
 TEST(WebText, BlockWithoutEndMarkerKeepsItsBracketAndTheRestIsExtracted)
 {
     QTemporaryDir dir;
-    const QString path = coretest::writeFile(dir, QStringLiteral("p.htm"),
-                                             "<p>Before</p><!-- open <p>After all.</p>");
+    const QString path = tltest::writeFile(dir.filePath(QStringLiteral("p.htm")),
+                                           "<p>Before</p><!-- open <p>After all.</p>");
     tl::tWebText web;
     web.LoadFromFile(path, false);
     ASSERT_FALSE(web.bErr);
@@ -216,7 +214,7 @@ TEST(WebText, FaultyTagFailsWhenNotAsking)
     QTemporaryDir dir;
     tl::tWebText web;
     web.bAskOnErr = false;
-    web.LoadFromFile(coretest::writeFile(dir, QStringLiteral("f.htm"), kFaultyPage), false);
+    web.LoadFromFile(tltest::writeFile(dir.filePath(QStringLiteral("f.htm")), kFaultyPage), false);
     EXPECT_TRUE(web.bErr);
     EXPECT_EQ(web.sErr, QStringLiteral("Web page contains HTML errors"));
 }
@@ -227,7 +225,7 @@ TEST(WebText, FaultyTagCancelStopsWithoutMessage)
     RecordingHandler handler(false);
     tl::tWebText web;
     web.vErrorHandler = &handler;
-    web.LoadFromFile(coretest::writeFile(dir, QStringLiteral("f.htm"), kFaultyPage), false);
+    web.LoadFromFile(tltest::writeFile(dir.filePath(QStringLiteral("f.htm")), kFaultyPage), false);
     EXPECT_TRUE(web.bErr);
     EXPECT_TRUE(web.sErr.isEmpty());
     ASSERT_EQ(handler.reports.size(), 1);
@@ -245,7 +243,7 @@ TEST(WebText, FaultyTagContinueKeepsEveryCharacterAndAsksOnce)
     RecordingHandler handler(true);
     tl::tWebText web;
     web.vErrorHandler = &handler;
-    web.LoadFromFile(coretest::writeFile(dir, QStringLiteral("f.htm"), kFaultyPage), false);
+    web.LoadFromFile(tltest::writeFile(dir.filePath(QStringLiteral("f.htm")), kFaultyPage), false);
     ASSERT_FALSE(web.bErr);
     EXPECT_EQ(handler.reports.size(), 1);
     QByteArray joined;
@@ -260,8 +258,8 @@ TEST(WebText, MarkupInsideValueKeepsWholeTagUntranslatable)
     RecordingHandler handler(true);
     tl::tWebText web;
     web.vErrorHandler = &handler;
-    web.LoadFromFile(coretest::writeFile(dir, QStringLiteral("v.htm"),
-                                         "<img alt=\"a <b> c\" src=x.png><p>Text</p>"),
+    web.LoadFromFile(tltest::writeFile(dir.filePath(QStringLiteral("v.htm")),
+                                       "<img alt=\"a <b> c\" src=x.png><p>Text</p>"),
                      false);
     ASSERT_FALSE(web.bErr);
     ASSERT_EQ(handler.reports.size(), 1);
@@ -277,9 +275,9 @@ TEST(WebText, SourceIdCommentIsRecognised)
     QTemporaryDir dir;
     tl::tWebText web;
     web.LoadFromFile(
-        coretest::writeFile(dir, QStringLiteral("s.htm"),
-                            "<html><head>\r\n<!--Translated using transloom 1.0 [SourceID:"
-                            "page~abcdefghij.htm] //-->\r\n</head><body>x</body></html>"),
+        tltest::writeFile(dir.filePath(QStringLiteral("s.htm")),
+                          "<html><head>\r\n<!--Translated using transloom 1.0 [SourceID:"
+                          "page~abcdefghij.htm] //-->\r\n</head><body>x</body></html>"),
         false);
     EXPECT_TRUE(web.bHasSourceId);
     EXPECT_EQ(web.sSourceId, QStringLiteral("page~abcdefghij.htm"));
@@ -294,11 +292,6 @@ struct EncodingCase
     QString textEncoding;
 };
 
-void PrintTo(const EncodingCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class WebTextEncoding : public ::testing::TestWithParam<EncodingCase>
 {
 };
@@ -308,7 +301,7 @@ TEST_P(WebTextEncoding, ReadsThePageInTheRightCharset)
     const EncodingCase &c = GetParam();
     QTemporaryDir dir;
     tl::tWebText web;
-    web.LoadFromFile(coretest::writeFile(dir, QStringLiteral("e.htm"), c.page), false);
+    web.LoadFromFile(tltest::writeFile(dir.filePath(QStringLiteral("e.htm")), c.page), false);
     ASSERT_FALSE(web.bErr);
     EXPECT_EQ(web.sSourceEncoding, c.sourceEncoding);
     EXPECT_EQ(web.bHasLanguageId, c.declared);
@@ -342,12 +335,26 @@ INSTANTIATE_TEST_SUITE_P(
                      ty("8859_1")},
         EncodingCase{"latin1_bytes_without_declaration", "<p>na\xEFve</p>", ty("8859_1"), false,
                      ty("8859_1")},
+        // Latin 1 is read as browsers read it: bytes 0x80-0x9F as windows-1252.
+        EncodingCase{"latin1_with_windows_1252_bytes", "<p>\x93na\xEFve\x94</p>", ty("8859_1"),
+                     false, ty("cp1252")},
+        EncodingCase{"declared_latin1_with_windows_1252_bytes",
+                     kMetaHead + "iso-8859-1\"></head><p>\x80</p>", ty("8859_1"), true,
+                     ty("cp1252")},
+        EncodingCase{"us_ascii_label_is_windows_1252", kMetaHead + "us-ascii\"></head><p>\x96</p>",
+                     ty("cp1252"), true, ty("cp1252")},
+        // A byte that windows-1252 leaves undefined: no table reads it, the page is decoded.
+        EncodingCase{"undefined_windows_1252_byte", kMetaHead + "windows-1252\"></head><p>\x81</p>",
+                     ty("cp1252"), true, ty("utf_8")},
+        EncodingCase{"byte_order_mark_beats_stale_declaration",
+                     "\xEF\xBB\xBF" + kMetaHead + "iso-8859-1\"></head><p>\xC3\xA9</p>",
+                     ty("utf_8"), true, ty("utf_8")},
         EncodingCase{"uncatalogued_name_with_utf8_bytes",
                      kMetaHead + "utf8\"></head><p>\xC3\xA9</p>", ty("utf_8"), false, ty("utf_8")},
         EncodingCase{"euc_jp_is_decoded_on_reading", kMetaHead + "EUC-JP\"></head>", ty("shiftjis"),
                      true, ty("utf_8")},
         EncodingCase{"windows_1255_is_decoded_on_reading", kMetaHead + "windows-1255\"></head>",
                      ty("8859_8"), true, ty("utf_8")}),
-    [](const ::testing::TestParamInfo<EncodingCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 } // namespace

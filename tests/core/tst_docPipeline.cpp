@@ -12,27 +12,18 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-using coretest::readFile;
-using coretest::writeFile;
+using coretest::unitWithSource;
 using tl::TTransDoc;
+using tltest::readFile;
+using tltest::writeFile;
 
 namespace {
 
-const QByteArray kPage = "<html>\r\n<head>\r\n<title>Welcome</title>\r\n</head>\r\n<body>\r\n"
-                         "<p>First sentence. Second sentence.</p>\r\n"
-                         "<p>Click <a href=\"x.htm\">here</a> now.</p>\r\n"
-                         "<img src=\"logo.png\" alt=\"Company logo\">\r\n"
-                         "</body>\r\n</html>\r\n";
+// Table rows print as their names.
+using tltest::PrintTo;
 
-int unitWithSource(TTransDoc &doc, const QString &source)
-{
-    for (int i = 0; i < doc.SegCount(); ++i) {
-        if (doc.DisplaySrcText(i) == source)
-            return i;
-    }
-    ADD_FAILURE() << "no unit " << source.toStdString();
-    return -1;
-}
+const QByteArray kPage = coretest::welcomePage("<p>Click <a href=\"x.htm\">here</a> now.</p>\r\n"
+                                               "<img src=\"logo.png\" alt=\"Company logo\">\r\n");
 
 QByteArray statusFile(const TTransDoc &doc)
 {
@@ -45,7 +36,7 @@ protected:
     QString page(const QString &name = QStringLiteral("welcome-to-our-site.htm"),
                  const QByteArray &bytes = kPage)
     {
-        return writeFile(dir, name, bytes);
+        return writeFile(dir.filePath(name), bytes);
     }
     QTemporaryDir dir;
 };
@@ -130,9 +121,8 @@ TEST_F(Pipeline, ShortStatusFileRestoresOnlyTheUnitsItHolds)
         ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
         QByteArray status = statusFile(doc);
         const QList<QByteArray> lines = status.split('\n');
-        QFile f(doc.sBackupFileName + QStringLiteral(".bak"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(lines[0] + '\n' + lines[1] + '\n' + lines[2] + '\n');
+        tltest::writeFile(doc.sBackupFileName + QStringLiteral(".bak"),
+                          lines[0] + '\n' + lines[1] + '\n' + lines[2] + '\n');
     }
     TTransDoc doc;
     doc.LoadFromFile(path);
@@ -268,6 +258,28 @@ TEST_F(Pipeline, ApostropheInSingleQuotedValueKeepsTheTagClosed)
     EXPECT_EQ(again.DisplayTgtText(0), QStringLiteral("l'\u00E9t\u00E9"));
 }
 
+// A text value of an input element is running text for the segmenter, but still an attribute
+// value: an apostrophe typed into it must not end the single-quoted value.
+TEST_F(Pipeline, ApostropheInPlainTextValueKeepsTheTagClosed)
+{
+    const QString path =
+        page(QStringLiteral("v.htm"), "<html><body><form><input type=\"text\" value='Name'></form>"
+                                      "</body></html>");
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    const int unit = unitWithSource(doc, QStringLiteral("Name"));
+    ASSERT_GE(unit, 0);
+    doc.EditTgtText(unit, QStringLiteral("Nom d'usager"));
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    EXPECT_TRUE(readFile(path).contains("value='Nom d&#39;usager'"))
+        << readFile(path).toStdString();
+    TTransDoc again;
+    again.bSilent = true;
+    ASSERT_NO_THROW(again.LoadFromFile(path)) << "the saved page must open again";
+    EXPECT_EQ(again.DisplayTgtText(unitWithSource(again, QStringLiteral("Name"))),
+              QStringLiteral("Nom d'usager"));
+}
+
 TEST_F(Pipeline, SourceIdNamingAnotherFolderIsReplaced)
 {
     QDir(dir.path()).mkpath(QStringLiteral("pages"));
@@ -322,9 +334,13 @@ TEST_F(Pipeline, XmlDeclarationIsRewrittenSoTheSavedPageReadsBack)
     doc.LoadFromFile(path);
     ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
     EXPECT_TRUE(readFile(path).contains("encoding=\"utf-8\""));
+    // Reopened, the document takes its units from the backup and the status file; the saved
+    // page itself must read as UTF-8.
+    tl::tWebText saved;
+    saved.LoadFromFile(path, false);
+    EXPECT_EQ(saved.sSourceEncoding, QStringLiteral("utf_8"));
     TTransDoc again;
     again.LoadFromFile(path);
-    EXPECT_EQ(again.webText()->sSourceEncoding, QStringLiteral("utf_8"));
     EXPECT_EQ(again.DisplayTgtText(unitWithSource(again, QStringLiteral("D\u00E9j\u00E0 vu."))),
               QStringLiteral("D\u00E9j\u00E0 vu."));
 }
@@ -338,11 +354,6 @@ struct DeclaredCase
     QByteArray bytes;
 };
 
-void PrintTo(const DeclaredCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class DeclaredEncoding : public ::testing::TestWithParam<DeclaredCase>
 {
 };
@@ -355,14 +366,14 @@ TEST_P(DeclaredEncoding, PageIsReadWithoutLosingCharacters)
                                         "content=\"text/html; charset=") +
                              c.webId + "\"></head><body><p>" + body + "</p></body></html>";
     QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("d.htm"), bytes);
+    const QString path = writeFile(dir.filePath(QStringLiteral("d.htm")), bytes);
     TTransDoc doc;
     doc.LoadFromFile(path);
     ASSERT_EQ(doc.SegCount(), 1);
     EXPECT_EQ(doc.DisplaySrcText(0), c.text);
     ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
     EXPECT_TRUE(QString::fromUtf8(coretest::collapseWhitespace(readFile(path))).contains(c.text));
-    EXPECT_EQ(readFile(doc.sBackupFileName), tl::NormaliseLineBreaks(bytes));
+    EXPECT_EQ(readFile(doc.sBackupFileName), tl::normaliseLineBreaks(bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -395,7 +406,93 @@ INSTANTIATE_TEST_SUITE_P(
                                    {}},
                       DeclaredCase{"hz", "hz-gb-2312", "", QStringLiteral("\u4E2D\u6587 ok"),
                                    QByteArray("~{VPND~} ok")}),
-    [](const ::testing::TestParamInfo<DeclaredCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
+
+// Pages in Latin 1 or windows-1252 are read as browsers read them: bytes 0x80-0x9F are the
+// typographic characters of windows-1252, and survive the save.
+struct TWesternRow
+{
+    const char *name;
+    QByteArray head;
+    QByteArray body;
+    QString text;
+};
+
+class WesternPages : public ::testing::TestWithParam<TWesternRow>
+{
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_P(WesternPages, ReadLikeBrowsersAndKeepTheirCharacters)
+{
+    const TWesternRow &row = GetParam();
+    const QString path =
+        writeFile(dir.filePath(QStringLiteral("w.htm")),
+                  "<html><head>" + row.head + "</head><body><p>" + row.body + "</p></body></html>");
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    ASSERT_EQ(doc.SegCount(), 1);
+    EXPECT_EQ(doc.DisplaySrcText(0), row.text);
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    EXPECT_TRUE(QString::fromUtf8(coretest::collapseWhitespace(readFile(path))).contains(row.text))
+        << readFile(path).toStdString();
+}
+
+const QByteArray kDeclare = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=";
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, WesternPages,
+    ::testing::Values(
+        TWesternRow{"DeclaredLatin1", kDeclare + "iso-8859-1\">", "\x93Quoted\x94 \x80 5",
+                    QStringLiteral("\u201CQuoted\u201D \u20AC 5")},
+        TWesternRow{"DeclaredLatin1Alias", kDeclare + "latin1\">", "\x85\xE9",
+                    QStringLiteral("\u2026\u00E9")},
+        TWesternRow{"DeclaredUsAscii", kDeclare + "us-ascii\">", "\x96 ok",
+                    QStringLiteral("\u2013 ok")},
+        TWesternRow{"Html5Latin1", "<meta charset=\"ISO-8859-1\">", "\x93x\x94",
+                    QStringLiteral("\u201Cx\u201D")},
+        TWesternRow{"ByDefault", "", "\x93Quoted\x94 \x80 5",
+                    QStringLiteral("\u201CQuoted\u201D \u20AC 5")},
+        // The five bytes that windows-1252 leaves undefined stay, as the controls they name.
+        TWesternRow{"UndefinedBytesKept", kDeclare + "windows-1252\">", "a\x81\x8D\x8F\x90\x9D\x80",
+                    QStringLiteral("a\u0081\u008D\u008F\u0090\u009D\u20AC")}),
+    tltest::TRowName());
+
+// The byte-order mark goes before the whole page, not into the body.
+TEST(WesternPagesMark, ByteOrderMarkBeforeStaleDeclaration)
+{
+    QTemporaryDir dir;
+    const QString path =
+        writeFile(dir.filePath(QStringLiteral("b.htm")),
+                  "\xEF\xBB\xBF<html><head>" + kDeclare +
+                      "iso-8859-1\"></head><body><p>Caf\xC3\xA9</p></body></html>");
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    ASSERT_EQ(doc.SegCount(), 1);
+    EXPECT_EQ(doc.DisplaySrcText(0), QStringLiteral("Caf\u00E9"));
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    const QByteArray saved = readFile(path);
+    EXPECT_TRUE(saved.contains("Caf\xC3\xA9</p>"));
+    EXPECT_FALSE(saved.contains("\xC3\x83\xC2\xA9"));
+    EXPECT_TRUE(saved.contains("charset=utf-8"));
+}
+
+// A sequence cut off at the end of a text is a replacement character, not nothing.
+TEST(IncompleteUtf8, SavedPageKeepsAMark)
+{
+    QTemporaryDir dir;
+    const QString path =
+        writeFile(dir.filePath(QStringLiteral("u.htm")), "<html><head>" + kDeclare +
+                                                             "utf-8\"></head><body><p>ij\xC3</p>"
+                                                             "</body></html>");
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    ASSERT_EQ(doc.SegCount(), 1);
+    EXPECT_EQ(doc.DisplaySrcText(0), QStringLiteral("ij\uFFFD"));
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    EXPECT_TRUE(readFile(path).contains("ij\xEF\xBF\xBD</p>"));
+}
 
 class CsvDocument : public ::testing::Test
 {
@@ -405,7 +502,7 @@ protected:
 
 TEST_F(CsvDocument, HasNoBackupAndNoStatusFile)
 {
-    const QString path = writeFile(dir, QStringLiteral("a.csv"), "Hello,Hallo\r\n");
+    const QString path = writeFile(dir.filePath(QStringLiteral("a.csv")), "Hello,Hallo\r\n");
     TTransDoc doc;
     doc.LoadFromFile(path);
     doc.EditTgtText(0, QStringLiteral("Servus"));
@@ -416,7 +513,7 @@ TEST_F(CsvDocument, HasNoBackupAndNoStatusFile)
 
 TEST_F(CsvDocument, OneColumnFails)
 {
-    const QString path = writeFile(dir, QStringLiteral("a.csv"), "Hello\r\n");
+    const QString path = writeFile(dir.filePath(QStringLiteral("a.csv")), "Hello\r\n");
     TTransDoc doc;
     try {
         doc.LoadFromFile(path);
@@ -428,7 +525,8 @@ TEST_F(CsvDocument, OneColumnFails)
 
 TEST_F(CsvDocument, StatusFollowsWhetherTargetDiffers)
 {
-    const QString path = writeFile(dir, QStringLiteral("a.csv"), "Source,Target\r\nSame,Same\r\n");
+    const QString path =
+        writeFile(dir.filePath(QStringLiteral("a.csv")), "Source,Target\r\nSame,Same\r\n");
     TTransDoc doc;
     doc.LoadFromFile(path);
     ASSERT_EQ(doc.SegCount(), 2);
@@ -436,9 +534,58 @@ TEST_F(CsvDocument, StatusFollowsWhetherTargetDiffers)
     EXPECT_EQ(doc.ReadSegStatus(1), tl::statUntranslated);
 }
 
+// Without the UTF-8 mark a cell of valid UTF-8 is UTF-8, any other cell is in the default
+// charset, Latin 1 read as windows-1252; an unedited save changes no text.
+TEST_F(CsvDocument, CellsWithoutTheMarkAreReadByOneRule)
+{
+    const QString path = writeFile(dir.filePath(QStringLiteral("a.csv")),
+                                   "caf\xC3\xA9,caf\xC3\xA9\r\n\x93quoted\x94,\x84unten\x93\r\n");
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    ASSERT_EQ(doc.SegCount(), 2);
+    EXPECT_EQ(doc.DisplaySrcText(0), QStringLiteral("caf\u00E9"));
+    EXPECT_EQ(doc.ReadSegStatus(0), tl::statUntranslated);
+    EXPECT_EQ(doc.DisplaySrcText(1), QStringLiteral("\u201Cquoted\u201D"));
+    EXPECT_EQ(doc.DisplayTgtText(1), QStringLiteral("\u201Eunten\u201C"));
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    EXPECT_EQ(
+        readFile(path),
+        QByteArray("\xEF\xBB\xBF\"caf\xC3\xA9\",\"caf\xC3\xA9\"\r\n"
+                   "\"\xE2\x80\x9Cquoted\xE2\x80\x9D\",\"\xE2\x80\x9Eunten\xE2\x80\x9C\"\r\n"));
+}
+
+// Quoted fields may hold line breaks and quote runs; a file the program wrote reads back alike.
+TEST_F(CsvDocument, QuotedLineBreaksAndQuoteRunsRoundTrip)
+{
+    const QByteArray content = "\xEF\xBB\xBF\"one\r\ntwo\",\"eins\r\nzwei\"\r\n"
+                               "\"Set x = \"\"\"\" here\",\"x = \"\"\"\"\"\r\n";
+    const QString path = writeFile(dir.filePath(QStringLiteral("q.csv")), content);
+    TTransDoc doc;
+    doc.LoadFromFile(path);
+    ASSERT_EQ(doc.SegCount(), 2);
+    EXPECT_EQ(doc.DisplaySrcText(0), QStringLiteral("one\r\ntwo"));
+    EXPECT_EQ(doc.DisplaySrcText(1), QStringLiteral("Set x = \"\" here"));
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    EXPECT_EQ(readFile(path), content);
+}
+
+TEST_F(CsvDocument, RowWithoutSecondColumnIsRefusedWithItsLine)
+{
+    const QString path =
+        writeFile(dir.filePath(QStringLiteral("a.csv")), "a,b\r\n\"two\r\nlines\",c\r\nlonely\r\n");
+    TTransDoc doc;
+    try {
+        doc.LoadFromFile(path);
+        FAIL() << "expected an error";
+    } catch (const tl::TError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("CSV file error : chosen separator is missing on "
+                                              "line 4\n\nLine reads: lonely"));
+    }
+}
+
 TEST_F(CsvDocument, SavedWithMarkHoldsOnlyUtf8)
 {
-    const QString path = writeFile(dir, QStringLiteral("a.csv"),
+    const QString path = writeFile(dir.filePath(QStringLiteral("a.csv")),
                                    "Caf\xE9,Caf\xE9,x\xE9\r\nTea,,Tee\r\n\"a, b\",c\r\n");
     TTransDoc doc;
     doc.sDefaultEncoding = QStringLiteral("cp1252");

@@ -2,9 +2,13 @@
 
 #include "clsCharsets.h"
 #include "clsTransDoc.h"
+#include "libPieceKinds.h"
 #include "libSentences.h"
 
 namespace {
+
+// Table rows print as their names.
+using tltest::PrintTo;
 
 using tl::TSeg;
 
@@ -40,11 +44,6 @@ struct SegmentCase
     QStringList types;
     QList<Unit> units;
 };
-
-void PrintTo(const SegmentCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class Segmentation : public ::testing::TestWithParam<SegmentCase>
 {
@@ -107,7 +106,54 @@ INSTANTIATE_TEST_SUITE_P(
                     {"A", "&nbsp;", "B"},
                     types({"text-1", "nbsp-1", "text-2"}),
                     {{"A", "[0]", tl::ttPlainText}, {"B", "[2]", tl::ttPlainText}}}),
-    [](const ::testing::TestParamInfo<SegmentCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
+
+// Every piece type the scanner builds, with the segment kind and grid label it stands for.
+struct TPieceTypeRow
+{
+    const char *type;
+    tl::TSegType kind;
+    const char *label;
+};
+
+void PrintTo(const TPieceTypeRow &row, std::ostream *os)
+{
+    *os << '"' << row.type << '"';
+}
+
+class PieceTypes : public ::testing::TestWithParam<TPieceTypeRow>
+{
+};
+
+TEST_P(PieceTypes, MeanTheirSegmentKind)
+{
+    const QString type = QString::fromLatin1(GetParam().type);
+    EXPECT_EQ(tl::SegTypeOfPiece(type), GetParam().kind);
+    EXPECT_EQ(tl::TPieceKind(type).label(), QString::fromLatin1(GetParam().label));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scanner, PieceTypes,
+    ::testing::Values(TPieceTypeRow{"text-1", tl::ttPlainText, "text"},
+                      TPieceTypeRow{"text-2", tl::ttPlainText, "text"},
+                      TPieceTypeRow{"tag-text", tl::ttPlainText, "text"},
+                      TPieceTypeRow{"tag-img", tl::ttTagText, "img"},
+                      TPieceTypeRow{"tag-keywords", tl::ttTagText, "keywords"},
+                      TPieceTypeRow{"tag-content-type", tl::ttCode, "content-type"},
+                      TPieceTypeRow{"tag-html", tl::ttCode, "html"},
+                      TPieceTypeRow{"code-inline-3", tl::ttCodeInline, "-inline-3"},
+                      TPieceTypeRow{"code-inline-1nonstrict", tl::ttCodeInline, "-inline-1nonstr"},
+                      TPieceTypeRow{"code-3", tl::ttCode, "-3"},
+                      TPieceTypeRow{"nbsp-1", tl::ttCode, "-1"},
+                      TPieceTypeRow{"script", tl::ttCode, "pt"}, TPieceTypeRow{"", tl::ttCode, ""}),
+    [](const ::testing::TestParamInfo<TPieceTypeRow> &row) {
+        std::string name = *row.param.type ? row.param.type : "untyped";
+        for (char &c : name) {
+            if (!isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        }
+        return name;
+    });
 
 TEST(Segmentation, SeparatorBetweenSentencesIsNotAUnit)
 {
@@ -195,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         LegacyEndCase{"cp1252_upper_S_caron", "cp1252", "\x8A", true},
         LegacyEndCase{"latin1_lower_e_acute", "8859_1", "\xE9", false},
         LegacyEndCase{"latin1_upper_E_acute", "8859_1", "\xC9", true}),
-    [](const ::testing::TestParamInfo<LegacyEndCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 // The characters before the mark are counted as characters, so that a UTF-8 page, where they
 // take several bytes, is cut where its single-byte form is.
@@ -240,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
         // "«." at the start of a part: one character before the mark is too few.
         MarkPlaceCase{"guillemet_alone", "mac_roman", "\xC7.", 2, false},
         MarkPlaceCase{"word_and_guillemet", "mac_roman", "ab\xC7.", 4, true}),
-    [](const ::testing::TestParamInfo<MarkPlaceCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST(Segmentation, LegacyPageAndItsUtf8FormGiveTheSameUnits)
 {

@@ -38,14 +38,6 @@ QString helpDir()
     return sourceDir() + u"/help"_s;
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
 // A gtest parameter name from a file name: letters and digits, the rest as underscores.
 std::string testName(const QString &fileName)
 {
@@ -110,7 +102,7 @@ protected:
         ASSERT_NO_THROW(bLoaded = doc.LoadFromFile(path));
     }
 
-    QString pageText() const { return QString::fromLatin1(readBytes(path)); }
+    QString pageText() const { return QString::fromLatin1(tltest::readFile(path)); }
 
     tl::TTransDoc doc;
     QString path;
@@ -156,7 +148,7 @@ TEST_P(ExamplePage, PicturesAndLocalLinksExist)
         const QString target = ref.sFile.isEmpty() ? path : dir.filePath(ref.sFile);
         EXPECT_TRUE(QFileInfo(target).isFile()) << m.captured(0).toStdString();
         if (!ref.sFragment.isEmpty()) {
-            const QString anchor = QString::fromLatin1(readBytes(target));
+            const QString anchor = QString::fromLatin1(tltest::readFile(target));
             EXPECT_TRUE(anchor.contains(u"name=\""_s + ref.sFragment + u'"') ||
                         anchor.contains(u"id=\""_s + ref.sFragment + u'"'))
                 << m.captured(0).toStdString();
@@ -201,7 +193,8 @@ TEST(ExamplePages, ShowTheMarkupATranslatorMeets)
 {
     QString all;
     for (const char *file : {"example1.htm", "example2.htm", "unicode utf8.htm"})
-        all += QString::fromLatin1(readBytes(examplesDir() + u'/' + QString::fromUtf8(file)));
+        all +=
+            QString::fromLatin1(tltest::readFile(examplesDir() + u'/' + QString::fromUtf8(file)));
     for (const QString &markup : {u"&eacute;"_s, u"&nbsp;"_s, u"&copy;"_s, u"&#8364;"_s, u"<pre>"_s,
                                   u"<form"_s, u"<code>"_s, u"<em>"_s, u"<b>"_s, u"type=\"text\""_s,
                                   u"<meta name=\"keywords\""_s, u"<meta name=\"description\""_s})
@@ -212,11 +205,12 @@ TEST(ExamplePages, EveryPictureIsAPngThatAPageShows)
 {
     QString all;
     for (const QString &name : QDir(examplesDir()).entryList({u"*.htm"_s}, QDir::Files))
-        all += QString::fromLatin1(readBytes(examplesDir() + u'/' + name));
+        all += QString::fromLatin1(tltest::readFile(examplesDir() + u'/' + name));
     const QStringList pictures = QDir(examplesDir() + u"/images"_s).entryList(QDir::Files);
     EXPECT_FALSE(pictures.isEmpty());
     for (const QString &name : pictures) {
-        EXPECT_TRUE(readBytes(examplesDir() + u"/images/"_s + name).startsWith("\x89PNG\r\n\x1a\n"))
+        EXPECT_TRUE(
+            tltest::readFile(examplesDir() + u"/images/"_s + name).startsWith("\x89PNG\r\n\x1a\n"))
             << name.toStdString();
         EXPECT_TRUE(all.contains(u"src=\"images/"_s + name + u'"'))
             << name.toStdString() << " is not shown by any example page";
@@ -240,7 +234,7 @@ struct THelpPage
 THelpPage readHelpPage(const QString &path)
 {
     THelpPage page;
-    QXmlStreamReader xml(readBytes(path));
+    QXmlStreamReader xml(tltest::readFile(path));
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -371,8 +365,8 @@ TEST(ShippedBesideTheProgram, FoldersMatchTheSources)
         copiedFiles.sort();
         EXPECT_EQ(copiedFiles, sourceFiles) << folder.sCopy.toStdString();
         for (const QString &name : sourceFiles)
-            EXPECT_EQ(readBytes(folder.sCopy + u'/' + name),
-                      readBytes(folder.sSource + u'/' + name))
+            EXPECT_EQ(tltest::readFile(folder.sCopy + u'/' + name),
+                      tltest::readFile(folder.sSource + u'/' + name))
                 << name.toStdString();
     }
 }

@@ -10,6 +10,7 @@
 #include "clsInstaller.h"
 #include "clsKeyStore.h"
 #include "clsPayloadWriter.h"
+#include "fileBytes.h"
 #include "libErrors.h"
 
 #include <QByteArray>
@@ -33,13 +34,6 @@ void check(bool condition, const char *what)
     }
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // One run's folders. Everything the engine may touch lies in "world/"; "outside/" holds a file
 // that must survive.
 class TWorld
@@ -50,7 +44,7 @@ public:
         for (const char *folder :
              {"world/programs", "world/share/applications", "world/Desktop", "world/download"})
             QDir().mkpath(dir.filePath(QString::fromUtf8(folder)));
-        check(writeFile(Sentinel(), "keep me"), "cannot write the sentinel");
+        check(tltest::writeBytes(Sentinel(), "keep me"), "cannot write the sentinel");
         tl::TKeyStore keys(Keys(), Keys());
         const QString shellFolders =
             u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"_s;
@@ -91,8 +85,7 @@ public:
                       path == QFileInfo(Sentinel()).absolutePath(),
                   "a file was written outside the installation");
         }
-        QFile f(Sentinel());
-        check(f.open(QIODevice::ReadOnly) && f.readAll() == "keep me",
+        check(tltest::readFile(Sentinel()) == "keep me",
               "a file outside the installation was changed or removed");
     }
 
@@ -141,7 +134,7 @@ void asList(const QByteArray &list)
     QByteArray text = list;
     text.replace("%IN%", QFile::encodeName(folder));
     text.replace("%OUT%", QFile::encodeName(QFileInfo(world.Sentinel()).absolutePath()));
-    check(writeFile(folder + u"/Fuzz.ilg"_s, text), "cannot write the list");
+    check(tltest::writeBytes(folder + u"/Fuzz.ilg"_s, text), "cannot write the list");
     try {
         tl::TInstaller uninstaller(world.Setup(folder + u"/uninstall"_s, {}));
         check(uninstaller.IsUninstallMode(), "the uninstaller does not see its list");

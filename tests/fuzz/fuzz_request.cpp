@@ -8,12 +8,12 @@
 #include "clsCheckoutStore.h"
 #include "clsProjectSession.h"
 #include "clsShareRoot.h"
+#include "fileBytes.h"
 #include "libLineProtocol.h"
 #include "libRequest.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -38,8 +38,7 @@ struct TWorld
     TWorld()
     {
         QDir().mkpath(dir.filePath(u"root/P/S/sub"_s));
-        QFile page(dir.filePath(u"root/P/S/a.htm"_s));
-        page.open(QIODevice::WriteOnly);
+        tltest::writeBytes(dir.filePath(u"root/P/S/a.htm"_s), QByteArray());
         root.SetFolder(dir.filePath(u"root"_s));
         store.Open(dir.filePath(u"state.db"_s));
     }

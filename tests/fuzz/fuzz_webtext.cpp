@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         AlwaysContinue handler;
         tl::tWebText web;
         web.vErrorHandler = &handler;
-        web.LoadFromBytes(page, shortPhrases);
+        web.loadFromBytes(page, shortPhrases);
         check(!web.bErr, "a scan that may always continue failed");
         check(web.tsExtracted.size() == web.tsType.size(), "piece and type lists differ in length");
 

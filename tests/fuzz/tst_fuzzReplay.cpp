@@ -14,9 +14,8 @@ class FuzzSeeds : public ::testing::TestWithParam<QString>
 // Each seed of the fuzz target linked into this test keeps the properties the target checks.
 TEST_P(FuzzSeeds, KeepsTheProperties)
 {
-    QFile f(GetParam());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = tltest::readFile(GetParam());
+    ASSERT_NE(bytes, "<unreadable>");
     EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.constData()),
                                      size_t(bytes.size())),
               0);

@@ -256,8 +256,6 @@ void PrintTo(const Row &row, std::ostream *os)
     *os << row.name;
 }
 
-constexpr auto rowName = [](const auto &info) { return std::string(info.param.name); };
-
 template <class Row>
 class GuiLanguageTable : public GuiLanguage, public ::testing::WithParamInterface<Row>
 {
@@ -558,7 +556,7 @@ INSTANTIATE_TEST_SUITE_P(
         TShownRow{"UnknownLanguageAfterGermanShowsEnglish", deUnknown, openButton, u"Open"_s},
         TShownRow{"UnknownLanguageAfterGermanMemo", deUnknown, notes,
                   u"First line\nSecond line"_s}),
-    rowName);
+    tltest::TRowName());
 
 TEST_F(GuiLanguage, UnknownLanguageLeavesEnglishAsTheCurrentLanguage)
 {
@@ -614,7 +612,7 @@ INSTANTIATE_TEST_SUITE_P(
                                u"Erste Zeile\n\nZweite Zeile"_s, u"First line\n\nSecond line"_s},
                       TMemoRow{"TrailingEmptyLinesDropped", u"First line\n\n"_s,
                                u"Erste Zeile\n\n"_s, u"First line"_s}),
-    rowName);
+    tltest::TRowName());
 
 // --- Translate -----------------------------------------------------------------------------------
 
@@ -654,7 +652,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTranslateRow{"MissingLineKeepsEnglish", u"fr"_s, u"Not in French"_s, u"Not in French"_s},
         TTranslateRow{"EnglishUnchanged", u"en"_s, u"Open"_s, u"Open"_s},
         TTranslateRow{"EnglishStillBreaksLines", u"en"_s, u"a\\rb"_s, u"a\nb"_s}),
-    rowName);
+    tltest::TRowName());
 
 TEST(GuiLanguageGlobal, TranslateWithoutRegisteredLanguageOnlyBreaksLines)
 {
@@ -679,11 +677,7 @@ class GuiLanguageFile : public GuiLanguage
 protected:
     QString writeFile(const QString &name, const QByteArray &content)
     {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
+        return tltest::writeFile(dir.filePath(name), content);
     }
 
     QTemporaryDir dir;
@@ -773,7 +767,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {u"Comma Separated Values (*)"_s}},
                       TFilterRow{"EmptyMasks", u"Anything|"_s, {u"Anything (*)"_s}},
                       TFilterRow{"Empty", QString(), {}}),
-    rowName);
+    tltest::TRowName());
 
 // --- Remembering the language --------------------------------------------------------------------
 
@@ -834,7 +828,7 @@ INSTANTIATE_TEST_SUITE_P(
                      u"pt-br"_s,
                      u"pt-br"_s},
         TRememberRow{"ByUnknownName", {}, TSwitchBy::Name, u"Klingon"_s, true, u"en"_s, {}}),
-    rowName);
+    tltest::TRowName());
 
 TEST_F(GuiLanguage, EmptyCodeShowsTheRememberedLanguage)
 {
@@ -878,7 +872,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLocaleRow{"Frisian", "fy_NL", u"Frisian"_s},
                       TLocaleRow{"Serbian", "sr_RS", QString()},
                       TLocaleRow{"CLocale", "C", QString()}),
-    rowName);
+    tltest::TRowName());
 
 struct TSystemRow
 {
@@ -923,7 +917,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TSystemRow{"EuropeanPortugueseStaysEnglish", nullptr, "pt_PT.UTF-8", "en"},
                       TSystemRow{"CLocaleStaysEnglish", nullptr, "C", "en"},
                       TSystemRow{"LcAllBeatsLang", "de_DE.UTF-8", "sv_SE.UTF-8", "de"}),
-    rowName);
+    tltest::TRowName());
 
 // --- Language lists, menu and drop-down list -----------------------------------------------------
 
@@ -1047,7 +1041,7 @@ INSTANTIATE_TEST_SUITE_P(Prefs, GuiLanguageCombo,
                                            TComboRow{"UnknownCode", u"xx"_s, english},
                                            TComboRow{"LanguageWithoutTranslation", u"sv"_s,
                                                      english}),
-                         rowName);
+                         tltest::TRowName());
 
 // --- Callback ------------------------------------------------------------------------------------
 

@@ -2,7 +2,7 @@
 
 #include "clsInstallerBuilder.h"
 #include "clsKeyStore.h"
-#include "util/tstFileHelpers.h"
+#include "googletest.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -65,16 +65,6 @@ tl::TPayloadWriter DemoPayload()
     return w;
 }
 
-QByteArray ReadAll(const QString &path)
-{
-    return QFileInfo(path).isFile() ? readBytes(path) : QByteArray("<unreadable>");
-}
-
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    return QDir().mkpath(QFileInfo(path).absolutePath()) && writeBytes(path, bytes);
-}
-
 QStringList FilesBelow(const QString &folder)
 {
     QStringList files;
@@ -105,7 +95,7 @@ TInstallerWorld::TInstallerWorld(bool allUsers) : bAllUsers(allUsers)
 tl::TInstallerSetup TInstallerWorld::Setup(const QByteArray &image, const QString &exeName) const
 {
     const QString exe = Download() + u'/' + exeName;
-    WriteAll(exe, image);
+    tltest::writeFile(exe, image);
     tl::TInstallerSetup setup = SetupFor(exe);
     setup.image = image;
     return setup;

@@ -25,10 +25,6 @@ QByteArray StubImage();
 // shortcuts and one file association.
 tl::TPayloadWriter DemoPayload();
 
-// The file's bytes, or "<unreadable>" (never equal to content a test wrote).
-QByteArray ReadAll(const QString &path);
-// Writes the bytes, making the folder first.
-bool WriteAll(const QString &path, const QByteArray &bytes);
 // Every file below `folder`, relative, sorted.
 QStringList FilesBelow(const QString &folder);
 

@@ -7,7 +7,7 @@
 #include "installerTestUtil.h"
 #include "libCleanupScript.h"
 #include "libPayload.h"
-#include "util/tstFileHelpers.h"
+#include "googletest.h"
 
 #include "googletest.h"
 
@@ -27,9 +27,7 @@ using tl::payload::TPayloadError;
 using tl::payload::TPayloadFault;
 using tltest::FilesBelow;
 using tltest::PrintTo;
-using tltest::ReadAll;
 using tltest::TInstallerWorld;
-using tltest::WriteAll;
 
 const QString shellFolders =
     u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"_s;
@@ -95,7 +93,7 @@ TEST_F(InstallerEngine, InstallsEveryFileAndListsEverythingInOrder)
     QStringList expectedList;
     for (const tl::TPayloadFile &f : w.files) {
         const QString path = world.DemoFolder() + u'/' + QString(f.sPath).replace(u'\\', u'/');
-        EXPECT_EQ(ReadAll(path), f.data) << path.toStdString();
+        EXPECT_EQ(tltest::readFile(path), f.data) << path.toStdString();
         expectedList << path;
     }
     EXPECT_EQ(seen, QStringList({u"demo"_s, u"run.sh"_s, u"readme.txt"_s, u"Examples/page.htm"_s,
@@ -107,7 +105,7 @@ TEST_F(InstallerEngine, InstallsEveryFileAndListsEverythingInOrder)
                  << world.Applications() + u"/Demo/Demo Help.desktop"_s
                  << world.Applications() + u"/Demo/Demo Script.desktop"_s
                  << world.Mime() + u"/packages/Demo.xml"_s;
-    EXPECT_EQ(ReadAll(world.DemoFolder() + u"/Demo.ilg"_s),
+    EXPECT_EQ(tltest::readFile(world.DemoFolder() + u"/Demo.ilg"_s),
               (expectedList.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
     for (const QString &path : std::as_const(expectedList))
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
@@ -147,7 +145,7 @@ TEST_F(InstallerEngine, UninstallerIsTheInstallerCutBeforeTheFiles)
         TInstallerWorld w;
         const QByteArray image = demoImage(scramble);
         w.Make(image)->Install();
-        const QByteArray copy = ReadAll(w.DemoFolder() + u"/uninstall"_s);
+        const QByteArray copy = tltest::readFile(w.DemoFolder() + u"/uninstall"_s);
         // Exactly the first bytes of the installer as stored, up to the first file's stream.
         ASSERT_LT(copy.size(), image.size());
         EXPECT_EQ(copy, image.left(copy.size()));
@@ -177,23 +175,25 @@ TEST_F(InstallerEngine, WritesDesktopEntriesForTheShortcuts)
 {
     world.Make(demoImage())->Install();
     const QString program = world.DemoFolder() + u"/demo"_s;
-    const QString menu = QString::fromUtf8(ReadAll(world.Applications() + u"/Demo/Demo.desktop"_s));
+    const QString menu =
+        QString::fromUtf8(tltest::readFile(world.Applications() + u"/Demo/Demo.desktop"_s));
     EXPECT_TRUE(menu.startsWith(u"[Desktop Entry]\nType=Application\n"_s));
     EXPECT_TRUE(menu.contains(u"\nName=Demo\n"_s));
     EXPECT_TRUE(menu.contains(u"\nExec="_s + program + u" %F\n"_s));
     EXPECT_TRUE(menu.contains(u"\nPath="_s + world.DemoFolder() + u'\n'));
     EXPECT_TRUE(menu.contains(u"\nMimeType=application/x-demo-dmo;\n"_s));
-    const QString desktop = QString::fromUtf8(ReadAll(world.Desktop() + u"/Demo.desktop"_s));
+    const QString desktop =
+        QString::fromUtf8(tltest::readFile(world.Desktop() + u"/Demo.desktop"_s));
     EXPECT_TRUE(desktop.contains(u"\nExec="_s + program + u'\n'));
     EXPECT_FALSE(desktop.contains(u"MimeType"_s));
     EXPECT_TRUE((QFile::permissions(world.Desktop() + u"/Demo.desktop"_s) & exec) == exec);
 
     const QString help =
-        QString::fromUtf8(ReadAll(world.Applications() + u"/Demo/Demo Help.desktop"_s));
+        QString::fromUtf8(tltest::readFile(world.Applications() + u"/Demo/Demo Help.desktop"_s));
     EXPECT_TRUE(help.contains(u"\nName=Demo Help\n"_s));
     EXPECT_TRUE(help.contains(u"\nExec=xdg-open "_s + world.DemoFolder() + u"/help/index.htm\n"_s));
     const QString script =
-        QString::fromUtf8(ReadAll(world.Applications() + u"/Demo/Demo Script.desktop"_s));
+        QString::fromUtf8(tltest::readFile(world.Applications() + u"/Demo/Demo Script.desktop"_s));
     EXPECT_TRUE(script.contains(u"\nExec="_s + world.DemoFolder() + u"/run.sh\n"_s));
 
     const QString validator = QStandardPaths::findExecutable(u"desktop-file-validate"_s);
@@ -214,7 +214,7 @@ TEST_F(InstallerEngine, RegistersAndRemovesTheFileTypes)
 {
     const auto installer = world.Make(demoImage());
     installer->Install();
-    const QByteArray package = ReadAll(world.Mime() + u"/packages/Demo.xml"_s);
+    const QByteArray package = tltest::readFile(world.Mime() + u"/packages/Demo.xml"_s);
     EXPECT_TRUE(package.contains("<mime-type type=\"application/x-demo-dmo\">"));
     EXPECT_TRUE(package.contains("<comment>Demo document</comment>"));
     EXPECT_TRUE(package.contains("<glob pattern=\"*.dmo\"/>"));
@@ -331,8 +331,8 @@ TEST_F(InstallerEngine, UninstallRemovesWhatWasInstalled)
 TEST_F(InstallerEngine, UninstallKeepsFilesAddedLaterAndReportsThem)
 {
     world.Make(demoImage())->Install();
-    ASSERT_TRUE(WriteAll(world.DemoFolder() + u"/notes.txt"_s, "mine"));
-    ASSERT_TRUE(WriteAll(world.DemoFolder() + u"/Examples/my page.htm"_s, "mine too"));
+    tltest::writeFile(world.DemoFolder() + u"/notes.txt"_s, "mine");
+    tltest::writeFile(world.DemoFolder() + u"/Examples/my page.htm"_s, "mine too");
     TInstaller uninstaller(world.SetupFor(world.DemoFolder() + u"/uninstall"_s));
     EXPECT_TRUE(uninstaller.Uninstall());
     EXPECT_EQ(uninstaller.GetRemainingFiles(),
@@ -347,18 +347,18 @@ TEST_F(InstallerEngine, UninstallLeavesAloneWhatTheListNamesOutsideTheInstallati
     world.Make(demoImage())->Install();
     const QString victim = world.Root() + u"/elsewhere/victim.txt"_s;
     const QString viaLink = world.DemoFolder() + u"/linked/victim.txt"_s;
-    ASSERT_TRUE(WriteAll(victim, "precious"));
+    tltest::writeFile(victim, "precious");
     ASSERT_TRUE(QFile::link(world.Root() + u"/elsewhere"_s, world.DemoFolder() + u"/linked"_s));
     const QString list = world.DemoFolder() + u"/Demo.ilg"_s;
-    QByteArray text = ReadAll(list);
+    QByteArray text = tltest::readFile(list);
     text.prepend((victim + u"\r\n"_s + viaLink + u"\r\n"_s + world.DemoFolder() +
                   u"/../../elsewhere/victim.txt\r\n"_s)
                      .toUtf8());
-    ASSERT_TRUE(WriteAll(list, text));
+    tltest::writeFile(list, text);
 
     TInstaller uninstaller(world.SetupFor(world.DemoFolder() + u"/uninstall"_s));
     uninstaller.Uninstall();
-    EXPECT_EQ(ReadAll(victim), QByteArray("precious"));
+    EXPECT_EQ(tltest::readFile(victim), QByteArray("precious"));
     EXPECT_EQ(uninstaller.GetRefusedPaths().size(), 3);
     EXPECT_TRUE(uninstaller.GetRefusedPaths().contains(viaLink));
 }
@@ -367,7 +367,7 @@ TEST_F(InstallerEngine, RunningBesideTheListOpensTheUninstaller)
 {
     world.Make(demoImage())->Install();
     // The full installer, copied into the installation folder, finds the list beside it.
-    ASSERT_TRUE(WriteAll(world.DemoFolder() + u"/setup"_s, demoImage()));
+    tltest::writeFile(world.DemoFolder() + u"/setup"_s, demoImage());
     TInstaller again(world.SetupFor(world.DemoFolder() + u"/setup"_s));
     EXPECT_TRUE(again.IsUninstallMode());
 }
@@ -390,11 +390,11 @@ TEST_F(InstallerEngine, AnUninstallerKeptElsewhereIsPointedAtItsInstallation)
 
 TEST_F(InstallerEngine, OverwritesItsFilesAndLeavesOthersAlone)
 {
-    ASSERT_TRUE(WriteAll(world.DemoFolder() + u"/readme.txt"_s, "old text"));
-    ASSERT_TRUE(WriteAll(world.DemoFolder() + u"/mine.txt"_s, "mine"));
+    tltest::writeFile(world.DemoFolder() + u"/readme.txt"_s, "old text");
+    tltest::writeFile(world.DemoFolder() + u"/mine.txt"_s, "mine");
     world.Make(demoImage())->Install();
-    EXPECT_EQ(ReadAll(world.DemoFolder() + u"/readme.txt"_s), QByteArray("Read me.\n"));
-    EXPECT_EQ(ReadAll(world.DemoFolder() + u"/mine.txt"_s), QByteArray("mine"));
+    EXPECT_EQ(tltest::readFile(world.DemoFolder() + u"/readme.txt"_s), QByteArray("Read me.\n"));
+    EXPECT_EQ(tltest::readFile(world.DemoFolder() + u"/mine.txt"_s), QByteArray("mine"));
 }
 
 // --- damaged and hostile payloads ----------------------------------------------------------
@@ -509,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDamageRow{"targetFolderOutsideProgramFiles",
                    withValue(u"TargetFolder"_s, u"%ProgramFiles%\\..\\etc"_s),
                    TPayloadFault::Failed}),
-    tltest::rowName<TDamageRow>);
+    tltest::TRowName());
 
 TEST_F(InstallerEngine, RefusesToWriteThroughASymbolicLinkAndTakesBackWhatItWrote)
 {
@@ -532,7 +532,7 @@ TEST_F(InstallerEngine, RefusesToWriteThroughASymbolicLinkAndTakesBackWhatItWrot
 
 TEST_F(InstallerEngine, AFailedWriteLeavesTheFolderAsItWas)
 {
-    ASSERT_TRUE(WriteAll(world.DemoFolder() + u"/readme.txt"_s, "old text"));
+    tltest::writeFile(world.DemoFolder() + u"/readme.txt"_s, "old text");
     const auto installer = world.Make(demoImage());
     {
         // The big file cannot be written; everything before it was.
@@ -540,7 +540,7 @@ TEST_F(InstallerEngine, AFailedWriteLeavesTheFolderAsItWas)
         EXPECT_THROW(installer->Install(), tl::TError);
     }
     EXPECT_EQ(FilesBelow(world.DemoFolder()), QStringList({u"readme.txt"_s}));
-    EXPECT_EQ(ReadAll(world.DemoFolder() + u"/readme.txt"_s), QByteArray("old text"));
+    EXPECT_EQ(tltest::readFile(world.DemoFolder() + u"/readme.txt"_s), QByteArray("old text"));
     EXPECT_EQ(QDir(world.DemoFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({u"readme.txt"_s}));
     EXPECT_FALSE(QFileInfo::exists(world.Desktop() + u"/Demo.desktop"_s));
@@ -551,7 +551,7 @@ TEST_F(InstallerEngine, AFailedWriteLeavesTheFolderAsItWas)
 TEST_F(InstallerEngine, ScrambledPayloadInstallsAndItsUninstallerPassesByItsName)
 {
     world.Make(demoImage(true))->Install();
-    const QByteArray copy = ReadAll(world.DemoFolder() + u"/uninstall"_s);
+    const QByteArray copy = tltest::readFile(world.DemoFolder() + u"/uninstall"_s);
     const qsizetype first = copy.indexOf("d>a>t>a>c>r>y>p>t") + 17;
     QByteArray unscrambled = copy.mid(first);
     tl::payload::Scramble(unscrambled.data(), unscrambled.size());
@@ -640,7 +640,7 @@ TEST_F(InstallerEngine, WithoutAProgramShortcutOnlyTheExtraShortcutsAreMade)
 TEST_F(InstallerEngine, AFolderWithOnlyAHiddenFileIsNotEmpty)
 {
     EXPECT_TRUE(TInstaller::FolderIsEmpty(world.Desktop()));
-    ASSERT_TRUE(WriteAll(world.Desktop() + u"/.hidden"_s, "x"));
+    tltest::writeFile(world.Desktop() + u"/.hidden"_s, "x");
     EXPECT_FALSE(TInstaller::FolderIsEmpty(world.Desktop()));
 }
 
@@ -663,9 +663,9 @@ TEST(CleanupScript, RemovesTheUninstallerAndItsFolderOnceItHasEnded)
     for (const QString &name : {u"plain"_s, u"it's a \"folder\" $HOME"_s}) {
         const QString folder = dir.filePath(name);
         const QString uninstaller = folder + u"/uninstall"_s;
-        ASSERT_TRUE(WriteAll(uninstaller, "x"));
+        tltest::writeFile(uninstaller, "x");
         const QString script = dir.filePath(u"script.sh"_s);
-        ASSERT_TRUE(WriteAll(script, tl::cleanup::ScriptText(uninstaller, endedProcess())));
+        tltest::writeFile(script, tl::cleanup::ScriptText(uninstaller, endedProcess()));
         QProcess sh;
         sh.start(u"/bin/sh"_s, {script});
         ASSERT_TRUE(sh.waitForFinished());
@@ -678,10 +678,10 @@ TEST(CleanupScript, KeepsAFolderThatStillHoldsFiles)
 {
     QTemporaryDir dir;
     const QString uninstaller = dir.filePath(u"app/uninstall"_s);
-    ASSERT_TRUE(WriteAll(uninstaller, "x"));
-    ASSERT_TRUE(WriteAll(dir.filePath(u"app/notes.txt"_s), "mine"));
+    tltest::writeFile(uninstaller, "x");
+    tltest::writeFile(dir.filePath(u"app/notes.txt"_s), "mine");
     const QString script = dir.filePath(u"script.sh"_s);
-    ASSERT_TRUE(WriteAll(script, tl::cleanup::ScriptText(uninstaller, endedProcess())));
+    tltest::writeFile(script, tl::cleanup::ScriptText(uninstaller, endedProcess()));
     QProcess sh;
     sh.start(u"/bin/sh"_s, {script});
     ASSERT_TRUE(sh.waitForFinished());
@@ -693,7 +693,7 @@ TEST(CleanupScript, IsMadeWithAnUnguessableNameAndStarted)
 {
     QTemporaryDir dir;
     const QString uninstaller = dir.filePath(u"app/uninstall"_s);
-    ASSERT_TRUE(WriteAll(uninstaller, "x"));
+    tltest::writeFile(uninstaller, "x");
     const QString script = tl::cleanup::StartCleanupScript(uninstaller, endedProcess());
     ASSERT_FALSE(script.isEmpty());
     EXPECT_TRUE(QFileInfo(script).fileName().startsWith(u"unfurl-cleanup-"_s));

@@ -22,9 +22,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using tl::TfrmInstall;
-using tltest::ReadAll;
 using tltest::TInstallerWorld;
-using tltest::WriteAll;
 
 // Answers the window's questions from a script and remembers what it was asked.
 class TScriptedQuestions : public tl::IInstallQuestions
@@ -157,7 +155,7 @@ TEST_F(InstallerWindow, LeadsThroughEveryPageAndInstalls)
     click(*w, "chkRunProgram"); // not run: the demo program is no program
     click(*w, "btnOK");
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(ReadAll(world.DemoFolder() + u"/readme.txt"_s), QByteArray("Read me.\n"));
+    EXPECT_EQ(tltest::readFile(world.DemoFolder() + u"/readme.txt"_s), QByteArray("Read me.\n"));
     EXPECT_TRUE(QFile::exists(world.DemoFolder() + u"/Demo.ilg"_s));
 }
 
@@ -205,7 +203,7 @@ TEST_F(InstallerWindow, ChooseSetsTheFolderButNotTheProgramsFolderItself)
 
 TEST_F(InstallerWindow, AFolderWithFilesIsOnlyUsedAfterAsking)
 {
-    ASSERT_TRUE(WriteAll(world.DemoFolder() + u"/mine.txt"_s, "mine"));
+    tltest::writeFile(world.DemoFolder() + u"/mine.txt"_s, "mine");
     const auto w = open(world.Setup(demoImage()));
     click(*w, "btnNext");
     click(*w, "btnAccept");
@@ -223,7 +221,7 @@ TEST_F(InstallerWindow, AFolderWithFilesIsOnlyUsedAfterAsking)
     click(*w, "btnInstallNow");
     EXPECT_EQ(w->CurrentPage(), u"tabComplete"_s);
     EXPECT_TRUE(QFile::exists(world.DemoFolder() + u"/readme.txt"_s));
-    EXPECT_EQ(ReadAll(world.DemoFolder() + u"/mine.txt"_s), QByteArray("mine"));
+    EXPECT_EQ(tltest::readFile(world.DemoFolder() + u"/mine.txt"_s), QByteArray("mine"));
 }
 
 TEST_F(InstallerWindow, AWriteErrorIsShownAndTheWindowStays)
@@ -254,7 +252,7 @@ TEST_F(InstallerWindow, ADamagedInstallerShowsItsMessageAndDoesNotOpen)
 TEST_F(InstallerWindow, TheUninstallerAsksRemovesAndReportsWhatIsLeft)
 {
     world.Make(demoImage())->Install();
-    ASSERT_TRUE(WriteAll(world.DemoFolder() + u"/Examples/my page.htm"_s, "mine"));
+    tltest::writeFile(world.DemoFolder() + u"/Examples/my page.htm"_s, "mine");
     const auto w = open(world.SetupFor(world.DemoFolder() + u"/uninstall"_s));
     ASSERT_TRUE(w->IsReady());
     EXPECT_EQ(w->CurrentPage(), u"tabUninstall"_s);
@@ -283,16 +281,16 @@ TEST_F(InstallerWindow, TheUninstallerNamesListedPathsItLeftAlone)
 {
     world.Make(demoImage())->Install();
     const QString outside = world.Root() + u"/outside.txt"_s;
-    ASSERT_TRUE(WriteAll(outside, "keep"));
+    tltest::writeFile(outside, "keep");
     const QString list = world.DemoFolder() + u"/Demo.ilg"_s;
-    ASSERT_TRUE(WriteAll(list, (outside + u"\r\n"_s).toUtf8() + ReadAll(list)));
+    tltest::writeFile(list, (outside + u"\r\n"_s).toUtf8() + tltest::readFile(list));
     const auto w = open(world.SetupFor(world.DemoFolder() + u"/uninstall"_s));
     click(*w, "btnUninstall");
     EXPECT_EQ(child<QLabel>(*w, "xlabRemoveRemaining")->text(), QString());
     EXPECT_EQ(child<QTextEdit>(*w, "xmemRemaining")->toPlainText(),
               u"Listed as installed but outside the installation, and therefore left alone:\n"_s +
                   outside);
-    EXPECT_EQ(ReadAll(outside), QByteArray("keep"));
+    EXPECT_EQ(tltest::readFile(outside), QByteArray("keep"));
 }
 
 TEST_F(InstallerWindow, TheUninstallersExitQuitsAtOnce)

@@ -4,7 +4,7 @@
 #include "installerTestUtil.h"
 #include "libPayload.h"
 #include "libZStream.h"
-#include "util/tstFileHelpers.h"
+#include "googletest.h"
 
 #include "googletest.h"
 
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TEntryRow{"noOpening", u"a.txt><5>", false, u"", 0},
                       TEntryRow{"emptyPath", u"<><5>", false, u"", 0},
                       TEntryRow{"hugeSize", u"<a><99999999999999999999>", false, u"", 0}),
-    tltest::rowName<TEntryRow>);
+    tltest::TRowName());
 
 struct TPathRow
 {
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RelativePaths,
                                                     u"b",
                                                     u""},
                                            TPathRow{"empty", u"", u""}),
-                         tltest::rowName<TPathRow>);
+                         tltest::TRowName());
 
 TEST(PayloadSettings, KeysIgnoreCaseAndTheFirstLineWins)
 {
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 TPayloadFault::Checksum, "Checksum error (damaged installer?)"},
                       TFaultRow{"scrambledCutShort", scrambledPayload().chopped(1),
                                 TPayloadFault::Checksum, "Checksum error (damaged installer?)"}),
-    tltest::rowName<TFaultRow>);
+    tltest::TRowName());
 
 TEST(ScrambledPayload, ReadsLikeThePlainOne)
 {

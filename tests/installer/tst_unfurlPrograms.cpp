@@ -26,8 +26,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using tltest::FilesBelow;
-using tltest::ReadAll;
-using tltest::WriteAll;
 
 const QString unfurl = QString::fromUtf8(TL_UNFURL);
 const QString unfurlBuild = QString::fromUtf8(TL_UNFURL_BUILD);
@@ -118,12 +116,12 @@ protected:
     {
         const tl::TPayloadWriter demo = tltest::DemoPayload();
         for (const tl::TPayloadFile &f : demo.files)
-            EXPECT_TRUE(WriteAll(path(u"demo/"_s + QString(f.sPath).replace(u'\\', u'/')), f.data));
+            tltest::writeFile(path(u"demo/"_s + QString(f.sPath).replace(u'\\', u'/')), f.data);
         QImage splash(64, 148, QImage::Format_RGB32);
         splash.fill(QColor(0x20, 0x60, 0xA0));
         EXPECT_TRUE(splash.save(path(u"splash.png"_s)));
-        EXPECT_TRUE(WriteAll(path(u"about.txt"_s), demo.aboutText));
-        EXPECT_TRUE(WriteAll(path(u"agreement.txt"_s), demo.agreementText));
+        tltest::writeFile(path(u"about.txt"_s), demo.aboutText);
+        tltest::writeFile(path(u"agreement.txt"_s), demo.agreementText);
         const QString settings = u"[Settings]\n"
                                  u"AppName=Demo\n"
                                  u"AppCompany=by Tester\n"
@@ -137,7 +135,7 @@ protected:
                                  u"About=about.txt\n"
                                  u"Agreement=agreement.txt\n"_s +
                                  extraSettings;
-        EXPECT_TRUE(WriteAll(path(u"setup.ini"_s), settings.toUtf8()));
+        tltest::writeFile(path(u"setup.ini"_s), settings.toUtf8());
         return path(u"demo"_s);
     }
 
@@ -154,7 +152,7 @@ protected:
 
 TEST_F(UnfurlPrograms, TheInstallerProgramCarriesNoMarkerOfItsOwn)
 {
-    const QByteArray image = ReadAll(unfurl);
+    const QByteArray image = tltest::readFile(unfurl);
     ASSERT_GT(image.size(), 10000);
     EXPECT_FALSE(image.contains(tl::payload::StartMarker()));
     EXPECT_FALSE(image.contains(tl::payload::ScrambledMarker()));
@@ -167,8 +165,8 @@ TEST_F(UnfurlPrograms, BuildInstallAndUninstallWithoutAWindow)
     const TRun made = build();
     ASSERT_EQ(made.iExit, 0) << made.sErr.toStdString();
     EXPECT_TRUE(QFileInfo(path(u"setup"_s)).isExecutable());
-    const QByteArray installer = ReadAll(path(u"setup"_s));
-    EXPECT_TRUE(installer.startsWith(ReadAll(unfurl)));
+    const QByteArray installer = tltest::readFile(path(u"setup"_s));
+    EXPECT_TRUE(installer.startsWith(tltest::readFile(unfurl)));
 
     const QString target = path(u"installed/Demo"_s);
     const TRun installed = run(path(u"setup"_s), {u"--silent"_s, u"--target"_s, target});
@@ -178,7 +176,7 @@ TEST_F(UnfurlPrograms, BuildInstallAndUninstallWithoutAWindow)
               QStringList({u"Demo.ilg"_s, u"Examples/images/white.jpg"_s, u"Examples/page.htm"_s,
                            u"data/big.bin"_s, u"demo"_s, u"empty.txt"_s, u"help/index.htm"_s,
                            u"readme.txt"_s, u"run.sh"_s, u"uninstall"_s}));
-    EXPECT_EQ(ReadAll(target + u"/run.sh"_s), QByteArray("#!/bin/sh\necho demo\n"));
+    EXPECT_EQ(tltest::readFile(target + u"/run.sh"_s), QByteArray("#!/bin/sh\necho demo\n"));
     EXPECT_TRUE(QFileInfo::exists(Applications() + u"/Demo/Demo Help.desktop"_s));
     const tl::TKeyStore::THive hive =
         ::geteuid() == 0 ? tl::TKeyStore::THive::Machine : tl::TKeyStore::THive::User;
@@ -202,7 +200,7 @@ TEST_F(UnfurlPrograms, TheUninstallerReportsFilesAddedLaterAndKeepsTheFolder)
     ASSERT_EQ(build().iExit, 0);
     const QString target = path(u"installed/Demo"_s);
     ASSERT_EQ(run(path(u"setup"_s), {u"--silent"_s, u"--target"_s, target}).iExit, 0);
-    ASSERT_TRUE(WriteAll(target + u"/notes.txt"_s, "mine"));
+    tltest::writeFile(target + u"/notes.txt"_s, "mine");
     const TRun removed = run(target + u"/uninstall"_s, {u"--silent"_s});
     ASSERT_EQ(removed.iExit, 0);
     EXPECT_EQ(removed.sOut, u"Uninstall Complete.\nSome files created after the original "
@@ -217,28 +215,28 @@ TEST_F(UnfurlPrograms, ASilentInstallIntoAFullFolderNamesTheFilesItLeaves)
     makeDemoFolder();
     ASSERT_EQ(build().iExit, 0);
     const QString target = path(u"installed/Demo"_s);
-    ASSERT_TRUE(WriteAll(target + u"/readme.txt"_s, "old"));
-    ASSERT_TRUE(WriteAll(target + u"/sub/mine.txt"_s, "mine"));
+    tltest::writeFile(target + u"/readme.txt"_s, "old");
+    tltest::writeFile(target + u"/sub/mine.txt"_s, "mine");
     const TRun installed = run(path(u"setup"_s), {u"--silent"_s, u"--target"_s, target});
     ASSERT_EQ(installed.iExit, 0);
     EXPECT_TRUE(installed.sOut.endsWith(u"Files in the folder that are not part of the "
                                         u"installation (left as they are):\n  sub/mine.txt\n"_s));
-    EXPECT_EQ(ReadAll(target + u"/readme.txt"_s), QByteArray("Read me.\n"));
+    EXPECT_EQ(tltest::readFile(target + u"/readme.txt"_s), QByteArray("Read me.\n"));
 }
 
 TEST_F(UnfurlPrograms, AScrambledInstallerInstallsAndADamagedCopyIsRefused)
 {
     makeDemoFolder();
     ASSERT_EQ(build({u"--scramble"_s}).iExit, 0);
-    QByteArray installer = ReadAll(path(u"setup"_s));
+    QByteArray installer = tltest::readFile(path(u"setup"_s));
     EXPECT_FALSE(installer.contains("AppName=Demo"));
     const QString target = path(u"installed/Demo"_s);
     const TRun installed = run(path(u"setup"_s), {u"--silent"_s, u"--target"_s, target});
     ASSERT_EQ(installed.iExit, 0) << installed.sErr.toStdString();
-    EXPECT_EQ(ReadAll(target + u"/readme.txt"_s), QByteArray("Read me.\n"));
+    EXPECT_EQ(tltest::readFile(target + u"/readme.txt"_s), QByteArray("Read me.\n"));
 
     installer[installer.size() - 100] = char(installer[installer.size() - 100] ^ 1);
-    ASSERT_TRUE(WriteAll(path(u"damaged"_s), installer));
+    tltest::writeFile(path(u"damaged"_s), installer);
     QFile::setPermissions(path(u"damaged"_s), QFile::permissions(path(u"setup"_s)));
     const TRun refused = run(path(u"damaged"_s), {u"--silent"_s, u"--target"_s, path(u"second"_s)});
     EXPECT_EQ(refused.iExit, 1);
@@ -252,7 +250,7 @@ TEST_F(UnfurlPrograms, TheBuilderExplainsWhatIsWrong)
     makeDemoFolder();
     // A settings file is read key by key; each case writes its own.
     const auto failsWith = [&](const QString &settings, const QString &expected) {
-        EXPECT_TRUE(WriteAll(path(u"setup.ini"_s), settings.toUtf8()));
+        tltest::writeFile(path(u"setup.ini"_s), settings.toUtf8());
         const TRun r = build();
         EXPECT_EQ(r.iExit, 1) << settings.toStdString();
         EXPECT_TRUE(r.sErr.contains(expected)) << r.sErr.toStdString();
@@ -269,10 +267,10 @@ TEST_F(UnfurlPrograms, TheBuilderExplainsWhatIsWrong)
     ASSERT_TRUE(QFile::link(path(u"demo/readme.txt"_s), path(u"demo/link.txt"_s)));
     failsWith(u"[Settings]\nAppName=Demo\n"_s, u"is a symbolic link"_s);
     QFile::remove(path(u"demo/link.txt"_s));
-    ASSERT_TRUE(WriteAll(path(u"demo/a>b.txt"_s), "x"));
+    tltest::writeFile(path(u"demo/a>b.txt"_s), "x");
     failsWith(u"[Settings]\nAppName=Demo\n"_s, u"cannot be carried"_s);
     QFile::remove(path(u"demo/a>b.txt"_s));
-    ASSERT_TRUE(WriteAll(path(u"demo/uninstall"_s), "x"));
+    tltest::writeFile(path(u"demo/uninstall"_s), "x");
     failsWith(u"[Settings]\nAppName=Demo\n"_s, u"would be overwritten"_s);
 }
 
@@ -324,7 +322,7 @@ TEST_F(UnfurlPrograms, TransloomsInstallerInstallsAWorkingProgramAndRemovesItCle
         EXPECT_TRUE(QFileInfo::exists(target + u'/' + QString::fromUtf8(file))) << file;
     EXPECT_TRUE(QFileInfo(target + u"/transloom"_s).isExecutable());
     const QString entry =
-        QString::fromUtf8(ReadAll(Applications() + u"/Transloom/Transloom.desktop"_s));
+        QString::fromUtf8(tltest::readFile(Applications() + u"/Transloom/Transloom.desktop"_s));
     EXPECT_TRUE(entry.contains(u"\nExec="_s + target + u"/transloom\n"_s));
     EXPECT_TRUE(entry.contains(u"\nIcon="_s + target + u"/transloom.png\n"_s));
     EXPECT_TRUE(QFileInfo::exists(Applications() + u"/Transloom/Transloom Help.desktop"_s));
@@ -402,7 +400,7 @@ TEST(TransloomPackages, TheReadmeNamesWhatTheProgramsLoad)
     const QStringList listed = QString::fromUtf8(TL_RUNTIME_PACKAGES).split(u' ');
     // The README's command names exactly the list the Debian package depends on.
     const QString readme =
-        QString::fromUtf8(ReadAll(QString::fromUtf8(TL_SOURCE_DIR) + u"/README.md"_s));
+        QString::fromUtf8(tltest::readFile(QString::fromUtf8(TL_SOURCE_DIR) + u"/README.md"_s));
     const qsizetype at = readme.indexOf(u"\n    apt-get install lib"_s);
     ASSERT_GE(at, 0);
     const QString command = readme.mid(at + 5, readme.indexOf(u'\n', at + 1) - at - 5);
@@ -443,7 +441,7 @@ TEST(TransloomPackages, TheDebianPackageCarriesTheInstallersFiles)
     EXPECT_EQ(QFileInfo(out.filePath(u"root/usr/bin/transloom-cli"_s)).symLinkTarget(),
               u"/opt/Transloom/bin/transloom-cli"_s);
     const QString entry = QString::fromUtf8(
-        ReadAll(out.filePath(u"root/usr/share/applications/transloom.desktop"_s)));
+        tltest::readFile(out.filePath(u"root/usr/share/applications/transloom.desktop"_s)));
     EXPECT_TRUE(entry.contains(u"\nExec=/opt/Transloom/bin/transloom %f\n"_s));
     // The unpacked command-line front end runs.
     QProcess help;

@@ -15,9 +15,10 @@ namespace {
 
 QByteArray readTestFile(const char *name)
 {
-    QFile f(QStringLiteral(TL_NET_TEST_DATA "/") + QString::fromLatin1(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
+    const QByteArray bytes =
+        readFile(QStringLiteral(TL_NET_TEST_DATA "/") + QString::fromLatin1(name));
+    EXPECT_NE(bytes, "<unreadable>") << name;
+    return bytes;
 }
 
 QSslConfiguration serverConfiguration()

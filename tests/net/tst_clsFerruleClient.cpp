@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TArgumentRow{"tab", u"a\tb.htm"_s}, TArgumentRow{"nul", QString(u"a\0b"_s)},
                       TArgumentRow{"delete", u"a\x7f"_s},
                       TArgumentRow{"c1_control", u"a\u0085b"_s}),
-    [](const ::testing::TestParamInfo<TArgumentRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST_F(FerruleClient, NotConnectedFailsAtOnceWithTheDefaultError)
 {
@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {},
                     {}}),
-    [](const ::testing::TestParamInfo<TResolveRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST(ResolvePathNames, BackslashInANameSaysWhy)
 {
@@ -398,9 +398,7 @@ TEST(ResolvePathNames, BackslashInANameSaysWhy)
 TEST(ResolvePathNames, RootReachedThroughALink)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath(u"real/P/S"_s));
-    QFile page(dir.path() + u"/real/P/S/a.htm"_s);
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    tltest::writeFile(dir.path() + u"/real/P/S/a.htm"_s, QByteArray());
     ASSERT_TRUE(QFile::link(dir.path() + u"/real"_s, dir.path() + u"/link"_s));
     TFerruleClient client;
     client.ServerRoot = dir.path() + u"/link"_s;

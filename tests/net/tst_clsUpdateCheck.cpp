@@ -20,11 +20,8 @@ using tl::TUpdateCheck;
 using tltest::THttpTestServer;
 using TRoute = THttpTestServer::TRoute;
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+using tltest::readFile;
+using tltest::writeFile;
 
 QByteArray padPage(const QByteArray &folder)
 {
@@ -204,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {},
                                   u"Unable to check for updates"_s},
                       TFailureRow{"empty_check_page", "", {}, u"Unable to check for updates"_s}),
-    [](const ::testing::TestParamInfo<TFailureRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST_F(UpdateCheck, FollowsUpToFiveRedirects)
 {
@@ -348,11 +345,7 @@ TEST_F(UpdateDownload, SavesTheInstallerWithoutMakingItExecutable)
     EXPECT_EQ(check.ProposedFileName(), u"Transloom-3.92.run"_s);
     EXPECT_EQ(check.DownloadDialogTitle(), u"Download Transloom Installer..."_s);
     // A file of that name that was executable must not pass that on to the download.
-    {
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("#!/bin/sh\n");
-    }
+    writeFile(target, "#!/bin/sh\n");
     QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner);
 
     ASSERT_TRUE(download());
@@ -424,11 +417,7 @@ TEST_F(UpdateDownload, FailedDownloadKeepsTheFileItWouldHaveReplaced)
 {
     findNewer();
     server.Route("/files/Transloom-3.92.run", {404, "gone"});
-    {
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("previous");
-    }
+    writeFile(target, "previous");
     ASSERT_TRUE(download());
     EXPECT_EQ(check.View().sVersion, u"Download Cancelled"_s);
     EXPECT_EQ(readFile(target), "previous");

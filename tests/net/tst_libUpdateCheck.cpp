@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TVersionRow{"text_field_below_zero", u"3.91.x"_s, u"3.91.0"_s, true, false},
                       TVersionRow{"outer_spaces", u"3.91"_s, u" 3.92\n"_s, true, false},
                       TVersionRow{"double_digit_major", u"9.5"_s, u"10.0"_s, true, true}),
-    [](const ::testing::TestParamInfo<TVersionRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 struct TAddressRow
 {
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   u"https://quillmarsh.example/softpad2.htm?transloom"_s},
                       TAddressRow{"port_and_folder", u" http://127.0.0.1:8080/site/ "_s,
                                   u"http://127.0.0.1:8080/site/softpad2.htm?transloom"_s}),
-    [](const ::testing::TestParamInfo<TAddressRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST(DescriptionAddress, AddsSlashTitleAndXmlAllLowerCase)
 {

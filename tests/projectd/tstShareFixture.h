@@ -40,18 +40,10 @@ public:
     QString Path(const QString &name) const { return dir.filePath(name); }
     QString Page(const QString &relative) const { return Root() + u'/' + relative; }
 
-    static QByteArray Read(const QString &file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-    }
-
 private:
     static void write(const QString &file)
     {
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<html><body><p>Page " + file.toUtf8() + "</p></body></html>");
+        writeFile(file, "<html><body><p>Page " + file.toUtf8() + "</p></body></html>");
     }
 
     QTemporaryDir dir;

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         TLoginRow{"dots_as_subfolder", u"Website"_s, u".."_s,
                   u"Unknown subfolder '..' in project 'Website'"_s},
         TLoginRow{"empty", QString(), QString(), u"Unknown project ''"_s}),
-    [](const ::testing::TestParamInfo<TLoginRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 struct TPageRow
 {
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         TPageRow{"folder_link_out_of_the_root", u"outside\\page.htm"_s, QString(),
                  u"Paths may not leave the shared folder"_s},
         TPageRow{"empty", QString(), QString(), u"No page named"_s}),
-    [](const ::testing::TestParamInfo<TPageRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST_F(ShareRoot, NamedKeyOfADeletedPage)
 {

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                                u"check_out"_s,
                                u"2"_s,
                                {u"Seiten/Übersicht.htm"_s}}),
-    [](const ::testing::TestParamInfo<TGoodRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 struct TBadRow
 {
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TBadRow{"control_character", "check_out <9><a\x1b[2Jb>", u"9"_s},
                       TBadRow{"not_utf8", "check_out <9><\xff\xfe>", u"9"_s},
                       TBadRow{"huge_sequence", "logout <123456789012>", u"0"_s}),
-    [](const ::testing::TestParamInfo<TBadRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST(LineProtocol, RequestLineRoundTrips)
 {

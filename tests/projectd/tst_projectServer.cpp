@@ -88,7 +88,7 @@ protected:
 
     QString log() const
     {
-        return QString::fromUtf8(share.Read(share.Path(u"state/projectd.log"_s)));
+        return QString::fromUtf8(tltest::readFile(share.Path(u"state/projectd.log"_s)));
     }
 
     tltest::TShareFolder share;
@@ -98,7 +98,7 @@ protected:
 TEST_F(ProjectServer, OpenSaveCloseAsTheServiceStoresThem)
 {
     const QString page = share.Page(u"Website/German/pages/about.htm"_s);
-    const QByteArray before = share.Read(page);
+    const QByteArray before = tltest::readFile(page);
     auto translator = client();
     ASSERT_EQ(translator->OpenServerPage(page), TServerOutcome::Done)
         << translator->LastError.toStdString();
@@ -118,7 +118,7 @@ TEST_F(ProjectServer, OpenSaveCloseAsTheServiceStoresThem)
 
     ASSERT_EQ(translator->CloseServerPage(page), TServerOutcome::Done);
     EXPECT_FALSE(server->Store().Holder(u"Website/German/pages/about.htm"_s).has_value());
-    EXPECT_EQ(share.Read(page), before) << "the service never changes a page";
+    EXPECT_EQ(tltest::readFile(page), before) << "the service never changes a page";
 
     const QString text = log();
     for (const QString &expected :
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalRow{"no_fields", "check_out index.htm", "<0><0><ERROR><Bad request"},
         TRefusalRow{"binary", QByteArray("\x01\x02\xff\0<2>zz", 9), "<2><0><ERROR><Bad request"},
         TRefusalRow{"half_field", "check_out <2><index.htm", "<2><0><ERROR><Bad request"}),
-    [](const ::testing::TestParamInfo<TRefusalRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST_F(ProjectServer, CommandsBeforeLoginAreRefused)
 {

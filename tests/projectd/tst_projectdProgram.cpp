@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         TArgsRow{"release_nothing", {u"--release"_s, u"/"_s}, u"--release needs"_s},
         TArgsRow{"stray_argument", {u"--list"_s, u"extra"_s}, u"unexpected argument"_s},
         TArgsRow{"unknown_option", {u"--lst"_s}, u"Unknown option"_s}),
-    [](const ::testing::TestParamInfo<TArgsRow> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST(ProjectdArgumentValues, NetworksTimeoutsAndLogBesideTheDatabase)
 {

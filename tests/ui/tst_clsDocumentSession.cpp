@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // and root is told so by the bits that remain.
                       TReadOnlyCase{"OnlyOthersMayWrite", readAll | QFileDevice::WriteOther,
                                     geteuid() != 0}),
-    [](const ::testing::TestParamInfo<TReadOnlyCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST_F(DocumentSession, StateGoesBesideTheProgramOrToTheUserFolder)
 {

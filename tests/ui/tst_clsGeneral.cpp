@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {u"/1.htm"_s, u"/2.htm"_s, QString(), QString()},
                                QString(),
                                {QString(), u"/1.htm"_s, u"/2.htm"_s, QString()}}),
-    [](const ::testing::TestParamInfo<TAddCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST(RecentFiles, CreateGivesEmptyEntriesAndClearKeepsTheCount)
 {

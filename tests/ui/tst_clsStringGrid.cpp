@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"End", 2, 5, Qt::Key_End, {}, 4, 5},
                       KeyCase{"CtrlHome", 3, 60, Qt::Key_Home, Qt::ControlModifier, 3, 1},
                       KeyCase{"CtrlEnd", 3, 6, Qt::Key_End, Qt::ControlModifier, 3, 99}),
-    [](const ::testing::TestParamInfo<KeyCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST_F(StringGridTest, KeysAskSelectCell)
 {

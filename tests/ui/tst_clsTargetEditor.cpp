@@ -31,19 +31,7 @@ using tl::TTargetEditor;
 const QColor blue(0x00, 0x00, 0xFF);
 
 // Table rows carry a name: the test's name and what a failure prints.
-template <class T> std::string rowName(const ::testing::TestParamInfo<T> &row)
-{
-    return row.param.name;
-}
-template <class T>
-requires requires(const T &row)
-{
-    row.name;
-}
-void PrintTo(const T &row, std::ostream *os)
-{
-    *os << row.name;
-}
+using tltest::PrintTo;
 
 // One shown editor per test, so that layout, hit tests and mouse positions are real.
 class TargetEditorTest : public ::testing::Test
@@ -181,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, StoredFormTest,
                                            TRoundTrip{"surrogate_pair", u"a\U0001F600\tb"_s},
                                            TRoundTrip{"frame_characters", u"\uFDD0x\uFDD1"_s},
                                            TRoundTrip{"trailing_line_break", u"end\n"_s}),
-                         rowName<TRoundTrip>);
+                         tltest::TRowName());
 
 // ---- Protection ----------------------------------------------------------------------------
 
@@ -270,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                       press(e, Qt::Key_Home);
                   },
                   u"ab\tcd"_s}),
-    rowName<TEditCase>);
+    tltest::TRowName());
 
 TEST_F(TargetEditorTest, PastedLineBreaksAndTabsBecomeSpaces)
 {
@@ -419,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                       format);
                                 },
                                 u"ab\tcd"_s}),
-    rowName<TUndoCase>);
+    tltest::TRowName());
 
 TEST_F(TargetEditorTest, RedoRestoresTypedText)
 {
@@ -530,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TRowKey{"page_down", Qt::Key_PageDown, Qt::NoModifier, true},
                       TRowKey{"shift_enter", Qt::Key_Return, Qt::ShiftModifier, false},
                       TRowKey{"page_up", Qt::Key_PageUp, Qt::NoModifier, false}),
-    rowName<TRowKey>);
+    tltest::TRowName());
 
 TEST_F(TargetEditorTest, FunctionKeysAskForGlossaryEntries)
 {
@@ -684,7 +672,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TDragCase{"to_the_end", 5, 8, u"ab\tcdef\t"_s, 7},
                       TDragCase{"stops_at_the_previous_mark", 5, 0, u"ab\t\tcdef"_s, 3},
                       TDragCase{"dropped_in_place", 5, 5, u"ab\tcd\tef"_s, 5}),
-    rowName<TDragCase>);
+    tltest::TRowName());
 
 TEST_F(TargetEditorTest, DraggingThroughSeveralPlacesEndsWhereReleased)
 {

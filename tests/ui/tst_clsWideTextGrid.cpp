@@ -113,12 +113,13 @@ TEST_P(WideTextGridColourBeyondTest, AnswersMinusOne)
     EXPECT_EQ(grid.GetCellFontColor(GetParam().col, GetParam().row), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, WideTextGridColourBeyondTest,
-    ::testing::Values(ColourCase{"RowAfterLast", 1, 4}, ColourCase{"FarBelow", 0, 1000},
-                      ColourCase{"ColumnAfterLast", 2, 1}, ColourCase{"NegativeRow", 0, -1},
-                      ColourCase{"NegativeColumn", -1, 0}),
-    [](const ::testing::TestParamInfo<ColourCase> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cells, WideTextGridColourBeyondTest,
+                         ::testing::Values(ColourCase{"RowAfterLast", 1, 4},
+                                           ColourCase{"FarBelow", 0, 1000},
+                                           ColourCase{"ColumnAfterLast", 2, 1},
+                                           ColourCase{"NegativeRow", 0, -1},
+                                           ColourCase{"NegativeColumn", -1, 0}),
+                         tltest::TRowName());
 
 class WideTextGridTest : public ::testing::Test
 {
@@ -331,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowKeyCase{"PageDown", true, 4, Qt::Key_PageDown, {}, 5},
         RowKeyCase{"PageUp", true, 4, Qt::Key_PageUp, {}, 3},
         RowKeyCase{"EnterToRowBelowView", false, 8, Qt::Key_Return, {}, 9}),
-    [](const ::testing::TestParamInfo<RowKeyCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST_F(WideTextGridTest, EnterWithCRBreaksTheLine)
 {

@@ -543,9 +543,7 @@ INSTANTIATE_TEST_SUITE_P(
                                             uitest::action(m, u"mnuMarkGreen"_s)->trigger();
                                         },
                                         tl::statProtected}),
-    [](const ::testing::TestParamInfo<TStatusChangeCase> &row) {
-        return std::string(row.param.name);
-    });
+    tltest::TRowName());
 
 struct TReplacingCommand
 {
@@ -616,9 +614,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         [](tl::TfrmMain &m) {
                                             uitest::action(m, u"outMnuRecent1"_s)->trigger();
                                         }}),
-    [](const ::testing::TestParamInfo<TReplacingCommand> &row) {
-        return std::string(row.param.name);
-    });
+    tltest::TRowName());
 
 TEST_F(DocumentCommands, RecoverOriginalQuestionDefaultsToNo)
 {
@@ -692,9 +688,7 @@ TEST_P(StateRecoveryOverEdits, AsksToSaveTheEditsItWouldReplace)
 INSTANTIATE_TEST_SUITE_P(Answers, StateRecoveryOverEdits,
                          ::testing::Values(TStateRecoveryCase{"Cancel", QMessageBox::Cancel, false},
                                            TStateRecoveryCase{"No", QMessageBox::No, true}),
-                         [](const ::testing::TestParamInfo<TStateRecoveryCase> &row) {
-                             return std::string(row.param.name);
-                         });
+                         tltest::TRowName());
 
 TEST_F(DocumentCommands, SourceWordCountIsTheSameAfterSaveAndReopen)
 {

@@ -411,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TColourCase{"Optgroup", u"optgroup"_s, QColor(0xFA, 0xFA, 0xE0)},
                       TColourCase{"Text", u"text"_s, QColor(0xEF, 0xEF, 0xF3)},
                       TColourCase{"PartOfAName", u"imgx"_s, QColor(0xEF, 0xEF, 0xF3)}),
-    [](const ::testing::TestParamInfo<TColourCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 TEST_F(SegmentGrid, EditorsTakeTheRowColour)
 {

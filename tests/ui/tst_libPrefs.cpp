@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     u"Windows (CP1251)"_s, u"Western"_s, u"8859_1"_s},
                       TEncodingCase{"EncodingOfAnotherGroupIsNotTaken", u"Western"_s,
                                     u"Windows (CP1251)"_s, u"Western"_s, u"8859_1"_s}),
-    [](const ::testing::TestParamInfo<TEncodingCase> &row) { return std::string(row.param.name); });
+    tltest::TRowName());
 
 struct TBoolCase
 {
@@ -172,12 +172,13 @@ TEST_P(PrefsServerConnect, IsReadAsText)
     EXPECT_EQ(settings.bServerConnect, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, PrefsServerConnect,
-    ::testing::Values(TBoolCase{"One", u"1"_s, true}, TBoolCase{"Zero", u"0"_s, false},
-                      TBoolCase{"True", u"True"_s, true}, TBoolCase{"False", u"false"_s, false},
-                      TBoolCase{"Garbage", u"maybe"_s, false}),
-    [](const ::testing::TestParamInfo<TBoolCase> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, PrefsServerConnect,
+                         ::testing::Values(TBoolCase{"One", u"1"_s, true},
+                                           TBoolCase{"Zero", u"0"_s, false},
+                                           TBoolCase{"True", u"True"_s, true},
+                                           TBoolCase{"False", u"false"_s, false},
+                                           TBoolCase{"Garbage", u"maybe"_s, false}),
+                         tltest::TRowName());
 
 TEST_F(PrefsTest, SaveWritesEveryKeyAndTheCurrentFolder)
 {

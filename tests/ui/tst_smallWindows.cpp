@@ -151,9 +151,7 @@ TEST_P(HtmlErrorAnswer, ButtonDecides)
 INSTANTIATE_TEST_SUITE_P(Buttons, HtmlErrorAnswer,
                          ::testing::Values(TAnswerCase{"OkContinues", true, true},
                                            TAnswerCase{"CancelStops", false, false}),
-                         [](const ::testing::TestParamInfo<TAnswerCase> &row) {
-                             return std::string(row.param.name);
-                         });
+                         tltest::TRowName());
 
 TEST(HtmlErrorWindow, EnterPressesTheDefaultCancel)
 {

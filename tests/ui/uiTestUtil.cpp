@@ -90,21 +90,6 @@ QStringList englishLines()
     return localiseLines(u"en"_s);
 }
 
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-    return path;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QByteArray pageOf(const QStringList &paragraphs, const QByteArray &head)
 {
     QByteArray page = "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" "

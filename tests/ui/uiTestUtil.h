@@ -6,6 +6,7 @@
 #include "clsAsk.h"
 #include "clsDesktop.h"
 #include "clsProgram.h"
+#include "googletest.h"
 
 #include <QAction>
 #include <QList>
@@ -81,9 +82,8 @@ QString examplesDir();
 QStringList localiseLines(const QString &code);
 QStringList englishLines();
 
-// Writes a file (bytes as given) and returns its path.
-QString writeFile(const QString &path, const QByteArray &bytes);
-QByteArray readFile(const QString &path);
+using tltest::readFile;
+using tltest::writeFile;
 
 // A page of sentences: row texts come from `sentences`, written into <p> elements one each,
 // with CR LF line breaks (so that a recovered page compares byte for byte).

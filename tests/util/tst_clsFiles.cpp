@@ -4,7 +4,7 @@
 #include "clsFiles.h"
 #include "clsKeyStore.h"
 #include "libErrors.h"
-#include "tstFileHelpers.h"
+#include "googletest.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,7 +26,7 @@ QString s(const char *utf8)
 void makeFile(const QString &path, const QByteArray &data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    ASSERT_TRUE(tltest::writeBytes(path, data)) << path.toStdString();
+    tltest::writeFile(path, data);
 }
 
 // ---- Folders ----------------------------------------------------------------------------------
@@ -96,7 +96,7 @@ const TPathRow stemRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, FilesExtractFileStem, ::testing::ValuesIn(stemRows),
-                         tltest::rowName<TPathRow>);
+                         tltest::TRowName());
 
 class FilesRemovePathEnd : public ::testing::TestWithParam<TPathRow>
 {
@@ -118,7 +118,7 @@ const TPathRow removeRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, FilesRemovePathEnd, ::testing::ValuesIn(removeRows),
-                         tltest::rowName<TPathRow>);
+                         tltest::TRowName());
 
 class FilesEnsureTrailingSlash : public ::testing::TestWithParam<TPathRow>
 {
@@ -139,7 +139,7 @@ const TPathRow slashRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, FilesEnsureTrailingSlash, ::testing::ValuesIn(slashRows),
-                         tltest::rowName<TPathRow>);
+                         tltest::TRowName());
 
 // ---- Text and bytes ---------------------------------------------------------------------------
 
@@ -180,8 +180,7 @@ const TLoadRow loadRows[] = {
      QStringConverter::Utf16LE, QStringLiteral("A\r\nB\r\n")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Text, FilesLoadString, ::testing::ValuesIn(loadRows),
-                         tltest::rowName<TLoadRow>);
+INSTANTIATE_TEST_SUITE_P(Text, FilesLoadString, ::testing::ValuesIn(loadRows), tltest::TRowName());
 
 TEST(Files, LoadStringOfAMissingFileThrows)
 {
@@ -207,7 +206,7 @@ TEST_P(FilesSaveString, WritesUtf8WithCrLf)
     const QString file = dir.filePath(QStringLiteral("t.txt"));
     makeFile(file, "previous content that is longer");
     TFiles::SaveString(GetParam().text, file, GetParam().bWithBOM);
-    EXPECT_EQ(tltest::readBytes(file), GetParam().expected);
+    EXPECT_EQ(tltest::readFile(file), GetParam().expected);
 }
 
 const TSaveRow saveRows[] = {
@@ -221,8 +220,7 @@ const TSaveRow saveRows[] = {
     {"Utf8", QStringLiteral("\u00E9\u4E2D"), false, QByteArray("\xC3\xA9\xE4\xB8\xAD\r\n")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Text, FilesSaveString, ::testing::ValuesIn(saveRows),
-                         tltest::rowName<TSaveRow>);
+INSTANTIATE_TEST_SUITE_P(Text, FilesSaveString, ::testing::ValuesIn(saveRows), tltest::TRowName());
 
 TEST(Files, SaveStringRoundTripsThroughLoadString)
 {
@@ -250,7 +248,7 @@ TEST(Files, FailedSaveStringKeepsThePreviousFile)
         const tltest::TFileSizeLimit limit(256);
         EXPECT_THROW(TFiles::SaveString(QString(4096, u'x'), file, false), tl::TFileError);
     }
-    EXPECT_EQ(tltest::readBytes(file), QByteArray("old\r\n"));
+    EXPECT_EQ(tltest::readFile(file), QByteArray("old\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("t.txt")});
 }
 
@@ -282,7 +280,7 @@ const TBytesRow bytesRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Bytes, FilesLoadDataToStr, ::testing::ValuesIn(bytesRows),
-                         tltest::rowName<TBytesRow>);
+                         tltest::TRowName());
 
 TEST(Files, LoadDataToStrOfAMissingFileThrows)
 {
@@ -300,7 +298,7 @@ TEST(FilesRename, MovesTheFile)
     makeFile(from, "A");
     EXPECT_TRUE(TFiles::FileRename(from, to, false));
     EXPECT_FALSE(QFile::exists(from));
-    EXPECT_EQ(tltest::readBytes(to), QByteArray("A"));
+    EXPECT_EQ(tltest::readFile(to), QByteArray("A"));
 }
 
 TEST(FilesRename, ReplacesAReadOnlyTarget)
@@ -312,7 +310,7 @@ TEST(FilesRename, ReplacesAReadOnlyTarget)
     makeFile(to, "B");
     QFile::setPermissions(to, QFile::ReadOwner);
     EXPECT_TRUE(TFiles::FileRename(from, to, false));
-    EXPECT_EQ(tltest::readBytes(to), QByteArray("A"));
+    EXPECT_EQ(tltest::readFile(to), QByteArray("A"));
 }
 
 TEST(FilesRename, MissingSourceLeavesTheTarget)
@@ -321,7 +319,7 @@ TEST(FilesRename, MissingSourceLeavesTheTarget)
     const QString to = dir.filePath(QStringLiteral("b.txt"));
     makeFile(to, "B");
     EXPECT_FALSE(TFiles::FileRename(dir.filePath(QStringLiteral("none.txt")), to, true));
-    EXPECT_EQ(tltest::readBytes(to), QByteArray("B"));
+    EXPECT_EQ(tltest::readFile(to), QByteArray("B"));
 }
 
 TEST(FilesRename, OntoItselfKeepsTheFile)
@@ -330,7 +328,7 @@ TEST(FilesRename, OntoItselfKeepsTheFile)
     const QString file = dir.filePath(QStringLiteral("a.txt"));
     makeFile(file, "A");
     EXPECT_TRUE(TFiles::FileRename(file, dir.path() + QStringLiteral("/./a.txt"), true));
-    EXPECT_EQ(tltest::readBytes(file), QByteArray("A"));
+    EXPECT_EQ(tltest::readFile(file), QByteArray("A"));
 }
 
 TEST(FilesRename, RenamesAFolder)
@@ -339,8 +337,7 @@ TEST(FilesRename, RenamesAFolder)
     makeFile(dir.filePath(QStringLiteral("Temp/en_GB.dic")), "dic");
     EXPECT_TRUE(TFiles::FileRename(dir.filePath(QStringLiteral("Temp")),
                                    dir.filePath(QStringLiteral("en-gb")), false));
-    EXPECT_EQ(tltest::readBytes(dir.filePath(QStringLiteral("en-gb/en_GB.dic"))),
-              QByteArray("dic"));
+    EXPECT_EQ(tltest::readFile(dir.filePath(QStringLiteral("en-gb/en_GB.dic"))), QByteArray("dic"));
 }
 
 TEST(FilesFolderCopy, CopiesTheFolderIntoTheTarget)
@@ -354,10 +351,9 @@ TEST(FilesFolderCopy, CopiesTheFolderIntoTheTarget)
 
     EXPECT_TRUE(TFiles::FolderCopy(dir.filePath(QStringLiteral("src/")),
                                    dir.filePath(QStringLiteral("dst")), true));
-    EXPECT_EQ(tltest::readBytes(dir.filePath(QStringLiteral("dst/src/a.txt"))), QByteArray("A"));
-    EXPECT_EQ(tltest::readBytes(dir.filePath(QStringLiteral("dst/src/sub/b.txt"))),
-              QByteArray("B"));
-    EXPECT_EQ(tltest::readBytes(dir.filePath(QStringLiteral("dst/src/.hidden"))), QByteArray("H"));
+    EXPECT_EQ(tltest::readFile(dir.filePath(QStringLiteral("dst/src/a.txt"))), QByteArray("A"));
+    EXPECT_EQ(tltest::readFile(dir.filePath(QStringLiteral("dst/src/sub/b.txt"))), QByteArray("B"));
+    EXPECT_EQ(tltest::readFile(dir.filePath(QStringLiteral("dst/src/.hidden"))), QByteArray("H"));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("dst/src/empty"))).isDir());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("src/sub/b.txt"))));
 }
@@ -368,7 +364,7 @@ TEST(FilesFolderCopy, CreatesAMissingTarget)
     makeFile(dir.filePath(QStringLiteral("src/a.txt")), "A");
     EXPECT_TRUE(TFiles::FolderCopy(dir.filePath(QStringLiteral("src")),
                                    dir.filePath(QStringLiteral("new/deep")), false));
-    EXPECT_EQ(tltest::readBytes(dir.filePath(QStringLiteral("new/deep/src/a.txt"))),
+    EXPECT_EQ(tltest::readFile(dir.filePath(QStringLiteral("new/deep/src/a.txt"))),
               QByteArray("A"));
 }
 
@@ -562,7 +558,7 @@ const TVersionRow versionRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Version, FilesAppVersion, ::testing::ValuesIn(versionRows),
-                         tltest::rowName<TVersionRow>);
+                         tltest::TRowName());
 
 TEST(Files, GetAppVersionUsesTheCompiledInNumbers)
 {

@@ -2,7 +2,7 @@
 
 #include "buildinfo.h"
 #include "clsKeyStore.h"
-#include "tstFileHelpers.h"
+#include "googletest.h"
 
 #include <QTemporaryDir>
 
@@ -49,7 +49,7 @@ TEST_F(KeyStore, KeysAreSectionsOfAnIniFile)
         store.WriteString(THive::User, sKey, QStringLiteral("Folder"), QStringLiteral("/x")));
     ASSERT_TRUE(store.WriteString(THive::User, sUninstall, QStringLiteral("DisplayName"),
                                   QStringLiteral("Transloom 1.0")));
-    EXPECT_EQ(tltest::readBytes(userFile()),
+    EXPECT_EQ(tltest::readFile(userFile()),
               QByteArray("[Software\\Quillmarsh\\Transloom]\r\nFolder=/x\r\n\r\n"
                          "[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Transloom]\r\n"
                          "DisplayName=Transloom 1.0\r\n\r\n"));
@@ -138,12 +138,12 @@ const TRefusedRow refusedRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Input, KeyStoreRefuses, ::testing::ValuesIn(refusedRows),
-                         tltest::rowName<TRefusedRow>);
+                         tltest::TRowName());
 
 TEST_F(KeyStore, UnwritableHiveReportsFailure)
 {
     const QString blocker = dir.filePath(QStringLiteral("plain-file"));
-    ASSERT_TRUE(tltest::writeBytes(blocker, "x"));
+    tltest::writeFile(blocker, "x");
     TKeyStore bad(blocker + QStringLiteral("/registry.ini"), machineFile());
     EXPECT_FALSE(bad.WriteString(THive::User, sKey, QStringLiteral("A"), QStringLiteral("1")));
     EXPECT_EQ(bad.ReadString(THive::User, sKey, QStringLiteral("A")), QString());

@@ -2,7 +2,7 @@
 
 #include "clsStringIni.h"
 #include "libErrors.h"
-#include "tstFileHelpers.h"
+#include "googletest.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -71,8 +71,7 @@ const TReadRow readRows[] = {
     {"Utf8Text", "[Ü]\r\nschlüssel=wert ä\r\n", "ü", "SCHLÜSSEL", "wert ä"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rules, StringIniRead, ::testing::ValuesIn(readRows),
-                         tltest::rowName<TReadRow>);
+INSTANTIATE_TEST_SUITE_P(Rules, StringIniRead, ::testing::ValuesIn(readRows), tltest::TRowName());
 
 // ---- Serialisation: what loading keeps --------------------------------------------------------
 
@@ -108,7 +107,7 @@ const TSerialRow serialRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, StringIniSerialise, ::testing::ValuesIn(serialRows),
-                         tltest::rowName<TSerialRow>);
+                         tltest::TRowName());
 
 // ---- Value forms ------------------------------------------------------------------------------
 
@@ -148,8 +147,7 @@ const TIntRow intRows[] = {
     {"Fraction", "1.5", 7},
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, StringIniInteger, ::testing::ValuesIn(intRows),
-                         tltest::rowName<TIntRow>);
+INSTANTIATE_TEST_SUITE_P(Forms, StringIniInteger, ::testing::ValuesIn(intRows), tltest::TRowName());
 
 struct TBoolRow
 {
@@ -184,8 +182,7 @@ const TBoolRow boolRows[] = {
     {"MissingGivesDefaultFalse", nullptr, false, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, StringIniBool, ::testing::ValuesIn(boolRows),
-                         tltest::rowName<TBoolRow>);
+INSTANTIATE_TEST_SUITE_P(Forms, StringIniBool, ::testing::ValuesIn(boolRows), tltest::TRowName());
 
 TEST(StringIni, IntegersAndBooleansAreWrittenAsDecimal)
 {
@@ -336,14 +333,14 @@ TEST(StringIniFile, ByteOrderMarkAcceptedAndNotWritten)
 {
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("in.ini"));
-    ASSERT_TRUE(tltest::writeBytes(in, QByteArray("\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\n")));
+    tltest::writeFile(in, QByteArray("\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\n"));
     TStringIni ini;
     ini.LoadFromFile(in);
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()),
               QStringLiteral("\u00E9"));
     const QString out = dir.filePath(QStringLiteral("out.ini"));
     ini.SaveToFile(out);
-    EXPECT_EQ(tltest::readBytes(out), QByteArray("[S]\r\nk=\xC3\xA9\r\n\r\n"));
+    EXPECT_EQ(tltest::readFile(out), QByteArray("[S]\r\nk=\xC3\xA9\r\n\r\n"));
 }
 
 TEST(StringIniFile, MissingFileLeavesTheStoreUnchanged)
@@ -366,7 +363,7 @@ TEST(StringIniFile, SavingCreatesTheFolderChainAndRoundTrips)
     ini.WriteBool(QStringLiteral("Options"), QStringLiteral("UpdateCheck"), true);
     ini.SaveToFile(file);
     ASSERT_TRUE(QFile::exists(file));
-    EXPECT_EQ(tltest::readBytes(file),
+    EXPECT_EQ(tltest::readFile(file),
               QStringLiteral("[Options]\r\nUserName=Zoë Ünal\r\nUpdateCheck=1\r\n\r\n"
                              "[Font]\r\nSourceSize=10\r\n\r\n")
                   .toUtf8());
@@ -380,17 +377,17 @@ TEST(StringIniFile, EmptyStoreWritesAnEmptyFile)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("empty.ini"));
-    ASSERT_TRUE(tltest::writeBytes(file, "old"));
+    tltest::writeFile(file, "old");
     TStringIni().SaveToFile(file);
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_EQ(tltest::readBytes(file), QByteArray());
+    EXPECT_EQ(tltest::readFile(file), QByteArray());
 }
 
 TEST(StringIniFile, UnwritablePlaceThrowsFileError)
 {
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("plain-file"));
-    ASSERT_TRUE(tltest::writeBytes(blocker, "x"));
+    tltest::writeFile(blocker, "x");
     const TStringIni ini = loaded(QStringLiteral("[S]\r\nk=v\r\n"));
     EXPECT_THROW(ini.SaveToFile(blocker + QStringLiteral("/sub/s.ini")), tl::TFileError);
     EXPECT_THROW(ini.SaveToFile(dir.path()), tl::TFileError);
@@ -401,14 +398,14 @@ TEST(StringIniFile, FailedWriteKeepsThePreviousFile)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("s.ini"));
     const QByteArray previous("[Gui]\r\nLanguage=de\r\n\r\n");
-    ASSERT_TRUE(tltest::writeBytes(file, previous));
+    tltest::writeFile(file, previous);
     TStringIni ini;
     ini.WriteString(QStringLiteral("Big"), QStringLiteral("k"), QString(4096, u'x'));
     {
         const tltest::TFileSizeLimit limit(256);
         EXPECT_THROW(ini.SaveToFile(file), tl::TFileError);
     }
-    EXPECT_EQ(tltest::readBytes(file), previous);
+    EXPECT_EQ(tltest::readFile(file), previous);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("s.ini")});
 }
 

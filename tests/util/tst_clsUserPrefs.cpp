@@ -3,7 +3,7 @@
 #include "clsFiles.h"
 #include "clsUserPrefs.h"
 #include "libErrors.h"
-#include "tstFileHelpers.h"
+#include "googletest.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -26,7 +26,7 @@ TEST(UserPrefs, DefaultsToTheStemIniInTheUserDataFolder)
         EXPECT_EQ(prefs.path(), expectedFolder + QStringLiteral("transloom.ini"));
         prefs.WriteString(QStringLiteral("Gui"), QStringLiteral("Language"), QStringLiteral("de"));
     }
-    EXPECT_EQ(tltest::readBytes(expectedFolder + QStringLiteral("transloom.ini")),
+    EXPECT_EQ(tltest::readFile(expectedFolder + QStringLiteral("transloom.ini")),
               QByteArray("[Gui]\r\nLanguage=de\r\n\r\n"));
     TUserPrefs again;
     EXPECT_EQ(again.ReadString(QStringLiteral("gui"), QStringLiteral("language"), QString()),
@@ -47,8 +47,8 @@ TEST(UserPrefs, FolderAndFilenameAreJoined)
 TEST(UserPrefs, LoadsTheFileOnCreation)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(tltest::writeBytes(dir.filePath(QStringLiteral("p.ini")),
-                                   "\xEF\xBB\xBF[Options]\r\nUserName=Ann\r\n"));
+    tltest::writeFile(dir.filePath(QStringLiteral("p.ini")),
+                      "\xEF\xBB\xBF[Options]\r\nUserName=Ann\r\n");
     TUserPrefs prefs(dir.path(), QStringLiteral("p.ini"), QStringLiteral("pw"));
     EXPECT_EQ(prefs.ReadString(QStringLiteral("Options"), QStringLiteral("UserName"), QString()),
               QStringLiteral("Ann"));
@@ -69,18 +69,18 @@ TEST(UserPrefs, MissingFileMeansEmptySettingsAndIsWrittenAtTheEnd)
     }
     // Written even though nothing changed.
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_EQ(tltest::readBytes(file), QByteArray());
+    EXPECT_EQ(tltest::readFile(file), QByteArray());
 }
 
 TEST(UserPrefs, SaveNowWritesTheWholeStore)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("p.ini"));
-    ASSERT_TRUE(tltest::writeBytes(file, "[Recent]\r\n0=/a.htm\r\n"));
+    tltest::writeFile(file, "[Recent]\r\n0=/a.htm\r\n");
     TUserPrefs prefs(dir.path(), QStringLiteral("p.ini"));
     prefs.WriteString(QStringLiteral("Recent"), QStringLiteral("1"), QStringLiteral("/b.htm"));
     prefs.SaveNow();
-    EXPECT_EQ(tltest::readBytes(file), QByteArray("[Recent]\r\n0=/a.htm\r\n1=/b.htm\r\n\r\n"));
+    EXPECT_EQ(tltest::readFile(file), QByteArray("[Recent]\r\n0=/a.htm\r\n1=/b.htm\r\n\r\n"));
 }
 
 TEST(UserPrefs, FailedSaveNowThrowsAndKeepsThePreviousFile)
@@ -88,14 +88,14 @@ TEST(UserPrefs, FailedSaveNowThrowsAndKeepsThePreviousFile)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("p.ini"));
     const QByteArray previous("[Gui]\r\nLanguage=fr\r\n\r\n");
-    ASSERT_TRUE(tltest::writeBytes(file, previous));
+    tltest::writeFile(file, previous);
     TUserPrefs prefs(dir.path(), QStringLiteral("p.ini"));
     prefs.WriteString(QStringLiteral("Options"), QStringLiteral("UserName"), QString(8192, u'n'));
     {
         const tltest::TFileSizeLimit limit(512);
         EXPECT_THROW(prefs.SaveNow(), tl::TFileError);
     }
-    EXPECT_EQ(tltest::readBytes(file), previous);
+    EXPECT_EQ(tltest::readFile(file), previous);
     prefs.EraseSection(QStringLiteral("Options"));
 }
 
@@ -103,13 +103,13 @@ TEST(UserPrefs, DestructorSwallowsWriteErrors)
 {
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("plain-file"));
-    ASSERT_TRUE(tltest::writeBytes(blocker, "x"));
+    tltest::writeFile(blocker, "x");
     {
         TUserPrefs prefs(blocker + QStringLiteral("/sub"), QStringLiteral("p.ini"));
         prefs.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
         EXPECT_THROW(prefs.SaveNow(), tl::TFileError);
     } // must not throw (the test would terminate)
-    EXPECT_EQ(tltest::readBytes(blocker), QByteArray("x"));
+    EXPECT_EQ(tltest::readFile(blocker), QByteArray("x"));
 }
 
 TEST(UserPrefs, UnreadableFileGivesEmptySettingsAndIsLeftAlone)

@@ -180,22 +180,25 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("say \"hi\"")},
         TCsvCase{"StepsOverQuotedSeparators", QStringLiteral("\"a,b\",\"c,d\",e"), 3, ',',
                  QStringLiteral("e")},
-        TCsvCase{"EvenQuoteRunsKept", QStringLiteral("\"\"word\"\""), 1, ',',
-                 QStringLiteral("\"word\"")},
-        TCsvCase{"LoneQuote", QStringLiteral("a,\",b"), 3, ',', QString()},
-        TCsvCase{"SingleQuoteField", QStringLiteral("\""), 1, ',', QString()},
+        // A quoted empty text followed by more text: nothing is lost.
+        TCsvCase{"TextAfterQuotedEmptyKept", QStringLiteral("\"\"word\"\""), 1, ',',
+                 QStringLiteral("word\"\"")},
+        // A quote never closed is an ordinary character.
+        TCsvCase{"LoneQuote", QStringLiteral("a,\",b"), 3, ',', QStringLiteral("b")},
+        TCsvCase{"SingleQuoteField", QStringLiteral("\""), 1, ',', QStringLiteral("\"")},
         // The quoted empty text, as CsvQuote writes it, reads back as the empty text.
         TCsvCase{"TwoQuotesField", QStringLiteral("a,\"\""), 2, ',', QString()},
         TCsvCase{"TwoQuotesFieldFirst", QStringLiteral("\"\",b"), 1, ',', QString()},
         TCsvCase{"QuotedSingleQuote", QStringLiteral("\"\"\"\",b"), 1, ',', QStringLiteral("\"")},
-        TCsvCase{"ThreeQuotes", QStringLiteral("\"\"\""), 1, ',', QStringLiteral("\"")},
-        TCsvCase{"OpenQuoteRunsToEnd", QStringLiteral("a,\"b,c"), 2, ',', QStringLiteral("b,c")},
-        TCsvCase{"TrailingOddQuoteDropped", QStringLiteral("ab\",c"), 1, ',',
-                 QStringLiteral("ab\",c")},
+        TCsvCase{"ThreeQuotes", QStringLiteral("\"\"\""), 1, ',', QStringLiteral("\"\"\"")},
+        TCsvCase{"OpenQuoteEndsAtTheSeparator", QStringLiteral("a,\"b,c"), 2, ',',
+                 QStringLiteral("\"b")},
+        TCsvCase{"LoneQuoteInUnquotedFieldStays", QStringLiteral("ab\",c"), 1, ',',
+                 QStringLiteral("ab\"")},
         TCsvCase{"QuoteInsideUnquoted", QStringLiteral("a\"b\"c,d"), 1, ',',
                  QStringLiteral("a\"b\"c")},
-        TCsvCase{"QuoteRunCollapses", QStringLiteral("\"a\"\"\"\"b\""), 1, ',',
-                 QStringLiteral("a\"b")},
+        TCsvCase{"QuotePairsEachGiveOneQuote", QStringLiteral("\"a\"\"\"\"b\""), 1, ',',
+                 QStringLiteral("a\"\"b")},
         TCsvCase{"TabSeparated", QStringLiteral("src\ttgt\tnote"), 2, '\t', QStringLiteral("tgt")},
         TCsvCase{"SpacesKept", QStringLiteral(" a , b "), 2, ',', QStringLiteral(" b ")}),
     caseName);
@@ -206,7 +209,7 @@ TEST(libStrings, CsvFieldKeepsNonAsciiText)
     EXPECT_EQ(tl::CsvField(u16(u"\"été\";\"日本\"").toUtf8(), 1, ';'), u16(u"été").toUtf8());
 }
 
-// Quoting every field and reading it back gives the fields, for texts without quote runs.
+// Quoting every field and reading it back gives the fields, quote runs included.
 TEST(libStrings, CsvQuoteAndCsvFieldRoundTrip)
 {
     const QStringList fields = {QStringLiteral("plain"),
@@ -214,6 +217,8 @@ TEST(libStrings, CsvQuoteAndCsvFieldRoundTrip)
                                 QStringLiteral("a, b; c"),
                                 QStringLiteral("say \"hi\" now"),
                                 QStringLiteral("\"edge\""),
+                                QStringLiteral("Set x = \"\" here"),
+                                QStringLiteral("\"\"\""),
                                 QStringLiteral(" padded "),
                                 u16(u"тест\t»")};
     for (QChar sep : {u',', u';', u'\t'}) {

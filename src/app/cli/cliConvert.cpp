@@ -1,70 +1,75 @@
 #include "cliConvert.h"
 
+#include "clsBatchConverter.h"
 #include "clsCharsets.h"
-#include "libErrors.h"
 
-#include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
-#include <QSet>
 
 namespace tl::cli {
 
 namespace {
 
-const QString kConvertHelp = QStringLiteral(
-    "Usage: transloom-cli convert --from ID --to ID [--use-declaration] [--legacy-entities]\n"
-    "                             --out DIR FILE...\n"
-    "\n"
-    "Converts each FILE from one character set to another and writes it into DIR under the\n"
-    "same file name. Line breaks become CR LF; a UTF-8 byte-order mark is dropped, and no mark\n"
-    "is written. A UTF-16 file (with its byte-order mark) is read as UTF-16 whatever --from\n"
-    "says. The encoding declaration of a page (XML declaration or META element) is rewritten\n"
-    "to name the new character set; a page without one gets none. In HTML pages, named\n"
-    "Latin-1 and symbol entity references are turned into characters first, so that they\n"
-    "survive where the new character set has them.\n"
-    "\n"
-    "  --from ID            character set of the files: an id listed by \"transloom-cli\n"
-    "                       charsets\" (also 8859_16 and ksc5601)\n"
-    "  --to ID              character set to write (the same ids)\n"
-    "  --use-declaration    read each file's character set from its own declaration; --from\n"
-    "                       serves files without one, and all .txt files\n"
-    "  --legacy-entities    in HTML pages, write every Latin-1 and symbol character as a named\n"
-    "                       entity reference, whatever the new character set\n"
-    "  --out DIR            folder for the converted files; created if missing. A file there\n"
-    "                       is replaced only once its conversion has succeeded.\n"
-    "\n"
-    "Output: one line per converted file: the number of characters that could not be\n"
-    "converted and were replaced by \"?\", a TAB, and the file's path as given.\n"
-    "Errors go to stderr. A file that cannot be read or written is reported and skipped, the\n"
-    "others are converted, and the exit status is 1. An unknown character set converts\n"
-    "nothing (exit status 1); a wrong command line gives exit status 2.\n");
+QString convertHelp()
+{
+    return QStringLiteral(
+               "Usage: %1 convert --from ID --to ID [--use-declaration] [--legacy-entities]\n"
+               "                             --out DIR FILE...\n"
+               "\n"
+               "Converts each FILE from one character set to another and writes it into DIR under\n"
+               "the same file name. Line breaks become CR LF; a UTF-8 byte-order mark is dropped,\n"
+               "and no mark is written. A UTF-16 file (with its byte-order mark) is read as "
+               "UTF-16\n"
+               "whatever --from says. The encoding declarations of a page (XML declaration, META\n"
+               "element, HTML5 meta charset) are rewritten to name the new character set; a page\n"
+               "without one gets none. In HTML pages, named Latin-1 and symbol entity references\n"
+               "are turned into characters first, so that they survive where the new character\n"
+               "set has them.\n"
+               "\n"
+               "  --from ID            character set of the files: an id listed by \"%1\n"
+               "                       charsets\" (also 8859_16 and ksc5601)\n"
+               "  --to ID              character set to write (the same ids)\n"
+               "  --use-declaration    read each file's character set from its own declaration,\n"
+               "                       as browsers do (a UTF-8 byte-order mark wins, Latin 1 is\n"
+               "                       read as windows-1252); --from serves files without one,\n"
+               "                       and all .txt files\n"
+               "  --legacy-entities    in HTML pages, write every Latin-1 and symbol character as "
+               "a\n"
+               "                       named entity reference, whatever the new character set\n"
+               "  --out DIR            folder for the converted files; created if missing. A file\n"
+               "                       there is replaced only once its conversion has succeeded.\n"
+               "\n"
+               "Output: one line per converted file: the number of characters that could not be\n"
+               "converted and were replaced by \"?\", a TAB, and the file's path as given.\n"
+               "Errors go to stderr. A file that cannot be read or written (a pipe or a device\n"
+               "is not read) is reported and skipped, the others are converted, and the exit\n"
+               "status is 1. An unknown character set converts nothing (exit status 1); a wrong\n"
+               "command line gives exit status 2.\n")
+        .arg(programName());
+}
 
-const QString kCharsetsHelp = QStringLiteral(
-    "Usage: transloom-cli charsets\n"
-    "\n"
-    "Lists the character sets of the catalogue, one per line, in catalogue order, with four\n"
-    "TAB-separated fields: group, id, description, and the names pages use for it (web ids),\n"
-    "comma-separated, the preferred one first.\n");
+QString charsetsHelp()
+{
+    return QStringLiteral(
+               "Usage: %1 charsets\n"
+               "\n"
+               "Lists the character sets of the catalogue, one per line, in catalogue order, with\n"
+               "four TAB-separated fields: group, id, description, and the names pages use for it\n"
+               "(web ids), comma-separated, the preferred one first.\n")
+        .arg(programName());
+}
 
 int runConvert(const QStringList &args)
 {
     const QString command = QStringLiteral("convert");
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("ID"));
     const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("ID"));
     const QCommandLineOption outDir(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption useDeclaration(QStringLiteral("use-declaration"));
     const QCommandLineOption legacyEntities(QStringLiteral("legacy-entities"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({from, to, outDir, useDeclaration, legacyEntities, help});
-    if (!parser.parse(QStringList{command} + args))
-        return usageError(command, parser.errorText());
-    if (parser.isSet(help)) {
-        out() << kConvertHelp << Qt::flush;
-        return exitOk;
-    }
+    TCommandLine line(command, convertHelp(), {from, to, outDir, useDeclaration, legacyEntities});
+    if (!line.parse(args))
+        return line.exitCode();
+    QCommandLineParser &parser = line.parser();
     for (const QCommandLineOption &required : {from, to, outDir}) {
         const QString name = required.names().constFirst();
         if (!parser.isSet(required))
@@ -76,67 +81,58 @@ int runConvert(const QStringList &args)
     if (files.isEmpty())
         return usageError(command, QStringLiteral("no file to convert."));
 
-    tCharsets charsets;
-    // Ids are matched without regard to case, like the tables they name.
-    const QString fromId = parser.value(from).trimmed().toLower();
-    const QString toId = parser.value(to).trimmed().toLower();
+    TBatchConverter converter({parser.value(from), parser.value(to), parser.isSet(useDeclaration),
+                               parser.isSet(legacyEntities), parser.value(outDir)});
     bool idsOk = true;
-    if (charsets.GetInfo(fromId).isEmpty() && !HasCharsetTable(fromId)) {
-        err() << "transloom-cli convert: unknown character set \"" << parser.value(from)
-              << "\" for --from (see \"transloom-cli charsets\")." << Qt::endl;
+    if (!converter.canRead(parser.value(from))) {
+        errorLine(command) << "unknown character set \"" << parser.value(from)
+                           << "\" for --from (see \"" << programName() << " charsets\")."
+                           << Qt::endl;
         idsOk = false;
     }
-    if (!HasCharsetTable(toId)) {
-        err() << "transloom-cli convert: unknown character set \"" << parser.value(to)
-              << "\" for --to (see \"transloom-cli charsets\")." << Qt::endl;
+    if (!TBatchConverter::canWrite(parser.value(to))) {
+        errorLine(command) << "unknown character set \"" << parser.value(to)
+                           << "\" for --to (see \"" << programName() << " charsets\")." << Qt::endl;
         idsOk = false;
     }
     if (!idsOk)
         return exitFailed;
-
-    const QString dir = parser.value(outDir);
-    if (!QDir().mkpath(dir)) {
-        err() << "transloom-cli convert: cannot create the folder \""
-              << QDir::toNativeSeparators(dir) << "\"." << Qt::endl;
+    if (!converter.makeOutFolder()) {
+        errorLine(command) << "cannot create the folder \""
+                           << QDir::toNativeSeparators(parser.value(outDir)) << "\"." << Qt::endl;
         return exitFailed;
     }
 
     int status = exitOk;
-    QSet<QString> written;
-    for (const QString &file : files) {
-        const QString target = QDir(dir).filePath(QFileInfo(file).fileName());
-        // Two sources of one name would overwrite each other's result.
-        const QString key = QFileInfo(target).absoluteFilePath();
-        if (written.contains(key)) {
-            err() << "transloom-cli convert: skipped \"" << file
-                  << "\": an earlier file of the same name was converted into \""
-                  << QDir::toNativeSeparators(target) << "\"." << Qt::endl;
-            status = exitFailed;
-            continue;
+    converter.convertAll(files, [&](const TConvertedFile &result) {
+        switch (result.iOutcome) {
+        case TConvertedFile::TOutcome::Converted:
+            out() << result.iFailures << '\t' << result.sFile << Qt::endl;
+            return;
+        case TConvertedFile::TOutcome::SameName:
+            errorLine(command) << "skipped \"" << result.sFile
+                               << "\": an earlier file of the same name was converted into \""
+                               << QDir::toNativeSeparators(result.sTarget) << "\"." << Qt::endl;
+            break;
+        case TConvertedFile::TOutcome::Failed:
+            errorLine(command) << result.sError << Qt::endl;
+            break;
         }
-        try {
-            const int failures =
-                charsets.ConvertFile(file, target, fromId, toId, parser.isSet(useDeclaration),
-                                     parser.isSet(legacyEntities));
-            written.insert(key);
-            out() << failures << '\t' << file << Qt::endl;
-        } catch (const TError &e) {
-            err() << "transloom-cli convert: " << e.message() << Qt::endl;
-            status = exitFailed;
-        }
-    }
+        status = exitFailed;
+    });
     return status;
 }
 
 int runCharsets(const QStringList &args)
 {
     const QString command = QStringLiteral("charsets");
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        out() << kCharsetsHelp << Qt::flush;
-        return exitOk;
+    TCommandLine line(command, charsetsHelp());
+    if (!line.parse(args))
+        return line.exitCode();
+    if (!line.positional().isEmpty()) {
+        return usageError(command,
+                          QStringLiteral("unexpected argument \"%1\".").arg(line.positional()[0]));
     }
-    if (!args.isEmpty())
-        return usageError(command, QStringLiteral("unexpected argument \"%1\".").arg(args[0]));
 
     const tCharsets charsets;
     for (const QString &group : charsets.GetLangList()) {
@@ -145,7 +141,6 @@ int runCharsets(const QStringList &args)
                   << charsets.GetWebIds(id).join(u',') << '\n';
         }
     }
-    out() << Qt::flush;
     return exitOk;
 }
 
@@ -155,10 +150,10 @@ QList<TCommand> convertCommands()
 {
     return {
         {QStringLiteral("convert"),
-         QStringLiteral("convert files from one character set to another"), kConvertHelp,
+         QStringLiteral("convert files from one character set to another"), convertHelp(),
          runConvert},
         {QStringLiteral("charsets"), QStringLiteral("list the supported character sets"),
-         kCharsetsHelp, runCharsets},
+         charsetsHelp(), runCharsets},
     };
 }
 

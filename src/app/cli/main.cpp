@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 using namespace tl::cli;
 
 namespace {
@@ -17,17 +19,18 @@ QList<TCommand> allCommands()
 
 QString usage(const QList<TCommand> &commands)
 {
-    QString text = QStringLiteral("Usage: transloom-cli COMMAND [OPTION...] [FILE...]\n"
-                                  "       transloom-cli help [COMMAND]\n"
+    QString text = QStringLiteral("Usage: %1 COMMAND [OPTION...] [FILE...]\n"
+                                  "       %1 help [COMMAND]\n"
                                   "\n"
-                                  "Commands:\n");
+                                  "Commands:\n")
+                       .arg(programName());
     for (const TCommand &c : commands)
         text += QStringLiteral("  %1  %2\n").arg(c.sName, -10).arg(c.sSummary);
     text += QStringLiteral("  %1  %2\n")
                 .arg(QStringLiteral("help"), -10)
                 .arg(QStringLiteral("show this text, or the full help of a command"));
-    text += QStringLiteral("\n\"transloom-cli COMMAND --help\" explains a command and its options."
-                           "\n\n");
+    text += QStringLiteral("\n\"%1 COMMAND --help\" explains a command and its options.\n\n")
+                .arg(programName());
     for (const TCommand &c : commands)
         text += c.sHelp + u'\n';
     text += QStringLiteral("Exit status: 0 done, 1 some file or character set failed, 2 wrong "
@@ -40,7 +43,7 @@ QString usage(const QList<TCommand> &commands)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("transloom-cli"));
+    QCoreApplication::setApplicationName(programName());
     const QList<TCommand> commands = allCommands();
     QStringList args = QCoreApplication::arguments().mid(1);
 
@@ -52,23 +55,24 @@ int main(int argc, char **argv)
     if (name == u"help" || name == u"--help" || name == u"-h") {
         for (const TCommand &c : commands) {
             if (!args.isEmpty() && c.sName == args.first()) {
-                out() << c.sHelp << Qt::flush;
-                return exitOk;
+                out() << c.sHelp;
+                return finishOutput() ? exitOk : exitFailed;
             }
         }
         if (!args.isEmpty()) {
-            err() << "transloom-cli: unknown command \"" << args.first() << "\".\n\n"
-                  << usage(commands) << Qt::flush;
+            errorLine() << "unknown command \"" << args.first() << "\".\n\n"
+                        << usage(commands) << Qt::flush;
             return exitUsage;
         }
-        out() << usage(commands) << Qt::flush;
-        return exitOk;
+        out() << usage(commands);
+        return finishOutput() ? exitOk : exitFailed;
     }
     for (const TCommand &c : commands) {
-        if (c.sName == name)
-            return c.run(args);
+        if (c.sName == name) {
+            const int status = c.run(args);
+            return finishOutput() ? status : std::max(status, int(exitFailed));
+        }
     }
-    err() << "transloom-cli: unknown command \"" << name << "\".\n\n"
-          << usage(commands) << Qt::flush;
+    errorLine() << "unknown command \"" << name << "\".\n\n" << usage(commands) << Qt::flush;
     return exitUsage;
 }

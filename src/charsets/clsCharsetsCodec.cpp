@@ -1,0 +1,416 @@
+// Conversion between byte strings and text: the code-page tables, UTF-8, and the entity pass
+// of page conversions.
+
+#include "clsCharsets.h"
+
+#include "charsetsShared.h"
+#include "clsHtmlEntities.h"
+#include "libBytes.h"
+#include "libCancel.h"
+#include "libErrors.h"
+#include "libResources.h"
+
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace tl {
+
+namespace {
+
+constexpr char16_t kFailChar = u'?';
+
+// Where code-page tables live among the embedded data; other resources are never tables.
+constexpr QLatin1StringView kTableFolder(":/tl/codepages/");
+
+enum class TByteMode {
+    Single,      // every byte is a code
+    LeadAbove80, // a byte above 0x80 leads a two-byte code (0x80 itself stands alone)
+    ShiftJis,    // 0x81-0x9F and 0xE0-0xFC lead; 0xA1-0xDF are half-width katakana
+};
+
+bool isUtf8Id(QStringView id)
+{
+    return id.compare(u"utf_8", Qt::CaseInsensitive) == 0;
+}
+
+TByteMode byteModeOf(QStringView id)
+{
+    for (const char16_t *lead : {u"big5", u"hangul", u"gb2312", u"johab", u"ksc5601"}) {
+        if (id.compare(QStringView(lead), Qt::CaseInsensitive) == 0)
+            return TByteMode::LeadAbove80;
+    }
+    if (id.compare(u"shiftjis", Qt::CaseInsensitive) == 0)
+        return TByteMode::ShiftJis;
+    return TByteMode::Single;
+}
+
+// Which bytes open a two-byte code in the given mode.
+std::array<bool, 256> leadBytes(TByteMode mode)
+{
+    std::array<bool, 256> lead{};
+    for (int b = 0; b < 256; ++b) {
+        if (mode == TByteMode::LeadAbove80)
+            lead[b] = b > 0x80;
+        else if (mode == TByteMode::ShiftJis)
+            lead[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    }
+    return lead;
+}
+
+QString tablePath(const QString &id)
+{
+    if (id.isEmpty())
+        return {};
+    const QString path = ResourcePath(id);
+    return path.startsWith(kTableFolder) ? path : QString();
+}
+
+QByteArray readTable(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// Calls fn(code, unit) for every record of a table: a 4-byte header, then 8-byte records
+// (zero, code, zero, unit; little-endian), read until fewer than 8 bytes remain.
+template <typename Fn> void forEachRecord(const QByteArray &table, Fn fn)
+{
+    const auto *p = reinterpret_cast<const uchar *>(table.constData());
+    for (qsizetype at = 4; at + 8 <= table.size(); at += 8) {
+        const char16_t code = char16_t(p[at + 2] | (p[at + 3] << 8));
+        const char16_t unit = char16_t(p[at + 6] | (p[at + 7] << 8));
+        fn(code, unit);
+    }
+}
+
+// Codes and units below 0x80 always stand for themselves, except 0, which never converts. Writing
+// that into the maps lets the conversion loops read every code through the map alone.
+void setAsciiIdentity(std::vector<char16_t> &map)
+{
+    map[0] = 0;
+    for (char16_t c = 1; c < 0x80; ++c)
+        map[c] = c;
+}
+
+// Un-escaping turns numeric references into characters. One that would not stand for itself
+// as a raw character in a page - a markup character, a control, a noncharacter, anything beyond
+// one UTF-16 unit - keeps its reference: its "&" is swapped for `mark` (a character the text does
+// not hold) while entities are handled, and swapped back afterwards.
+bool keepsReference(char32_t value)
+{
+    return value < 0x20 || value > 0xFFFF || value == u'&' || value == u'<' || value == u'>' ||
+           value == u'"' || value == u'\'' || (value >= 0xD800 && value <= 0xDFFF) ||
+           (value >= 0xFDD0 && value <= 0xFDEF) || value >= 0xFFFE;
+}
+
+// Positions of the "&" of numeric references that must keep their reference.
+std::vector<qsizetype> referencesToKeep(const QString &text)
+{
+    std::vector<qsizetype> keep;
+    const qsizetype n = text.size();
+    for (qsizetype i = text.indexOf(u'&'); i >= 0; i = text.indexOf(u'&', i + 1)) {
+        if (i + 1 >= n || text[i + 1] != u'#')
+            continue;
+        qsizetype j = i + 2;
+        const bool hex = j < n && text[j] == u'x';
+        if (hex)
+            ++j;
+        char32_t value = 0;
+        qsizetype digits = 0;
+        for (; j < n; ++j, ++digits) {
+            const char16_t c = text[j].unicode();
+            int d = -1;
+            if (c >= u'0' && c <= u'9')
+                d = c - u'0';
+            else if (hex && c >= u'a' && c <= u'f')
+                d = c - u'a' + 10;
+            else if (hex && c >= u'A' && c <= u'F')
+                d = c - u'A' + 10;
+            if (d < 0)
+                break;
+            value = std::min<char32_t>(value * (hex ? 16 : 10) + char32_t(d), 0x110000);
+        }
+        if (digits > 0 && keepsReference(value))
+            keep.push_back(i);
+    }
+    return keep;
+}
+
+// Qt's decoder, the fastest there is on mostly-ASCII text and as fast as a hand-written loop on
+// the rest: each malformed sequence, and one cut off at the end, becomes U+FFFD. It takes a
+// byte-order mark at the very start for a signature and drops it; here a mark is content
+// (ConvertFile drops it), so marks at the start are put back.
+QString decodeUtf8(QByteArrayView src)
+{
+    qsizetype marks = 0;
+    while (src.sliced(marks * kUtf8Bom.size()).startsWith(kUtf8Bom))
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(src);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(src.sliced(marks * kUtf8Bom.size()));
+}
+
+// A surrogate without its partner stands for no character: it becomes "?" and counts as a
+// failure, as in every other charset.
+QByteArray encodeUtf8(const QString &text, int &iFailCount)
+{
+    iFailCount = 0;
+    // Qt's encoder at its full speed; only text with a surrogate without its partner (it tells)
+    // goes the careful way below.
+    {
+        QStringEncoder whole(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QByteArray out = whole.encode(text);
+        if (!whole.hasError())
+            return out;
+    }
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray out(utf8.requiredSpace(text.size()), Qt::Uninitialized);
+    adviseHugePages(out.data(), out.size());
+    char *o = out.data();
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *end = p + text.size();
+    const char16_t *from = p;
+    int fails = 0;
+    while (p < end) {
+        if (!QChar::isSurrogate(*p)) {
+            ++p;
+            continue;
+        }
+        if (QChar::isHighSurrogate(*p) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+            p += 2;
+            continue;
+        }
+        o = utf8.appendToBuffer(o, QStringView(from, p - from));
+        *o++ = '?';
+        ++fails;
+        from = ++p;
+    }
+    o = utf8.appendToBuffer(o, QStringView(from, end - from));
+    out.truncate(o - out.constData());
+    iFailCount = fails;
+    return out;
+}
+
+} // namespace
+
+void throwNoTable(const QString &id)
+{
+    throw TResourceNotFound(QStringLiteral("Resource %1 not found").arg(id));
+}
+
+bool HasCharsetTable(const QString &id)
+{
+    return isUtf8Id(id) || !tablePath(id).isEmpty();
+}
+
+void tCharsets::loadSrcMap(const QString &charsetID)
+{
+    if (charsetID == sSrcCharmap && !sSrcCharmap.isEmpty())
+        return;
+    QString path = tablePath(charsetID);
+    if (path.isEmpty())
+        path = tablePath(QStringLiteral("8859_1"));
+    const QByteArray table = readTable(path);
+    std::fill(aSrcCharmap.begin(), aSrcCharmap.end(), char16_t(0));
+    forEachRecord(table, [this](char16_t code, char16_t unit) { aSrcCharmap[code] = unit; });
+    setAsciiIdentity(aSrcCharmap);
+    sSrcCharmap = charsetID;
+}
+
+void tCharsets::loadTgtMap(const QString &charsetID)
+{
+    if (charsetID == sTgtCharmap && !sTgtCharmap.isEmpty())
+        return;
+    const QString path = tablePath(charsetID);
+    if (path.isEmpty())
+        throwNoTable(charsetID);
+    const QByteArray table = readTable(path);
+    if (table.isEmpty())
+        throwNoTable(charsetID);
+    std::fill(aTgtCharmap.begin(), aTgtCharmap.end(), char16_t(0));
+    bTgtDoubleByte = false;
+    // Records are sorted by code, so where several codes give one character the highest wins.
+    forEachRecord(table, [this](char16_t code, char16_t unit) {
+        aTgtCharmap[unit] = code;
+        bTgtDoubleByte = bTgtDoubleByte || code > 0xFF;
+    });
+    setAsciiIdentity(aTgtCharmap);
+    sTgtCharmap = charsetID;
+}
+
+QString tCharsets::DecodeCharset(const QByteArray &src, const QString &charsetID, int &iFailCount)
+{
+    iFailCount = 0;
+    if (isUtf8Id(charsetID))
+        return decodeUtf8(src);
+
+    loadSrcMap(charsetID);
+    const TByteMode mode = byteModeOf(charsetID);
+    const char16_t *map = aSrcCharmap.data();
+    const auto *p = reinterpret_cast<const uchar *>(src.constData());
+    const auto *end = p + src.size();
+    QString out(src.size(), Qt::Uninitialized);
+    auto *o = reinterpret_cast<char16_t *>(out.data());
+    adviseHugePages(o, out.size() * 2);
+    qsizetype fails = 0;
+
+    if (mode == TByteMode::Single) {
+        for (; p < end; ++p) {
+            const char16_t u = map[*p];
+            fails += u == 0;
+            *o++ = u ? u : kFailChar;
+        }
+    } else {
+        const std::array<bool, 256> lead = leadBytes(mode);
+        while (p < end) {
+            unsigned code = *p++;
+            if (lead[code]) {
+                if (p == end) {
+                    // A lead byte at the very end stands for a character cut off: kept as one
+                    // failure, so that no byte goes without a trace.
+                    *o++ = kFailChar;
+                    ++fails;
+                    break;
+                }
+                code = (code << 8) | *p++;
+            }
+            const char16_t u = map[code];
+            fails += u == 0;
+            *o++ = u ? u : kFailChar;
+        }
+    }
+    out.truncate(o - reinterpret_cast<char16_t *>(out.data()));
+    iFailCount = int(fails);
+    return out;
+}
+
+QByteArray tCharsets::EncodeCharset(const QString &strUnicode, const QString &charsetID,
+                                    int &iFailCount)
+{
+    iFailCount = 0;
+    if (isUtf8Id(charsetID))
+        return encodeUtf8(strUnicode, iFailCount);
+
+    loadTgtMap(charsetID);
+    const char16_t *map = aTgtCharmap.data();
+    const char16_t *p = reinterpret_cast<const char16_t *>(strUnicode.constData());
+    const char16_t *end = p + strUnicode.size();
+    QByteArray out(strUnicode.size() * (bTgtDoubleByte ? 2 : 1), Qt::Uninitialized);
+    auto *o = reinterpret_cast<uchar *>(out.data());
+    adviseHugePages(o, out.size());
+    qsizetype fails = 0;
+
+    for (; p < end; ++p) {
+        const char16_t v = map[*p];
+        if (v == 0) {
+            // A character outside the Basic Multilingual Plane is one character: one "?".
+            if (QChar::isHighSurrogate(*p) && p + 1 < end && QChar::isLowSurrogate(p[1]))
+                ++p;
+            *o++ = uchar(kFailChar);
+            ++fails;
+        } else if (v <= 0xFF) {
+            *o++ = uchar(v);
+        } else {
+            *o++ = uchar(v >> 8);
+            *o++ = uchar(v & 0xFF);
+        }
+    }
+    out.truncate(o - reinterpret_cast<uchar *>(out.data()));
+    iFailCount = int(fails);
+    return out;
+}
+
+QByteArray tCharsets::Remap(const QByteArray &str, const QString &id, const QString &newid,
+                            int &iFailedChars)
+{
+    return RemapEx(str, id, newid, iFailedChars, false, false);
+}
+
+QByteArray tCharsets::RemapEx(const QByteArray &str, const QString &id, const QString &newid,
+                              int &iFailedChars, bool bIsHtml, bool bOutputLegacyEntities)
+{
+    int decodeFails = 0;
+    int encodeFails = 0;
+    const QString text =
+        entityPass(DecodeCharset(str, id, decodeFails), bIsHtml, bOutputLegacyEntities);
+    QByteArray out = EncodeCharset(text, newid, encodeFails);
+    iFailedChars = decodeFails + encodeFails;
+    return out;
+}
+
+// Named Latin-1 and extended references become characters so that they survive in a charset
+// that has them; with legacy entities every such character is written as a reference again.
+QString tCharsets::entityPass(QString text, bool bIsHtml, bool bOutputLegacyEntities,
+                              ICancelCheck *cancelCheck) const
+{
+    if (!bIsHtml || (!bOutputLegacyEntities && !text.contains(u'&')))
+        return text;
+
+    QChar mark;
+    const std::vector<qsizetype> keep = referencesToKeep(text);
+    if (!keep.empty()) {
+        for (char16_t candidate = 0xFDD0; candidate <= 0xFDEF && mark.isNull(); ++candidate) {
+            if (!text.contains(QChar(candidate)))
+                mark = QChar(candidate);
+        }
+        for (qsizetype at : keep) {
+            if (!mark.isNull())
+                text[at] = mark;
+        }
+    }
+
+    QString out;
+    out.reserve(text.size() + (bOutputLegacyEntities ? text.size() / 4 : 0));
+    adviseHugePages(out.data(), out.capacity() * 2);
+    // Escaping goes character by character, so any split is safe; short pieces stay in cache.
+    const auto append = [&](QStringView part) {
+        if (!bOutputLegacyEntities) {
+            out += part;
+            return;
+        }
+        constexpr qsizetype kPiece = 4096;
+        for (qsizetype at = 0; at < part.size(); at += kPiece)
+            out += vHtmlEntities->Escape(part.mid(at, kPiece).toString());
+    };
+    // Un-escaping rewrites its text in place, moving the rest of it for every reference, so a
+    // page goes in short pieces: each runs from an "&" to just after the next blank or ";",
+    // where no reference can go on, and so comes out as it would within the whole page.
+    const qsizetype n = text.size();
+    QHash<QString, QString> unescaped;
+    TCancelPoint cancelPoint(cancelCheck);
+    for (qsizetype at = 0; at < n;) {
+        cancelPoint.poll();
+        const qsizetype amp = text.indexOf(u'&', at);
+        if (amp < 0) {
+            append(QStringView(text).sliced(at));
+            break;
+        }
+        append(QStringView(text).sliced(at, amp - at));
+        qsizetype end = amp + 1;
+        while (end < n && text[end] > u' ' && text[end] != u';')
+            ++end;
+        end = std::min(end + 1, n);
+        // Pages use a handful of references over and over; each piece is un-escaped once.
+        QString piece = text.sliced(amp, end - amp);
+        auto known = unescaped.constFind(piece);
+        if (known == unescaped.cend()) {
+            if (unescaped.size() >= 4096)
+                unescaped.clear();
+            known = unescaped.insert(piece, vHtmlEntities->UnEscape(piece));
+        }
+        append(*known);
+        at = end;
+    }
+    if (!mark.isNull())
+        out.replace(mark, u'&');
+    return out;
+}
+
+} // namespace tl

@@ -1,0 +1,153 @@
+#include "clsStatusFile.h"
+
+#include "libBytes.h"
+#include "libCsv.h"
+#include "libStrings.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+
+namespace tl {
+
+namespace {
+
+const QByteArray kHeader = QByteArrayLiteral("\"status\",\"src\",\"tgt\",\"text\"");
+const QLatin1StringView kPageHashKey("page-sha256=");
+const QLatin1StringView kDefaultKey("default=");
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+bool TStatusFile::read(const QString &filename)
+{
+    rows.clear();
+    QFile f(filename);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray content = f.readAll();
+    stripUtf8Bom(content);
+    TCsvReader reader(content);
+    QList<QByteArray> fields;
+    if (!reader.readRecord(fields) || fields.value(0) != "status")
+        return false;
+    bTextForm = fields.value(3) == "text";
+    sPageHash.clear();
+    sDefaultEncoding.clear();
+    for (qsizetype i = 4; i < fields.size(); ++i) {
+        const QString setting = QString::fromUtf8(fields[i]);
+        if (setting.startsWith(kPageHashKey))
+            sPageHash = setting.sliced(kPageHashKey.size()).toLatin1();
+        else if (setting.startsWith(kDefaultKey))
+            sDefaultEncoding = setting.sliced(kDefaultKey.size());
+    }
+    while (reader.readRecord(fields)) {
+        TRow row;
+        bool ok = false;
+        const int status = fields.value(0).toInt(&ok);
+        row.iStatus = ok && status >= 0 && status <= 3 ? status : 0;
+        row.sSrc = QString::fromUtf8(fields.value(1));
+        row.sTgt = QString::fromUtf8(fields.value(2));
+        if (bTextForm) {
+            row.sSrc = UnescapeLineBreaks(row.sSrc);
+            row.sTgt = UnescapeLineBreaks(row.sTgt);
+        }
+        rows.append(row);
+    }
+    return true;
+}
+
+QByteArray TStatusFile::content() const
+{
+    QByteArray out = kUtf8Bom.toByteArray() + kHeader;
+    if (!sPageHash.isEmpty())
+        out += ",\"" + QByteArray(kPageHashKey.data(), kPageHashKey.size()) + sPageHash + '"';
+    if (!sDefaultEncoding.isEmpty())
+        out += ',' + CsvQuote(QString(kDefaultKey + sDefaultEncoding)).toUtf8();
+    out += "\r\n";
+    for (const TRow &row : rows) {
+        out += '"' + QByteArray::number(row.iStatus) + "\"," +
+               CsvQuote(EscapeLineBreaks(row.sSrc)).toUtf8() + ',' +
+               CsvQuote(EscapeLineBreaks(row.sTgt)).toUtf8() + "\r\n";
+    }
+    return out;
+}
+
+QByteArray TStatusFile::pageHash(const QByteArray &pageBytes)
+{
+    return QCryptographicHash::hash(pageBytes, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray normalisedUnitText(const QByteArray &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    for (const char c : text) {
+        if (isBlank(c)) {
+            pendingSpace = true;
+            continue;
+        }
+        if (c == '\t') {
+            pendingSpace = false;
+            out += c;
+            continue;
+        }
+        if (pendingSpace && !out.isEmpty() && !out.endsWith('\t'))
+            out += ' ';
+        pendingSpace = false;
+        out += c;
+    }
+    return out;
+}
+
+QList<QPair<int, int>> alignInOrder(const QList<QByteArray> &a, const QList<QByteArray> &b)
+{
+    // Hunt and Szymanski: for each element of a, the places in b that hold the same key, taken
+    // from the last to the first, extend the increasing chains of matches; a chain ending at
+    // the smallest possible place in b is kept for each length.
+    QHash<QByteArray, QList<int>> places;
+    for (int j = 0; j < b.size(); ++j)
+        places[b[j]].append(j);
+
+    struct TLink
+    {
+        int i;
+        int j;
+        int previous;
+    };
+    QList<TLink> links;
+    QList<int> tailPlace; // per chain length - 1: the place in b that ends the best chain
+    QList<int> tailLink;  // and the link that ends it
+    for (int i = 0; i < a.size(); ++i) {
+        const auto found = places.constFind(a[i]);
+        if (found == places.cend())
+            continue;
+        for (auto it = found->crbegin(); it != found->crend(); ++it) {
+            const int j = *it;
+            const qsizetype k =
+                std::lower_bound(tailPlace.cbegin(), tailPlace.cend(), j) - tailPlace.cbegin();
+            const int previous = k > 0 ? tailLink[k - 1] : -1;
+            links.append({i, j, previous});
+            if (k == tailPlace.size()) {
+                tailPlace.append(j);
+                tailLink.append(int(links.size() - 1));
+            } else {
+                tailPlace[k] = j;
+                tailLink[k] = int(links.size() - 1);
+            }
+        }
+    }
+    QList<QPair<int, int>> pairs;
+    for (int at = tailLink.isEmpty() ? -1 : tailLink.last(); at >= 0; at = links[at].previous)
+        pairs.prepend({links[at].i, links[at].j});
+    return pairs;
+}
+
+} // namespace tl
