@@ -13,6 +13,7 @@ set(TL_INSTALLER_FILE "${TL_INSTALLER_WORK}/transloom-${PROJECT_VERSION}-setup")
 # both against the libraries that the staged programs load.
 set(TL_RUNTIME_PACKAGES
     libqt6core6 libqt6gui6 libqt6widgets6 zlib1g libstdc++6 libgcc-s1 libc6
+    libhunspell-1.7-0 libarchive13
     fonts-wqy-zenhei fonts-thai-tlwg-ttf)
 # Used when present: opening the help pages from their menu entry.
 set(TL_RUNTIME_RECOMMENDS xdg-utils)

@@ -327,6 +327,16 @@ void TSegmentEditor::showDocument()
     FocusActiveEditor();
 }
 
+void TSegmentEditor::reloadSources()
+{
+    if (!bShowing)
+        return;
+    TGridTable table(*stGrid);
+    doc.DocToTable(table, -1, colSource, -1, -1);
+    reloadRowTexts();
+    stGrid->InvalidateGrid();
+}
+
 void TSegmentEditor::setFonts(const QFont &source, const QFont &target)
 {
     if (source == sourceFont && target == targetFont)

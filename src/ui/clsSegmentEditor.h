@@ -47,6 +47,8 @@ public:
     // No document: 50 empty rows, editors empty and disabled.
     void clear();
     bool isShowingDocument() const { return bShowing; }
+    // The source column and box again from the document, after its encoding changed.
+    void reloadSources();
 
     // --- Rows -----------------------------------------------------------------------------------
     // Grid rows, the header included.

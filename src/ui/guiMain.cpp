@@ -12,6 +12,7 @@
 #include "clsWideTextGrid.h"
 #include "guiAbout.h"
 #include "guiHtmlError.h"
+#include "guiOptionsWiring.h"
 #include "guiProgress.h"
 #include "guiQuickGuide.h"
 #include "libTranslate.h"
@@ -94,6 +95,7 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
     createControls();
     connectCommands();
     connectParts();
+    new TOptionsWiring(*this);
     fitMinimumWidth();
 
     language.SetCallback([this] { languageSwitched(); });

@@ -162,20 +162,20 @@ TEST(MainWindow, CommandsOfLaterWindowsAreDisabled)
     tl::TfrmMain &m = run.main();
     for (QAction *item :
          {uitest::action(m, u"mnuProjectManager"_s), uitest::action(m, u"mnuPrint"_s),
-          uitest::action(m, u"mnuOptions"_s),        uitest::action(m, u"Findtext1"_s),
-          uitest::action(m, u"mnuSpellCheck"_s),     uitest::action(m, u"mnuActivate"_s),
-          uitest::action(m, u"mnuCopySelected"_s),   uitest::action(m, u"mnuGlossaryNew"_s),
-          uitest::action(m, u"mnuGlossaryOpen"_s),   uitest::action(m, u"mnuMerge"_s),
-          uitest::action(m, u"mnuApply"_s),          uitest::action(m, u"mnuUpdateBlue"_s),
-          uitest::action(m, u"mnuMemoryNew"_s),      uitest::action(m, u"mnuMemoryOpen"_s),
-          uitest::action(m, u"mnuStandardTable"_s),  uitest::action(m, u"mnuRealtime"_s),
-          uitest::action(m, u"mnuOffline"_s),        uitest::action(m, u"mnuWordCount"_s),
-          uitest::action(m, u"mnuConverter"_s),      uitest::action(m, u"mnuCheckUpdates"_s)})
+          uitest::action(m, u"Findtext1"_s), uitest::action(m, u"mnuActivate"_s),
+          uitest::action(m, u"mnuCopySelected"_s), uitest::action(m, u"mnuGlossaryNew"_s),
+          uitest::action(m, u"mnuGlossaryOpen"_s), uitest::action(m, u"mnuMerge"_s),
+          uitest::action(m, u"mnuApply"_s), uitest::action(m, u"mnuUpdateBlue"_s),
+          uitest::action(m, u"mnuMemoryNew"_s), uitest::action(m, u"mnuMemoryOpen"_s),
+          uitest::action(m, u"mnuStandardTable"_s), uitest::action(m, u"mnuRealtime"_s),
+          uitest::action(m, u"mnuOffline"_s), uitest::action(m, u"mnuWordCount"_s),
+          uitest::action(m, u"mnuConverter"_s), uitest::action(m, u"mnuCheckUpdates"_s)})
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     for (QAction *item : {uitest::action(m, u"MnuOpen"_s), uitest::action(m, u"mnuExit"_s),
                           uitest::action(m, u"mnuQuickGuide"_s), uitest::action(m, u"MnuUsing"_s),
                           uitest::action(m, u"mnuHelpdesk"_s), uitest::action(m, u"mnuWebSite"_s),
-                          uitest::action(m, u"mnuAbout"_s)})
+                          uitest::action(m, u"mnuAbout"_s), uitest::action(m, u"mnuOptions"_s),
+                          uitest::action(m, u"mnuSpellCheck"_s)})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
 }
 
