@@ -13,6 +13,8 @@ run_pkgs=(
     python3 perl
     # Pages come in every script: CJK and Hangul, and Thai, which a minimal system lacks.
     fonts-wqy-zenhei fonts-thai-tlwg-ttf
+    # Word counts of Thai text follow its dictionary word breaks, which Qt takes from libthai.
+    libthai0
 )
 test_pkgs=(
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -431,7 +432,12 @@ QString TGuiLanguage::Translate(const QString &text) const
     if (!tsTgt.isEmpty()) {
         const TOuterWhitespace parts = SplitOuterWhitespace(text);
         int i = indexOfSource(parts.sCore);
-        if (i >= 0 && i < tsTgt.size()) {
+        // A caption asked for without its accelerator (a text that is not a menu item or a
+        // button, or code older than the accelerator) is given none either.
+        const int plain = srcAcceleratorFree.value(parts.sCore.toCaseFolded(), -1);
+        if (i < 0 && plain >= 0 && plain < tsTgt.size()) {
+            result = parts.sLeading + WithoutAccelerator(tsTgt.at(plain)) + parts.sTrailing;
+        } else if (i >= 0 && i < tsTgt.size()) {
             result = parts.sLeading + tsTgt.at(i) + parts.sTrailing;
         } else {
             // A line that holds the outer white space itself translates as a whole; adding the
@@ -460,8 +466,34 @@ QString TGuiLanguage::translateCaption(const QString &text) const
 void TGuiLanguage::indexSource()
 {
     srcIndex.clear();
-    for (int i = tsSrc.size() - 1; i >= 0; --i)
+    srcAcceleratorFree.clear();
+    for (int i = tsSrc.size() - 1; i >= 0; --i) {
         srcIndex.insert(tsSrc.at(i).toCaseFolded(), i);
+        const QString plain = WithoutAccelerator(tsSrc.at(i));
+        if (plain != tsSrc.at(i))
+            srcAcceleratorFree.insert(plain.toCaseFolded(), i);
+    }
+}
+
+QString WithoutAccelerator(const QString &caption)
+{
+    QString text = caption;
+    // The East Asian form names the key in brackets after the caption: "開く(&O)".
+    static const QRegularExpression bracketed(QStringLiteral(R"(\(&[A-Za-z0-9]\))"));
+    text.remove(bracketed);
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&') {
+                result += QStringLiteral("&&");
+                ++i;
+            }
+            continue;
+        }
+        result += text[i];
+    }
+    return result;
 }
 
 int TGuiLanguage::indexOfSource(const QString &text) const
@@ -598,7 +630,10 @@ void TGuiLanguage::LoadLanguageFile(const QString &path, QStringList &list)
         if (english.isEmpty())
             continue;
         const QString translation = CsvField(line, 2, u',');
-        const int i = indexOfSource(english);
+        // A translation made before a caption had its accelerator still translates it.
+        int i = indexOfSource(english);
+        if (i < 0)
+            i = srcAcceleratorFree.value(english.toCaseFolded(), -1);
         if (i >= 0) {
             list[i] = translation;
         } else {

@@ -108,7 +108,9 @@ private:
     QStringList tsSrc;
     QStringList tsTgt;
     QHash<QString, int> srcIndex; // case-folded English line -> its first position in tsSrc
-    QStringList tsEnglish;        // the resource's English section, as first loaded
+    // The same for captions asked for without their accelerator ("Open" for line "&Open").
+    QHash<QString, int> srcAcceleratorFree;
+    QStringList tsEnglish; // the resource's English section, as first loaded
     bool bCaptured = false;
     QString sLanguageFile;
     QPointer<QMenu> mnuLanguage;
@@ -117,6 +119,10 @@ private:
 
 // The run's interface language, through which every window translates what it shows. The
 // application registers its one instance; null unregisters.
+// A caption as shown without its keyboard accelerator: "&Open" and "開く(&O)" lose the marks,
+// while "&&" (a literal ampersand) stays.
+QString WithoutAccelerator(const QString &caption);
+
 void SetGuiLanguage(TGuiLanguage *language);
 TGuiLanguage *GuiLanguage();
 

@@ -3,6 +3,8 @@
 #include "libTranslate.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QInputDialog>
 
@@ -35,8 +37,8 @@ struct TAnswer
 
 // In the order in which a message box lists its answers; the first one offered is the default.
 constexpr TAnswer answers[] = {
-    {QMessageBox::Yes, u"Yes"},     {QMessageBox::No, u"No"},         {QMessageBox::Ok, u"OK"},
-    {QMessageBox::Abort, u"Abort"}, {QMessageBox::Cancel, u"Cancel"},
+    {QMessageBox::Yes, u"&Yes"},     {QMessageBox::No, u"&No"},         {QMessageBox::Ok, u"OK"},
+    {QMessageBox::Abort, u"&Abort"}, {QMessageBox::Cancel, u"&Cancel"},
 };
 
 } // namespace
@@ -65,7 +67,13 @@ QMessageBox::StandardButton TMessageBoxAsk::message(QWidget *parent, TMsgKind ki
 
 QString TMessageBoxAsk::runFileDialog(QFileDialog &dialog)
 {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The file name box's completion list is a window of its own, which Enter does not always
+    // close with the dialog; left open, it would sit over the grid and take the next key.
+    for (QCompleter *completer : dialog.findChildren<QCompleter *>())
+        if (completer->popup())
+            completer->popup()->hide();
+    if (!accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }

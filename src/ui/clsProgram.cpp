@@ -81,6 +81,7 @@ TProgram::~TProgram()
 
 void TProgram::show()
 {
+    frmMain->prepareFirstShow();
     frmMain->show();
 }
 

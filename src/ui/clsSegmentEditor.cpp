@@ -12,14 +12,20 @@
 #include "libTranslate.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
+#include <QtMath>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QSplitter>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace tl {
@@ -35,6 +41,14 @@ constexpr int colTarget = 3;
 // Rows of the grid while no document is open.
 constexpr int emptyRowCount = 50;
 constexpr int defaultRowHeight = 19;
+constexpr int defaultNumberWidth = 45;
+constexpr int defaultTypeWidth = 67;
+// What the source and target columns leave beside the number and type columns (the scroll bar
+// and the grid lines).
+constexpr int textColumnsMargin = 137 - defaultNumberWidth - defaultTypeWidth;
+// A cell's text keeps 3 pixels to its left and 10 to its right.
+constexpr int cellTextMargins = 3 + 10;
+constexpr int minimumColumnWidth = 20;
 
 const QColor translatedColour(0xA6, 0xCA, 0xF0); // sky blue
 const QColor protectedColour(0xC0, 0xDC, 0xC0);  // money green
@@ -47,6 +61,15 @@ QString shownText(QString text)
         if (c.unicode() < 32)
             c = QChar(TTargetEditor::TagMark);
     return text;
+}
+
+// Right-to-left text (Arabic, Hebrew) starts at the cell's right edge, as in the target editors.
+int textFlags(const QString &text)
+{
+    int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+    if (text.isRightToLeft())
+        flags |= Qt::TextForceRightToLeft;
+    return flags;
 }
 
 // The source box shows a row's parts separated by spaces.
@@ -143,6 +166,7 @@ void TSegmentEditor::createControls()
     stGrid = named(new TStringGrid(Splitter1), u"stGrid"_s);
     stGrid->setMinimumHeight(50);
     stGrid->installEventFilter(this);
+    stGrid->viewport()->installEventFilter(this);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 1);
 
@@ -159,9 +183,9 @@ void TSegmentEditor::createControls()
     xmemInplace->installEventFilter(this);
 
     popCell = named(new QMenu(this), u"popCell"_s);
-    QAction *grey = newMenuItem(popCell, u"mnuMarkGrey"_s, u"Mark all as Untranslated"_s);
-    QAction *blue = newMenuItem(popCell, u"mnuMarkBlue"_s, u"Mark all as Translated (Blue)"_s);
-    QAction *green = newMenuItem(popCell, u"mnuMarkGreen"_s, u"Mark all as Safe (Green)"_s);
+    QAction *grey = newMenuItem(popCell, u"mnuMarkGrey"_s, u"&Mark all as Untranslated"_s);
+    QAction *blue = newMenuItem(popCell, u"mnuMarkBlue"_s, u"Mark &all as Translated (Blue)"_s);
+    QAction *green = newMenuItem(popCell, u"mnuMarkGreen"_s, u"Mark all as &Safe (Green)"_s);
     connect(grey, &QAction::triggered, this, [this] { markAll(statUntranslated); });
     connect(blue, &QAction::triggered, this, [this] { markAll(statTranslated); });
     connect(green, &QAction::triggered, this, [this] { markAll(statProtected); });
@@ -173,6 +197,21 @@ void TSegmentEditor::setupGrid()
     stGrid->SetFixedCols(3);
     stGrid->SetFixedRows(1);
     stGrid->SetDefaultRowHeight(defaultRowHeight);
+    // The number and type columns can be widened (never below what their texts need); source
+    // and target share what is left.
+    stGrid->SetOptions(stGrid->Options() | TStringGrid::goColSizing);
+    stGrid->onColSizing = [this](int col) {
+        return col == colNumber ? numberFit()
+               : col == colInfo ? std::max(minimumColumnWidth, iTypeFit)
+                                : -1;
+    };
+    connect(stGrid, &TStringGrid::colResized, this, [this](int col) {
+        if (col == colNumber)
+            iNumberWidth = stGrid->ColWidth(colNumber);
+        else if (col == colInfo)
+            iTypeWidth = stGrid->ColWidth(colInfo);
+        fitColumns();
+    });
     stGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     stGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stGrid->onDrawCell = [this](QPainter &painter, int col, int row, const QRect &rect,
@@ -194,6 +233,12 @@ void TSegmentEditor::setupGrid()
         connect(editor, &TTargetEditor::nextRowRequested, this, &TSegmentEditor::nextRow);
         connect(editor, &TTargetEditor::previousRowRequested, this, &TSegmentEditor::previousRow);
         connect(editor, &TTargetEditor::undoCellRequested, this, &TSegmentEditor::UndoCell);
+        connect(editor, &TTargetEditor::confirmRequested, this, &TSegmentEditor::confirmRow);
+        connect(editor, &TTargetEditor::editRefused, this, &TSegmentEditor::editRefused);
+        connect(editor, &QTextEdit::cursorPositionChanged, this,
+                [this, editor] { mirrorSelection(editor); });
+        connect(editor, &QTextEdit::selectionChanged, this,
+                [this, editor] { mirrorSelection(editor); });
         connect(editor, &TTargetEditor::editedByUser, this, &TSegmentEditor::markRowTranslated);
         connect(editor, &TTargetEditor::glossaryKey, this, &TSegmentEditor::glossaryKeyPressed);
         connect(editor, &TTargetEditor::markMoved, this, [this] {
@@ -210,9 +255,8 @@ void TSegmentEditor::setupGrid()
 
 void TSegmentEditor::InitGrids()
 {
-    stGrid->SetColWidth(colNumber, 45);
-    stGrid->SetColWidth(colInfo, 67);
     stGrid->SetRowCount(emptyRowCount);
+    applyColumnWidths();
     updateHeaders();
 }
 
@@ -239,6 +283,8 @@ void TSegmentEditor::clear()
     stGrid->SetTopRow(1);
     InitGrids();
     bkGrid = QStringList(stGrid->RowCount());
+    iTypeFit = 0;
+    applyColumnWidths();
     setSourceCaption(0);
     setEditorsEnabled(false);
     {
@@ -259,10 +305,23 @@ void TSegmentEditor::showDocument()
     TGridTable table(*stGrid);
     doc.DocToTable(table, colNumber, colSource, colTarget, colInfo);
     bShowing = true;
+    // The type column shows the longest kind on the page ("description", "keywords") whole.
+    QSet<QString> kinds;
+    for (int r = 1; r < stGrid->RowCount(); ++r)
+        kinds.insert(stGrid->Cell(colInfo, r));
+    const QFontMetrics metrics(stGrid->font());
+    iTypeFit = 0;
+    for (const QString &kind : std::as_const(kinds))
+        iTypeFit = std::max(iTypeFit, metrics.horizontalAdvance(kind) + cellTextMargins + 2);
+    applyColumnWidths();
     updateHeaders();
     bkGrid = QStringList(stGrid->RowCount());
     for (int r = 1; r < stGrid->RowCount(); ++r)
         bkGrid[r] = stGrid->Cell(colSource, r);
+    // A page without a single unit has nothing to translate: no row takes typing that no
+    // save could keep.
+    if (doc.SegCount() == 0)
+        return;
     setEditorsEnabled(true);
     gotoRow(1);
     FocusActiveEditor();
@@ -322,6 +381,16 @@ void TSegmentEditor::shareHeightEqually()
     }
 }
 
+QList<int> TSegmentEditor::splitterSizes() const
+{
+    return Splitter1->sizes();
+}
+
+void TSegmentEditor::setSplitterSizes(const QList<int> &sizes)
+{
+    Splitter1->setSizes(sizes);
+}
+
 void TSegmentEditor::beginLanguageSwitch()
 {
     bSwitchingLanguage = true;
@@ -336,6 +405,9 @@ void TSegmentEditor::endLanguageSwitch()
     // Texts the editor builds itself, which the switch has put back to their recorded English.
     setSourceCaption(bShowing ? iCurrentRow : 0);
     reloadRowTexts();
+    // The hint on show is the target box's, which the switch has just translated.
+    if (bHintShown)
+        emit hintChanged(memTarget->toolTip());
 }
 
 // --- Layout --------------------------------------------------------------------------------------
@@ -344,6 +416,12 @@ bool TSegmentEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Panel1 && event->type() == QEvent::Resize) {
         layoutPanel1();
+    } else if (watched == stGrid && event->type() == QEvent::KeyPress &&
+               typesIntoOpenRow(static_cast<QKeyEvent *>(event))) {
+        return true;
+    } else if (stGrid && watched == stGrid->viewport() && event->type() == QEvent::ToolTip) {
+        showHeaderTip(static_cast<QHelpEvent *>(event));
+        return true;
     } else if (watched == stGrid && event->type() == QEvent::Resize) {
         fitColumns();
         PlaceInplaceEditor(false);
@@ -357,6 +435,45 @@ bool TSegmentEditor::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+QString TSegmentEditor::statusLegend()
+{
+    return Translate(u"Status colours of the number column: grey = untranslated, blue = "
+                     u"translated, green = safe"_s);
+}
+
+void TSegmentEditor::showHeaderTip(QHelpEvent *event)
+{
+    // The header row explains the colours of the number column below it.
+    int col = 0;
+    int row = 0;
+    if (stGrid->MouseToCell(event->pos(), col, row) && row == 0)
+        QToolTip::showText(event->globalPos(), statusLegend(), stGrid->viewport());
+    else
+        QToolTip::hideText();
+}
+
+bool TSegmentEditor::typesIntoOpenRow(QKeyEvent *event)
+{
+    // The grid has the keys while the open row is scrolled out of view (the in-place editor is
+    // hidden then); what the translator types brings the row back and goes into it.
+    const QString text = event->text();
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (!bShowing || iCurrentRow < 1 || text.isEmpty() || !text.at(0).isPrint() ||
+        (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    bInplaceActive = true;
+    stGrid->MakeRowVisible(iCurrentRow);
+    PlaceInplaceEditor(true);
+    if (!xmemInplace->isVisible())
+        return false;
+    xmemInplace->setFocus(Qt::OtherFocusReason);
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), text, event->isAutoRepeat(),
+                   ushort(event->count()));
+    QCoreApplication::sendEvent(xmemInplace, &copy);
+    return true;
+}
+
 void TSegmentEditor::layoutPanel1()
 {
     const int w = Panel1->width();
@@ -366,10 +483,34 @@ void TSegmentEditor::layoutPanel1()
     panRealtime->setGeometry(0, 0, std::max(0, w - 3), h);
 }
 
+int TSegmentEditor::numberFit() const
+{
+    // The widest row number of the grid, whole.
+    const QString widest = QString::number(std::max(1, stGrid->RowCount() - 1));
+    return stGrid->fontMetrics().horizontalAdvance(widest) + cellTextMargins + 2;
+}
+
+void TSegmentEditor::setColumnWidths(int number, int type)
+{
+    // What its texts need is added when the widths are applied.
+    iNumberWidth = std::max(minimumColumnWidth, number);
+    iTypeWidth = std::max(minimumColumnWidth, type);
+    applyColumnWidths();
+}
+
+void TSegmentEditor::applyColumnWidths()
+{
+    stGrid->SetColWidth(colNumber, std::max(iNumberWidth, numberFit()));
+    stGrid->SetColWidth(colInfo, std::max(iTypeWidth, iTypeFit));
+    fitColumns();
+}
+
 void TSegmentEditor::fitColumns()
 {
     // Number and Type keep their widths; source and target share the rest.
-    const int textWidth = std::max(20, qRound((stGrid->width() - 137) / 2.0));
+    const int fixedWidth =
+        stGrid->ColWidth(colNumber) + stGrid->ColWidth(colInfo) + textColumnsMargin;
+    const int textWidth = std::max(20, qRound((stGrid->width() - fixedWidth) / 2.0));
     if (stGrid->ColWidth(colSource) != textWidth || stGrid->ColWidth(colTarget) != textWidth) {
         stGrid->SetColWidth(colSource, textWidth);
         stGrid->SetColWidth(colTarget, textWidth);
@@ -466,12 +607,19 @@ void TSegmentEditor::measureRow(int row)
         if (width <= 0)
             continue;
         const QFontMetrics metrics(cellFont(c, row));
-        const QRect bounds = metrics.boundingRect(QRect(0, 0, width, 100000),
-                                                  Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                                                  shownText(stGrid->Cell(c, row)));
+        const QString text = shownText(stGrid->Cell(c, row));
+        const QRect bounds =
+            metrics.boundingRect(QRect(0, 0, width, 100000), textFlags(text), text);
         tallest = std::max(tallest, bounds.height());
     }
-    const int height = std::max(tallest, 14) + 5;
+    int height = std::max(tallest, 14) + 5;
+    // The open row also fits the in-place editor laid over it, whose text lays out a little
+    // taller than the cell's over several lines.
+    if (row == iCurrentRow && xmemInplace->isVisible()) {
+        const int frame = 2 * xmemInplace->frameWidth();
+        const int editorText = qCeil(xmemInplace->document()->size().height());
+        height = std::max(height, editorText + frame - 1);
+    }
     // The grid repaints only when the height really changes.
     stGrid->SetRowHeight(row, height);
 }
@@ -517,18 +665,18 @@ void TSegmentEditor::drawGridCell(QPainter &painter, int col, int row, const QRe
         return;
     painter.setFont(cellFont(col, row));
     painter.setPen(pal.color(QPalette::Text));
-    painter.drawText(rect.adjusted(3, 1, -10, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                     shownText(text));
+    const QString shown = shownText(text);
+    painter.drawText(rect.adjusted(3, 1, -10, 0), textFlags(shown), shown);
 }
 
 // --- Opening rows --------------------------------------------------------------------------------
 
 bool TSegmentEditor::openRow(int row)
 {
-    if (row == iCurrentRow || row < 1 || row >= stGrid->RowCount())
+    if (row == iCurrentRow || row < 1 || row >= stGrid->RowCount() || row > doc.SegCount())
         return false;
     iCurrentRow = row;
-    memLine->setPlainText(sourceBoxText(stGrid->Cell(colSource, row)));
+    showSourceText(stGrid->Cell(colSource, row));
     setSourceCaption(row);
 
     hideInplaceEditor();
@@ -541,6 +689,8 @@ bool TSegmentEditor::openRow(int row)
     memTarget->SelectPart(0);
     xmemInplace->SelectPart(0);
     sCellAtEntry = stGrid->Cell(colTarget, row);
+    statusAtEntry = doc.ReadSegStatus(row - 1);
+    bEntryStatusRestored = false;
     const bool leftEdited = bCellDirty;
     bCellDirty = false;
     emit rowOpened(row);
@@ -557,8 +707,43 @@ void TSegmentEditor::gotoRow(int row)
     stGrid->SetCurrentCell(colTarget, row);
     if (iCurrentRow != row)
         openRow(row);
+    // A few rows below the open one stay in sight: the translator reads ahead.
+    constexpr int rowsAhead = 2;
+    stGrid->MakeRowVisible(std::min(row + rowsAhead, stGrid->RowCount() - 1));
     stGrid->MakeRowVisible(row);
     PlaceInplaceEditor(true);
+}
+
+void TSegmentEditor::confirmRow()
+{
+    if (!bShowing || iCurrentRow < 1)
+        return;
+    const int done = iCurrentRow;
+    // The row is checked now, whatever status undoing its text would have given back.
+    bEntryStatusRestored = false;
+    statusAtEntry = statProtected;
+    setRowStatus(statProtected);
+    const int rows = stGrid->RowCount();
+    for (int step = 1; step < rows - 1; ++step) {
+        const int row = (done - 1 + step) % (rows - 1) + 1;
+        if (doc.ReadSegStatus(row - 1) != statProtected) {
+            gotoRow(row);
+            return;
+        }
+    }
+}
+
+void TSegmentEditor::showSourceText(const QString &source)
+{
+    const QString text = sourceBoxText(source);
+    // The box's paragraph direction follows the text, so that Arabic or Hebrew starts at the
+    // right edge as it does in the target editors.
+    QTextOption option = memLine->document()->defaultTextOption();
+    const bool rtl = text.isRightToLeft();
+    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+    memLine->document()->setDefaultTextOption(option);
+    memLine->setPlainText(text);
 }
 
 TTargetEditor *TSegmentEditor::activeEditor() const
@@ -582,7 +767,7 @@ void TSegmentEditor::reloadRowTexts()
 {
     if (iCurrentRow < 1 || iCurrentRow >= stGrid->RowCount())
         return;
-    memLine->setPlainText(sourceBoxText(stGrid->Cell(colSource, iCurrentRow)));
+    showSourceText(stGrid->Cell(colSource, iCurrentRow));
     const QString target = stGrid->Cell(colTarget, iCurrentRow);
     if (xmemInplace->storedText() != target || memTarget->storedText() != target)
         LoadEditors(target);
@@ -612,9 +797,30 @@ void TSegmentEditor::hideInplaceEditor()
     xmemInplace->hide();
 }
 
+void TSegmentEditor::mirrorSelection(TTargetEditor *from)
+{
+    // The other editor holds the same selection, so that the translator finds the same part
+    // selected in whichever editor they turn to.
+    if (bLoadingEditor || from != activeEditor())
+        return;
+    TTargetEditor *other = from == xmemInplace ? memTarget : xmemInplace;
+    if (other->storedText() != from->storedText())
+        return;
+    const QTextCursor source = from->textCursor();
+    QTextCursor cursor = other->textCursor();
+    if (cursor.anchor() == source.anchor() && cursor.position() == source.position())
+        return;
+    cursor.setPosition(source.anchor());
+    cursor.setPosition(source.position(), QTextCursor::KeepAnchor);
+    other->setTextCursor(cursor);
+}
+
 void TSegmentEditor::FocusActiveEditor()
 {
     TTargetEditor *active = activeEditor();
+    TTargetEditor *inactive = active == xmemInplace ? memTarget : xmemInplace;
+    active->setSelectionShown(true);
+    inactive->setSelectionShown(false);
     if (active->isVisible() && active->isEnabled() && !active->hasFocus())
         active->setFocus(Qt::OtherFocusReason);
     memTarget->viewport()->update();
@@ -634,15 +840,19 @@ void TSegmentEditor::editorFocusIn(TTargetEditor *editor)
         cursor.setPosition(from.position(), QTextCursor::KeepAnchor);
         editor->setTextCursor(cursor);
     }
-    if (editor == xmemInplace)
+    if (editor == xmemInplace) {
+        bHintShown = true;
         emit hintChanged(memTarget->toolTip());
+    }
     FocusActiveEditor();
 }
 
 void TSegmentEditor::editorFocusOut(TTargetEditor *editor)
 {
-    if (editor == xmemInplace)
+    if (editor == xmemInplace) {
+        bHintShown = false;
         emit hintChanged(QString());
+    }
 }
 
 // --- The open row's editors ----------------------------------------------------------------------
@@ -706,13 +916,39 @@ void TSegmentEditor::editorTextChanged(TTargetEditor *from)
     const QString text = from->storedText();
     {
         TFlagGuard loading(bLoadingEditor);
-        other->copyFrom(*from, false);
+        other->copyFrom(*from, true);
     }
     if (text != stGrid->Cell(colTarget, iCurrentRow)) {
         noteUserEdit();
         SetTargetCell(colTarget, iCurrentRow, text, true);
+        followEntryStatus();
     }
     PlaceInplaceEditor(false);
+}
+
+void TSegmentEditor::followEntryStatus()
+{
+    // Undone back to the text the row had when it was opened, the row is again what it was
+    // then; redone away from it, it is the translator's text once more.
+    if (!bCellDirty)
+        return;
+    const QString text = stGrid->Cell(colTarget, iCurrentRow);
+    if (text == sCellAtEntry) {
+        bEntryStatusRestored = true;
+        setRowStatus(statusAtEntry);
+    } else if (bEntryStatusRestored) {
+        bEntryStatusRestored = false;
+        setRowStatus(statTranslated);
+    }
+}
+
+void TSegmentEditor::setRowStatus(TSegStatus newStatus)
+{
+    if (doc.ReadSegStatus(iCurrentRow - 1) == newStatus)
+        return;
+    doc.WriteSegStatus(iCurrentRow - 1, newStatus);
+    stGrid->InvalidateRow(iCurrentRow);
+    emit statusChanged(iCurrentRow);
 }
 
 void TSegmentEditor::noteUserEdit()
@@ -729,11 +965,11 @@ void TSegmentEditor::markRowTranslated()
     if (!bShowing || iCurrentRow < 1)
         return;
     noteUserEdit();
-    if (doc.ReadSegStatus(iCurrentRow - 1) != statTranslated) {
-        doc.WriteSegStatus(iCurrentRow - 1, statTranslated);
-        stGrid->InvalidateRow(iCurrentRow);
-        emit statusChanged(iCurrentRow);
-    }
+    // A key that brought the text back to what it was at opening changed nothing.
+    if (stGrid->Cell(colTarget, iCurrentRow) == sCellAtEntry && bEntryStatusRestored)
+        return;
+    bEntryStatusRestored = false;
+    setRowStatus(statTranslated);
 }
 
 void TSegmentEditor::nextRow()
@@ -745,6 +981,9 @@ void TSegmentEditor::nextRow()
         const int row = iCurrentRow;
         iCurrentRow = -1;
         gotoRow(row);
+        // The translator goes on where the typing stopped, never overtyping a whole selection.
+        for (TTargetEditor *editor : {memTarget, xmemInplace})
+            editor->moveCursor(QTextCursor::End);
     }
 }
 
@@ -769,6 +1008,13 @@ void TSegmentEditor::UndoCell()
     LoadEditors(backup);
     SetTargetCell(colTarget, iCurrentRow, backup, true);
     bkGrid[iCurrentRow] = current;
+    if (backup == sCellAtEntry) {
+        bEntryStatusRestored = true;
+        setRowStatus(statusAtEntry);
+    } else if (bCellDirty && bEntryStatusRestored) {
+        bEntryStatusRestored = false;
+        setRowStatus(statTranslated);
+    }
     PlaceInplaceEditor(false);
     emit editFinished();
 }

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 class QGroupBox;
+class QHelpEvent;
+class QKeyEvent;
 class QMenu;
 class QAction;
 class QPainter;
@@ -74,6 +76,9 @@ public:
     QColor RowColour(int row) const;
     // Ctrl+U: the open row's text and its backup change places.
     void UndoCell();
+    // Ctrl+Enter: the open row becomes safe (green) and the next row that is not safe opens
+    // (from the top again after the last row); with every row safe the row stays open.
+    void confirmRow();
 
     // --- The open row's editors
     // ------------------------------------------------------------------- Selected text of the
@@ -103,8 +108,18 @@ public:
     // Column widths and headers with the document's word counts and encodings.
     void InitGrids();
     void updateHeaders();
+    // What the colours of the number column mean (the header's tooltip, the quick guide).
+    static QString statusLegend();
+    // Widths of the number and type columns as the translator left them (each at least what
+    // its texts need), and widths remembered from an earlier run.
+    int numberWidth() const { return iNumberWidth; }
+    int typeWidth() const { return iTypeWidth; }
+    void setColumnWidths(int number, int type);
     // Editors and grid share the height equally.
     void shareHeightEqually();
+    // Heights of the editors' panel and of the grid.
+    QList<int> splitterSizes() const;
+    void setSplitterSizes(const QList<int> &sizes);
     // The live view's place: a panel laid exactly over the source and target boxes, hidden
     // until the view shows it.
     QWidget *realtimePanel() const { return panRealtime; }
@@ -136,6 +151,8 @@ signals:
     void hintChanged(const QString &hint);
     // setFonts changed a font.
     void fontsChanged(const QFont &source, const QFont &target);
+    // A key, cut or paste in a target editor would have removed a protected mark: refused.
+    void editRefused();
     // A right click on the source column's header (which names the page's encoding).
     void sourceHeaderMenuRequested();
 
@@ -147,7 +164,11 @@ private:
     void setupGrid();
     void setEditorsEnabled(bool enabled);
     void layoutPanel1();
+    bool typesIntoOpenRow(QKeyEvent *event);
+    void showHeaderTip(QHelpEvent *event);
     void fitColumns();
+    void applyColumnWidths();
+    int numberFit() const;
     void setSourceCaption(int row);
     void drawGridCell(QPainter &painter, int col, int row, const QRect &rect, bool selected);
     void measureRow(int row);
@@ -158,11 +179,15 @@ private:
     void LoadEditors(const QString &text);
     QString ReadInplaceText() const;
     void reloadRowTexts();
+    void showSourceText(const QString &source);
     void editorTextChanged(TTargetEditor *from);
     void noteUserEdit();
     void markRowTranslated();
+    void followEntryStatus();
+    void setRowStatus(TSegStatus newStatus);
     void hideInplaceEditor();
     void editorFocusIn(TTargetEditor *editor);
+    void mirrorSelection(TTargetEditor *from);
     void editorFocusOut(TTargetEditor *editor);
     void nextRow();
     void previousRow(bool selectLastPart);
@@ -184,12 +209,21 @@ private:
     bool bInplaceActive = true;
     bool bCellDirty = false;
     QString sCellAtEntry;
+    // The open row's status when it was opened, and whether undoing gave it back.
+    TSegStatus statusAtEntry = statUntranslated;
+    bool bEntryStatusRestored = false;
     bool bLoadingEditor = false;
     bool bSwitchingLanguage = false;
+    // The status bar shows the in-place editor's hint.
+    bool bHintShown = false;
     // Backup text of every grid row for Undo Cell (row r at index r).
     QStringList bkGrid;
     QFont sourceFont;
     QFont targetFont;
+    int iNumberWidth = 45; // as the translator left them
+    int iTypeWidth = 67;
+    // Width the widest kind of the open page needs in the type column.
+    int iTypeFit = 0;
 };
 
 } // namespace tl

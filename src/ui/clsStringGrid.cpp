@@ -41,6 +41,8 @@ void TStringGrid::SetOptions(TGridOptions options)
 {
     gridOptions = options;
     verticalScrollBar()->setTracking(options.testFlag(goThumbTracking));
+    // The sizing pointer shows over column edges before any button is pressed.
+    viewport()->setMouseTracking(options.testFlag(goColSizing));
     viewport()->update();
 }
 
@@ -548,10 +550,66 @@ void TStringGrid::resizeEvent(QResizeEvent *event)
     scheduleLayoutChanged();
 }
 
+int TStringGrid::colSizingMinimum(int col) const
+{
+    constexpr int smallest = 8;
+    if (!gridOptions.testFlag(goColSizing) || col < 0 || col >= iColCount)
+        return -1;
+    return onColSizing ? onColSizing(col) : smallest;
+}
+
+int TStringGrid::sizingColAt(const QPoint &pos) const
+{
+    constexpr int reach = 3;
+    if (!gridOptions.testFlag(goColSizing) || pos.y() < 0 || pos.y() >= fixedRowsHeight())
+        return -1;
+    int right = 0;
+    for (int c = 0; c < iColCount; ++c) {
+        right += ColWidth(c);
+        if (std::abs(pos.x() - right) <= reach)
+            return colSizingMinimum(c) >= 0 ? c : -1;
+        right += gridLine;
+        if (right > pos.x() + reach)
+            break;
+    }
+    return -1;
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (iSizingCol >= 0) {
+        int left = 0;
+        for (int c = 0; c < iSizingCol; ++c)
+            left += ColWidth(c) + gridLine;
+        const int width = std::max(colSizingMinimum(iSizingCol), pos.x() - left);
+        if (width != ColWidth(iSizingCol)) {
+            SetColWidth(iSizingCol, width);
+            emit colResized(iSizingCol);
+        }
+        event->accept();
+        return;
+    }
+    if (gridOptions.testFlag(goColSizing)) {
+        if (sizingColAt(pos) >= 0)
+            viewport()->setCursor(Qt::SplitHCursor);
+        else
+            viewport()->unsetCursor();
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
 void TStringGrid::mousePressEvent(QMouseEvent *event)
 {
     if (focusPolicy() & Qt::ClickFocus)
         setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton) {
+        iSizingCol = sizingColAt(event->position().toPoint());
+        if (iSizingCol >= 0) {
+            event->accept();
+            return;
+        }
+    }
     int col = 0;
     int row = 0;
     if (!MouseToCell(event->position().toPoint(), col, row)) {
@@ -568,6 +626,7 @@ void TStringGrid::mousePressEvent(QMouseEvent *event)
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
 {
+    iSizingCol = -1;
     emit mouseReleased();
     event->accept();
 }

@@ -30,6 +30,7 @@ public:
         goTabs = 0x10, // Tab and Shift+Tab move between cells instead of leaving the grid
         goThumbTracking = 0x20,
         goEditing = 0x40,
+        goColSizing = 0x80, // the right edge of a column in the fixed rows can be dragged
     };
     Q_DECLARE_FLAGS(TGridOptions, TGridOption)
 
@@ -105,6 +106,9 @@ public:
     std::function<bool(int col, int row)> onSelectCell;
     std::function<void(QPainter &painter, int col, int row, const QRect &rect, bool selected)>
         onDrawCell;
+    // With goColSizing: the smallest width the translator may give a column by dragging, or
+    // -1 where the column keeps its width. Unset: every column, down to a few pixels.
+    std::function<int(int col)> onColSizing;
 
 signals:
     // After the current cell changed.
@@ -113,6 +117,8 @@ signals:
     void cellPressed(int col, int row, Qt::MouseButton button, const QPoint &globalPos);
     void mouseReleased();
     void cellDoubleClicked(int col, int row);
+    // The translator dragged a column to a new width (goColSizing).
+    void colResized(int col);
     void topRowChanged(int row);
     // Cell rectangles may have moved: scrolling, row heights, column widths, row or column
     // counts, resizing. Sent once per turn of the event loop, never from inside painting, so
@@ -132,6 +138,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -151,6 +158,9 @@ private:
     // Moves the current cell by keys: asks SelectCell and keeps the row in view.
     void moveCurrent(int col, int row);
     int firstTopRowShowing(int row) const;
+    // The column whose right edge lies under a point of the fixed rows, or -1.
+    int sizingColAt(const QPoint &pos) const;
+    int colSizingMinimum(int col) const;
 
     int iRowCount = 5;
     int iColCount = 5;
@@ -168,6 +178,7 @@ private:
     int iKeepVisibleRow = -1; // the row MakeRowVisible asked for, while painting measures rows
     bool bOwnScroll = false;  // scrolling done by the grid to keep that row in view
     int iWheelDelta = 0;
+    int iSizingCol = -1;                 // the column being dragged to a new width
     QVector<QVector<QString>> cellTexts; // [col][row]
     QVector<int> colWidths;
     QVector<int> rowHeights; // -1: never set, the default row height

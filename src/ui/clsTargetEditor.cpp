@@ -3,6 +3,7 @@
 #include "libTranslate.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -251,7 +252,29 @@ void TTargetEditor::setDefaultFont(const QFont &font)
 void TTargetEditor::setBackground(const QColor &colour)
 {
     QPalette pal = palette();
+    // A hidden selection takes the background's colour.
+    const bool hidden = pal.color(QPalette::Active, QPalette::Highlight) ==
+                        pal.color(QPalette::Active, QPalette::Base);
     pal.setColor(QPalette::Base, colour);
+    setPalette(pal);
+    if (hidden)
+        setSelectionShown(false);
+}
+
+void TTargetEditor::setSelectionShown(bool shown)
+{
+    // The editor keeps its selection either way (it is the one the translator finds on coming
+    // back); only the colours say whether it shows.
+    QPalette pal = palette();
+    const QPalette standard = QApplication::palette(this);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Highlight,
+                     shown ? standard.color(group, QPalette::Highlight)
+                           : pal.color(group, QPalette::Base));
+        pal.setColor(group, QPalette::HighlightedText,
+                     shown ? standard.color(group, QPalette::HighlightedText)
+                           : pal.color(group, QPalette::Text));
+    }
     setPalette(pal);
 }
 
@@ -402,8 +425,12 @@ void TTargetEditor::selectLastPart()
 bool TTargetEditor::typeText(const QString &text)
 {
     QTextCursor cursor = textCursor();
-    if (isReadOnly() || rangeHasMark(cursor.selectionStart(), cursor.selectionEnd()))
+    if (isReadOnly())
         return false;
+    if (rangeHasMark(cursor.selectionStart(), cursor.selectionEnd())) {
+        emit editRefused();
+        return false;
+    }
     const QString clean = flattenForTyping(text);
     if (clean.isEmpty() && !cursor.hasSelection())
         return true;
@@ -417,9 +444,12 @@ bool TTargetEditor::typeText(const QString &text)
 bool TTargetEditor::cutSelection()
 {
     QTextCursor cursor = textCursor();
-    if (isReadOnly() || !cursor.hasSelection() ||
-        rangeHasMark(cursor.selectionStart(), cursor.selectionEnd()))
+    if (isReadOnly() || !cursor.hasSelection())
         return false;
+    if (rangeHasMark(cursor.selectionStart(), cursor.selectionEnd())) {
+        emit editRefused();
+        return false;
+    }
     copy();
     cursor.removeSelectedText();
     setTextCursor(cursor);
@@ -528,6 +558,8 @@ void TTargetEditor::editKey(QKeyEvent *event)
         event->accept();
         if (!rangeHasMark(from, to))
             guarded([&] { QTextEdit::keyPressEvent(event); });
+        else
+            emit editRefused();
         return;
     }
     if (isTypedText(event)) {
@@ -575,6 +607,11 @@ void TTargetEditor::keyPressEvent(QKeyEvent *event)
         } else if (!selectNextPart()) {
             emit nextRowRequested();
         }
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::ControlModifier) {
+        event->accept();
+        emit confirmRequested();
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_PageUp ||
@@ -647,6 +684,8 @@ void TTargetEditor::inputMethodEvent(QInputMethodEvent *event)
             cursor.endEditBlock();
             setTextCursor(cursor);
         });
+    } else {
+        emit editRefused();
     }
     QTextEdit::inputMethodEvent(&composing);
     event->accept();
@@ -698,16 +737,16 @@ QMenu *TTargetEditor::createPopupMenu()
     const bool markSelected = rangeHasMark(cursor.selectionStart(), cursor.selectionEnd());
     const bool editable = !isReadOnly();
 
-    QAction *undoAction = menu->addAction(Translate(u"Undo"_s), this,
+    QAction *undoAction = menu->addAction(Translate(u"&Undo"_s), this,
                                           [this] { userEdit([this] { historyStep(true); }); });
     undoAction->setEnabled(editable && document()->isUndoAvailable());
     menu->addSeparator();
-    QAction *cutAction = menu->addAction(Translate(u"Cut"_s), this,
+    QAction *cutAction = menu->addAction(Translate(u"&Cut"_s), this,
                                          [this] { userEdit([this] { cutSelection(); }); });
     cutAction->setEnabled(editable && selected && !markSelected);
-    QAction *copyAction = menu->addAction(Translate(u"Copy"_s), this, [this] { copy(); });
+    QAction *copyAction = menu->addAction(Translate(u"C&opy"_s), this, [this] { copy(); });
     copyAction->setEnabled(selected);
-    QAction *pasteAction = menu->addAction(Translate(u"Paste"_s), this,
+    QAction *pasteAction = menu->addAction(Translate(u"&Paste"_s), this,
                                            [this] { userEdit([this] { pasteClipboard(); }); });
     pasteAction->setEnabled(editable && !markSelected &&
                             canInsertFromMimeData(QGuiApplication::clipboard()->mimeData()));

@@ -39,6 +39,9 @@ public:
 
     void setDefaultFont(const QFont &font);
     void setBackground(const QColor &colour);
+    // Whether the selection is painted: the editor the translator is not typing in keeps its
+    // selection unseen.
+    void setSelectionShown(bool shown);
 
     // Number of protected marks, and their positions in order.
     QList<int> markPositions() const;
@@ -67,8 +70,12 @@ signals:
     // F1..F9 (n = 1..9), with Shift to delete the glossary entry.
     void glossaryKey(int n, bool shift);
     void undoCellRequested();
+    // Ctrl+Enter: the row is done (safe), on to the next one that is not.
+    void confirmRequested();
     // A key that changes the text was accepted (not navigation, not a refused change).
     void editedByUser();
+    // A key, cut or paste would have removed or overwritten a protected mark and was refused.
+    void editRefused();
     // A dragged marker was dropped in a new place.
     void markMoved();
     // The caret moved to another part by Tab, Left or Right (the live view follows it).

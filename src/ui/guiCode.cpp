@@ -126,7 +126,9 @@ bool TfrmMain::AskSaveIfModified()
 
 void TfrmMain::UpdateCaption()
 {
-    QString caption = productName + u" ("_s + vSession->docName();
+    // Unsaved work shows as a star before the page's name, as editors mark it.
+    QString caption =
+        productName + u" ("_s + (vSession->isModified() ? u"*"_s : QString()) + vSession->docName();
     if (vSession->isCheckedOut())
         caption += u' ' + Translate(u"from"_s) + u' ' + vSession->checkoutOrigin();
     else if (vSession->isReadOnly())
@@ -158,8 +160,10 @@ void TfrmMain::OpenClick()
         return;
     dlgOpen->setDirectory(QDir::currentPath());
     const QString path = ask().runFileDialog(*dlgOpen);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        vSegmentEditor->FocusActiveEditor();
         return;
+    }
     // The dialog leaves its folder as the current one, where the next dialog starts.
     QDir::setCurrent(QFileInfo(path).absolutePath());
     if (!RejectBackupFolder(path))
@@ -208,7 +212,7 @@ void TfrmMain::SaveAndPreviewClick()
 void TfrmMain::PreviewTranslatedClick()
 {
     if (vSession->hasDocument())
-        desktop().openUrl(QUrl::fromLocalFile(vSession->pagePath()));
+        openOnDesktop(QUrl::fromLocalFile(vSession->pagePath()));
 }
 
 void TfrmMain::SaveACopyClick()
@@ -234,7 +238,7 @@ void TfrmMain::SaveACopyClick()
 void TfrmMain::ViewOriginalClick()
 {
     if (vSession->hasBackup())
-        desktop().openUrl(QUrl::fromLocalFile(vSession->document().sBackupFileName));
+        openOnDesktop(QUrl::fromLocalFile(vSession->document().sBackupFileName));
 }
 
 void TfrmMain::RecoverOriginalClick()
@@ -277,6 +281,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    saveLayout();
     ResetDocument();
     // The other windows go with the main window.
     for (QWidget *w : {static_cast<QWidget *>(otherWindows.frmQuickGuide),

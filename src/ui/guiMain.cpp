@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -45,6 +46,8 @@ namespace {
 using namespace Qt::StringLiterals;
 
 const QString productName = u"Transloom"_s;
+// Time a window manager takes to frame a newly shown window.
+constexpr int frameSettleMs = 400;
 
 // A command whose window does not exist in this version: shown, never usable.
 QAction *laterItem(QMenu *menu, const QString &name, const QString &caption,
@@ -82,7 +85,6 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
     setObjectName(u"frmMain"_s);
     setWindowTitle(productName);
     setWindowIcon(QIcon(programPicture(64)));
-    setMinimumSize(400, 364);
 
     vSession = new TDocumentSession(this);
     QString build;
@@ -99,6 +101,7 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
     connectRealtime();
     createAids();
     new TOptionsWiring(*this);
+    fitMinimumWidth();
 
     language.SetCallback([this] { languageSwitched(); });
 }
@@ -114,6 +117,8 @@ TfrmMain::~TfrmMain()
 void TfrmMain::setWindows(const TWindows &w)
 {
     otherWindows = w;
+    if (otherWindows.frmQuickGuide)
+        otherWindows.frmQuickGuide->setMainWindow(this);
     if (otherWindows.dlgHtmlError)
         vSession->document().vHtmlErrorHandler = otherWindows.dlgHtmlError;
     connectAids();
@@ -147,74 +152,82 @@ void TfrmMain::createMenus()
 {
     QMenuBar *bar = menuBar();
 
-    mnuFile = named(bar->addMenu(u"File"_s), u"mnuFile"_s);
-    MnuOpen = newMenuItem(mnuFile, u"MnuOpen"_s, u"Open Web Page"_s, QKeySequence(u"Ctrl+O"_s));
-    mnuRecent = named(mnuFile->addMenu(u"Open Recent"_s), u"mnuRecent"_s);
+    mnuFile = named(bar->addMenu(u"&File"_s), u"mnuFile"_s);
+    MnuOpen = newMenuItem(mnuFile, u"MnuOpen"_s, u"&Open Web Page"_s, QKeySequence(u"Ctrl+O"_s));
+    mnuRecent = named(mnuFile->addMenu(u"Open &Recent"_s), u"mnuRecent"_s);
     for (int i = 0; i < TProgramSettings::iRecentCount; ++i) {
         outMnuRecent[i] = newMenuItem(mnuRecent, u"outMnuRecent"_s + QString::number(i), QString());
         outMnuRecent[i]->setVisible(false);
     }
-    MnuSave = newMenuItem(mnuFile, u"MnuSave"_s, u"Save Web Page"_s, QKeySequence(u"Ctrl+S"_s));
-    MnuSaveACopy = newMenuItem(mnuFile, u"MnuSaveACopy"_s, u"Save a copy to..."_s);
+    MnuSave = newMenuItem(mnuFile, u"MnuSave"_s, u"&Save Web Page"_s, QKeySequence(u"Ctrl+S"_s));
+    MnuSaveACopy = newMenuItem(mnuFile, u"MnuSaveACopy"_s, u"Save &a copy to..."_s);
     mnuFile->addSeparator();
-    mnuProjectManager = laterItem(mnuFile, u"mnuProjectManager"_s, u"Project Manager..."_s,
+    mnuProjectManager = laterItem(mnuFile, u"mnuProjectManager"_s, u"&Project Manager..."_s,
                                   QKeySequence(u"Ctrl+L"_s));
-    mnuRecover = newMenuItem(mnuFile, u"mnuRecover"_s, u"Recover Original"_s);
-    mnuPrint = laterItem(mnuFile, u"mnuPrint"_s, u"Print..."_s);
-    mnuOptions = laterItem(mnuFile, u"mnuOptions"_s, u"Options..."_s);
+    mnuRecover = newMenuItem(mnuFile, u"mnuRecover"_s, u"R&ecover Original"_s);
+    mnuPrint = laterItem(mnuFile, u"mnuPrint"_s, u"Pr&int..."_s);
+    mnuOptions = laterItem(mnuFile, u"mnuOptions"_s, u"Op&tions..."_s);
     mnuFile->addSeparator();
-    mnuExit = newMenuItem(mnuFile, u"mnuExit"_s, u"Exit"_s);
+    mnuExit = newMenuItem(mnuFile, u"mnuExit"_s, u"E&xit"_s);
 
-    mnuEdit = named(bar->addMenu(u"Edit"_s), u"mnuEdit"_s);
+    mnuEdit = named(bar->addMenu(u"&Edit"_s), u"mnuEdit"_s);
     // Ctrl+U belongs to the target editors, which undo the cell themselves.
-    mnuUndoCell = newMenuItem(mnuEdit, u"mnuUndoCell"_s, u"Undo Cell (Ctrl+U)"_s);
+    mnuUndoCell = newMenuItem(mnuEdit, u"mnuUndoCell"_s, u"&Undo Cell (Ctrl+U)"_s);
     Findtext1 =
-        laterItem(mnuEdit, u"Findtext1"_s, u"Search && Replace..."_s, QKeySequence(u"Ctrl+F"_s));
+        laterItem(mnuEdit, u"Findtext1"_s, u"&Search && Replace..."_s, QKeySequence(u"Ctrl+F"_s));
     mnuSpellCheck =
-        laterItem(mnuEdit, u"mnuSpellCheck"_s, u"Spell-check..."_s, QKeySequence(u"Ctrl+E"_s));
+        laterItem(mnuEdit, u"mnuSpellCheck"_s, u"Spell-&check..."_s, QKeySequence(u"Ctrl+E"_s));
+    mnuEdit->addSeparator();
+    // Ctrl+Enter also reaches the target editors first, which confirm the row themselves.
+    mnuMarkSafeNext = newMenuItem(mnuEdit, u"mnuMarkSafeNext"_s, u"Mark Safe and Go to &Next"_s,
+                                  QKeySequence(u"Ctrl+Return"_s));
+    // Ctrl+G is the glossary's.
+    mnuGotoRow =
+        newMenuItem(mnuEdit, u"mnuGotoRow"_s, u"&Go to Row..."_s, QKeySequence(u"Ctrl+J"_s));
 
-    mnuGlossary = named(bar->addMenu(u"Glossary"_s), u"mnuGlossary"_s);
-    mnuActivate = newMenuItem(mnuGlossary, u"mnuActivate"_s, u"Activate"_s);
+    mnuGlossary = named(bar->addMenu(u"&Glossary"_s), u"mnuGlossary"_s);
+    mnuActivate = newMenuItem(mnuGlossary, u"mnuActivate"_s, u"&Activate"_s);
     mnuActivate->setCheckable(true);
-    mnuCopySelected = newMenuItem(mnuGlossary, u"mnuCopySelected"_s, u"Copy Selected"_s,
+    mnuCopySelected = newMenuItem(mnuGlossary, u"mnuCopySelected"_s, u"&Copy Selected"_s,
                                   QKeySequence(u"Ctrl+Y"_s));
     mnuGlossary->addSeparator();
-    mnuGlossaryNew = newMenuItem(mnuGlossary, u"mnuGlossaryNew"_s, u"New..."_s);
+    mnuGlossaryNew = newMenuItem(mnuGlossary, u"mnuGlossaryNew"_s, u"&New..."_s);
     mnuGlossaryOpen =
-        newMenuItem(mnuGlossary, u"mnuGlossaryOpen"_s, u"Open..."_s, QKeySequence(u"Ctrl+G"_s));
-    mnuMerge = newMenuItem(mnuGlossary, u"mnuMerge"_s, u"Merge..."_s);
+        newMenuItem(mnuGlossary, u"mnuGlossaryOpen"_s, u"&Open..."_s, QKeySequence(u"Ctrl+G"_s));
+    mnuMerge = newMenuItem(mnuGlossary, u"mnuMerge"_s, u"&Merge..."_s);
 
-    mnuMemory = named(bar->addMenu(u"Memory"_s), u"mnuMemory"_s);
-    mnuApply = newMenuItem(mnuMemory, u"mnuApply"_s, u"Apply"_s);
-    mnuUpdateBlue = newMenuItem(mnuMemory, u"mnuUpdateBlue"_s, u"Update (Blue)"_s);
+    mnuMemory = named(bar->addMenu(u"&Memory"_s), u"mnuMemory"_s);
+    mnuApply = newMenuItem(mnuMemory, u"mnuApply"_s, u"&Apply"_s);
+    mnuUpdateBlue = newMenuItem(mnuMemory, u"mnuUpdateBlue"_s, u"&Update (Blue)"_s);
     mnuMemory->addSeparator();
-    mnuMemoryNew = newMenuItem(mnuMemory, u"mnuMemoryNew"_s, u"New..."_s);
+    mnuMemoryNew = newMenuItem(mnuMemory, u"mnuMemoryNew"_s, u"&New..."_s);
     mnuMemoryOpen =
-        newMenuItem(mnuMemory, u"mnuMemoryOpen"_s, u"Open..."_s, QKeySequence(u"Ctrl+M"_s));
+        newMenuItem(mnuMemory, u"mnuMemoryOpen"_s, u"&Open..."_s, QKeySequence(u"Ctrl+M"_s));
     mnuMemory->addSeparator();
-    mnuImportTmx = newMenuItem(mnuMemory, u"mnuImportTmx"_s, u"Import TMX..."_s);
-    mnuExportTmx = newMenuItem(mnuMemory, u"mnuExportTmx"_s, u"Export TMX..."_s);
+    mnuImportTmx = newMenuItem(mnuMemory, u"mnuImportTmx"_s, u"&Import TMX..."_s);
+    mnuExportTmx = newMenuItem(mnuMemory, u"mnuExportTmx"_s, u"&Export TMX..."_s);
 
-    mnuView = named(bar->addMenu(u"View"_s), u"mnuView"_s);
-    mnuStandardTable = newMenuItem(mnuView, u"mnuStandardTable"_s, u"Standard Table Editor"_s,
+    mnuView = named(bar->addMenu(u"&View"_s), u"mnuView"_s);
+    mnuStandardTable = newMenuItem(mnuView, u"mnuStandardTable"_s, u"&Standard Table Editor"_s,
                                    QKeySequence(u"Ctrl+T"_s));
     mnuRealtime =
-        newMenuItem(mnuView, u"mnuRealtime"_s, u"Realtime Browser"_s, QKeySequence(u"Ctrl+R"_s));
-    mnuOffline = newMenuItem(mnuView, u"mnuOffline"_s, u"Set Browser Offline"_s);
+        newMenuItem(mnuView, u"mnuRealtime"_s, u"&Realtime Browser"_s, QKeySequence(u"Ctrl+R"_s));
+    mnuOffline = newMenuItem(mnuView, u"mnuOffline"_s, u"Set &Browser Offline"_s);
     mnuView->addSeparator();
 
-    mnuTools = named(bar->addMenu(u"Tools"_s), u"mnuTools"_s);
-    mnuWordCount = laterItem(mnuTools, u"mnuWordCount"_s, u"Project Word Count..."_s);
-    mnuConverter = laterItem(mnuTools, u"mnuConverter"_s, u"Encoding / Charset Converter..."_s);
+    mnuTools = named(bar->addMenu(u"&Tools"_s), u"mnuTools"_s);
+    mnuWordCount = laterItem(mnuTools, u"mnuWordCount"_s, u"&Project Word Count..."_s);
+    mnuConverter = laterItem(mnuTools, u"mnuConverter"_s, u"&Encoding / Charset Converter..."_s);
 
-    mnuHelp = named(bar->addMenu(u"Help"_s), u"mnuHelp"_s);
-    mnuQuickGuide = newMenuItem(mnuHelp, u"mnuQuickGuide"_s, u"Quick Guide..."_s);
-    MnuUsing = newMenuItem(mnuHelp, u"MnuUsing"_s, u"Transloom Help"_s, QKeySequence(u"Ctrl+F1"_s));
-    mnuHelpdesk = newMenuItem(mnuHelp, u"mnuHelpdesk"_s, u"Online Helpdesk..."_s);
-    mnuWebSite = newMenuItem(mnuHelp, u"mnuWebSite"_s, u"Visit Quillmarsh Web Site"_s);
-    mnuCheckUpdates = laterItem(mnuHelp, u"mnuCheckUpdates"_s, u"Check for Updates"_s);
+    mnuHelp = named(bar->addMenu(u"&Help"_s), u"mnuHelp"_s);
+    mnuQuickGuide = newMenuItem(mnuHelp, u"mnuQuickGuide"_s, u"&Quick Guide..."_s);
+    MnuUsing =
+        newMenuItem(mnuHelp, u"MnuUsing"_s, u"&Transloom Help"_s, QKeySequence(u"Ctrl+F1"_s));
+    mnuHelpdesk = newMenuItem(mnuHelp, u"mnuHelpdesk"_s, u"&Online Helpdesk..."_s);
+    mnuWebSite = newMenuItem(mnuHelp, u"mnuWebSite"_s, u"&Visit Quillmarsh Web Site"_s);
+    mnuCheckUpdates = laterItem(mnuHelp, u"mnuCheckUpdates"_s, u"&Check for Updates"_s);
     mnuHelp->addSeparator();
-    mnuAbout = newMenuItem(mnuHelp, u"mnuAbout"_s, u"About..."_s);
+    mnuAbout = newMenuItem(mnuHelp, u"mnuAbout"_s, u"&About..."_s);
 }
 
 void TfrmMain::createControls()
@@ -228,6 +241,11 @@ void TfrmMain::createControls()
     outPanel1->setTextFormat(Qt::PlainText);
     xbarStatus->addWidget(outPanel0);
     xbarStatus->addWidget(outPanel1, 1);
+    outPanelProgress = named(new QLabel(xbarStatus), u"outPanelProgress"_s);
+    outPanelProgress->setTextFormat(Qt::PlainText);
+    // The status bar's texts may be cut in a narrow window; the buttons' captions may not.
+    outPanelProgress->setMinimumWidth(1);
+    xbarStatus->addPermanentWidget(outPanelProgress);
 
     auto *central = named(new QWidget(this), u"panMain"_s);
     auto *centralLayout = new QVBoxLayout(central);
@@ -259,11 +277,11 @@ void TfrmMain::createControls()
     strip->setFixedHeight(40);
     auto *stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(0, 6, 0, 6);
-    btnPreviewO = newButton(strip, u"btnPreviewO"_s, u"View Original Page"_s);
-    btnOpen = newButton(strip, u"btnOpen"_s, u"Open"_s);
-    btnSaveOnly = newButton(strip, u"btnSaveOnly"_s, u"Save"_s);
+    btnPreviewO = newButton(strip, u"btnPreviewO"_s, u"View Original &Page"_s);
+    btnOpen = newButton(strip, u"btnOpen"_s, u"&Open"_s);
+    btnSaveOnly = newButton(strip, u"btnSaveOnly"_s, u"&Save"_s);
     btnSaveAndPreview =
-        newButton(strip, u"btnSaveAndPreview"_s, u"Save && Preview Translated Page"_s);
+        newButton(strip, u"btnSaveAndPreview"_s, u"S&ave && Preview Translated Page"_s);
     btnPreviewT = newButton(strip, u"btnPreviewT"_s, u"Preview Translated Page"_s);
     btnPreviewT->hide();
     stripLayout->addWidget(btnPreviewO);
@@ -355,17 +373,18 @@ void TfrmMain::connectCommands()
     connect(mnuRecover, &QAction::triggered, this, &TfrmMain::RecoverOriginalClick);
     connect(mnuExit, &QAction::triggered, this, &TfrmMain::ExitClick);
     connect(mnuUndoCell, &QAction::triggered, vSegmentEditor, &TSegmentEditor::UndoCell);
+    connect(mnuMarkSafeNext, &QAction::triggered, vSegmentEditor, &TSegmentEditor::confirmRow);
+    connect(mnuGotoRow, &QAction::triggered, this, &TfrmMain::GotoRowClick);
 
-    connect(mnuQuickGuide, &QAction::triggered, this,
-            [this] { showWindow(otherWindows.frmQuickGuide); });
+    connect(mnuQuickGuide, &QAction::triggered, this, &TfrmMain::showQuickGuide);
     connect(MnuUsing, &QAction::triggered, this, &TfrmMain::openHelp);
     connect(mnuHelpdesk, &QAction::triggered, this, [this] {
         const QString address = programSettings.sHelpdesk;
-        desktop().openUrl(QUrl(address.isEmpty() ? defaultHelpdeskAddress() : address));
+        openOnDesktop(QUrl(address.isEmpty() ? defaultHelpdeskAddress() : address));
     });
     connect(mnuWebSite, &QAction::triggered, this, [this] {
         const QString address = programSettings.sWebSite;
-        desktop().openUrl(QUrl(address.isEmpty() ? defaultWebSiteAddress() : address));
+        openOnDesktop(QUrl(address.isEmpty() ? defaultWebSiteAddress() : address));
     });
     connect(mnuAbout, &QAction::triggered, this, [this] {
         if (otherWindows.frmAboutBox) {
@@ -407,6 +426,14 @@ void TfrmMain::connectParts()
     connect(vSegmentEditor, &TSegmentEditor::statusChanged, vSession,
             [this] { vSession->setModified(true); });
     connect(vSegmentEditor, &TSegmentEditor::hintChanged, outPanel1, &QLabel::setText);
+
+    // The translator's view of the work: progress, unsaved changes, refused edits.
+    connect(vSegmentEditor, &TSegmentEditor::statusChanged, this, &TfrmMain::updateProgressPanel);
+    connect(vSegmentEditor, &TSegmentEditor::editRefused, this, &TfrmMain::editRefused);
+    connect(vSession, &TDocumentSession::modifiedChanged, this, [this] {
+        if (vSession->hasDocument())
+            UpdateCaption();
+    });
 }
 
 void TfrmMain::documentOpened()
@@ -420,6 +447,7 @@ void TfrmMain::documentOpened()
     setDocumentControls(true);
     mnuRecover->setEnabled(true);
     PageControl1->setCurrentWidget(tabWebPageEditor);
+    updateProgressPanel();
     vSegmentEditor->FocusActiveEditor();
 }
 
@@ -431,6 +459,7 @@ void TfrmMain::documentClosed()
     PageControl1->setTabVisible(PageControl1->indexOf(tabScriptEditor), false);
     setDocumentControls(false);
     setWindowTitle(productName);
+    updateProgressPanel();
 }
 
 void TfrmMain::clearStatusHint()
@@ -443,9 +472,20 @@ void TfrmMain::fileMenuShown()
     mnuRecover->setEnabled(vSession->hasBackup());
 }
 
+void TfrmMain::showQuickGuide()
+{
+    if (TfrmQuickGuide *guide = otherWindows.frmQuickGuide) {
+        // The topics of features whose commands are not there yet say so.
+        guide->setTopicAvailable(1, Findtext1->isEnabled());
+        guide->setTopicAvailable(2, mnuGlossaryNew->isEnabled());
+        showWindow(guide);
+    }
+}
+
 void TfrmMain::openHelp()
 {
-    desktop().openFile(sExeFolder + u"/help/"_s + productName.toLower() + u".htm"_s);
+    openOnDesktop(
+        QUrl::fromLocalFile(sExeFolder + u"/help/"_s + productName.toLower() + u".htm"_s));
 }
 
 // --- Start-up ------------------------------------------------------------------------------------
@@ -471,6 +511,8 @@ void TfrmMain::FormShow()
         otherWindows.frmAboutBox->showSplash();
     FirstRunSetup();
     ArrangeWindows();
+    bLayoutRestored = restoreLayout();
+    QTimer::singleShot(frameSettleMs, this, &TfrmMain::refitToFrame);
     (bStartRealtime ? mnuRealtime : mnuStandardTable)->trigger();
     if (!tsArguments.isEmpty() && !tsArguments.constFirst().isEmpty()) {
         const QString page = QFileInfo(tsArguments.constFirst()).absoluteFilePath();
@@ -504,6 +546,8 @@ void TfrmMain::languageSwitched()
     // The caption is built here, and the switch has put it back to its recorded English.
     if (vSession->hasDocument())
         UpdateCaption();
+    updateProgressPanel();
+    fitMinimumWidth();
     vSegmentEditor->endLanguageSwitch();
     // The glossary window's caption and match list are built at run time, not by the switch.
     if (otherWindows.frmGlossary) {
@@ -522,7 +566,7 @@ void TfrmMain::FirstRunSetup()
         programSettings.sUserName = u"User"_s;
         CopyExamples(examples);
         SavePrefs();
-        showWindow(otherWindows.frmQuickGuide);
+        showQuickGuide();
     }
     LoadPrefs();
     if (programSettings.sUserName == u"NewUser") {
@@ -577,9 +621,41 @@ void TfrmMain::ArrangeWindows()
         resize(work.width() - glossaryWidth - frameWidth, work.height() - frameHeight);
         // For a window, move() places its frame.
         move(work.topLeft());
+        arrangedFrame = QSize(frameWidth, frameHeight);
     }
     vSegmentEditor->shareHeightEqually();
     arrangeGlossaryWindow();
+}
+
+void TfrmMain::prepareFirstShow()
+{
+    // Laid out at its final size before it is first seen, so that no squeezed columns show.
+    fitMinimumWidth();
+    ArrangeWindows();
+    restoreLayout();
+}
+
+void TfrmMain::refitToFrame()
+{
+    // A window manager puts its frame around the window only after it is shown; a window
+    // arranged before then would reach below the screen's edge by the frame's height.
+    const QSize frame(frameGeometry().width() - width(), frameGeometry().height() - height());
+    if (frame != arrangedFrame && !isMaximized() && !bLayoutRestored)
+        ArrangeWindows();
+}
+
+void TfrmMain::fitMinimumWidth()
+{
+    // No button caption is cut in any interface language: the window is never narrower than
+    // its captions need.
+    constexpr int smallestWidth = 400;
+    constexpr int smallestHeight = 364;
+    for (QPushButton *b : {btnPreviewO, btnOpen, btnSaveOnly, btnSaveAndPreview})
+        b->setMinimumWidth(b->sizeHint().width());
+    if (QLayout *l = layout()) {
+        l->invalidate();
+        setMinimumSize(std::max(smallestWidth, l->minimumSize().width()), smallestHeight);
+    }
 }
 
 // --- Settings ------------------------------------------------------------------------------------

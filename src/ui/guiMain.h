@@ -3,6 +3,7 @@
 #include "libPrefs.h"
 
 #include <QMainWindow>
+#include <QSize>
 #include <QStringList>
 
 #include <memory>
@@ -16,10 +17,23 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 
+class QUrl;
+
 namespace tl {
 
 class IAidsWarnings;
 class IAsk;
+class TTransDoc;
+
+// How far the translation of a page has come: its units, those translated (blue) and those
+// marked safe (green).
+struct TPageProgress
+{
+    int iUnits = 0;
+    int iTranslated = 0;
+    int iSafe = 0;
+};
+TPageProgress pageProgress(const TTransDoc &doc);
 class TDocumentSession;
 class TRealtimeBrowser;
 class TGuiLanguage;
@@ -100,8 +114,16 @@ public:
     void CopyExamples(const QString &folder);
     void SeedRecentFiles(const QString &folder);
     void ArrangeWindows();
+    // Before the window is first shown: its arrangement (or the one kept from the last run)
+    // and the smallest size its captions allow.
+    void prepareFirstShow();
     void LoadPrefs();
     void SavePrefs();
+    // The window's geometry, its splitter and the widths of the number and type columns, kept
+    // in the settings at close; restoring is false (and leaves the default arrangement) when
+    // none were kept or the kept window does not fit this screen.
+    void saveLayout();
+    bool restoreLayout();
     // Every language switch of the window goes through here, so that the editors' texts are
     // protected from the switch and rebuilt after it.
     void SwitchGuiLanguage(const QString &languageCode, bool remember);
@@ -154,10 +176,22 @@ private:
     void clearStatusHint();
     void fileMenuShown();
     void openHelp();
+    void showQuickGuide();
     void setDocumentControls(bool open);
+    void refitToFrame();
+    void fitMinimumWidth();
     void applyFonts();
     void documentOpened();
     void documentClosed();
+
+    // guiMainEditor.cpp
+    void updateProgressPanel();
+    void showStatusNote(const QString &english);
+    void editRefused();
+    // Opens a file or address with the desktop's program; says so, naming it, when none could
+    // be started. The editor has the keyboard again either way.
+    bool openOnDesktop(const QUrl &address);
+    void GotoRowClick();
 
     // guiCode.cpp
     void OpenClick();
@@ -217,6 +251,8 @@ private:
     std::unique_ptr<IAidsWarnings> vAidsWarnings;
     QString sMemoryFile;
     QChar cMemorySeparator = u',';
+    bool bLayoutRestored = false;
+    QSize arrangedFrame; // the frame ArrangeWindows allowed for
 
     // --- Controls -------------------------------------------------------------------------------
     QMenu *mnuFile = nullptr;
@@ -234,6 +270,8 @@ private:
     QAction *mnuUndoCell = nullptr;
     QAction *Findtext1 = nullptr;
     QAction *mnuSpellCheck = nullptr;
+    QAction *mnuGotoRow = nullptr;
+    QAction *mnuMarkSafeNext = nullptr;
     QMenu *mnuGlossary = nullptr;
     QAction *mnuActivate = nullptr;
     QAction *mnuCopySelected = nullptr;
@@ -265,6 +303,7 @@ private:
     QStatusBar *xbarStatus = nullptr;
     QLabel *outPanel0 = nullptr;
     QLabel *outPanel1 = nullptr;
+    QLabel *outPanelProgress = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QWidget *tabWebPageEditor = nullptr;
     QWidget *tabScriptEditor = nullptr;

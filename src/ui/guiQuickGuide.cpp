@@ -1,5 +1,6 @@
 #include "guiQuickGuide.h"
 
+#include "clsSegmentEditor.h"
 #include "libTranslate.h"
 
 #include <QComboBox>
@@ -7,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tl {
 
@@ -49,8 +51,7 @@ constexpr const char16_t *topicTexts[] = {
 } // namespace
 
 TfrmQuickGuide::TfrmQuickGuide(QWidget *parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(u"frmQuickGuide"_s);
     setWindowTitle(u"Getting Started - Quick Guide"_s);
@@ -96,13 +97,41 @@ void TfrmQuickGuide::selectFirstTopic()
         cbxTopic->setCurrentIndex(0);
 }
 
+void TfrmQuickGuide::setMainWindow(QWidget *main)
+{
+    vMainWindow = main;
+}
+
+void TfrmQuickGuide::setTopicAvailable(int topic, bool available)
+{
+    if (topic < 0 || topic >= topicAvailable.size() || topicAvailable.at(topic) == available)
+        return;
+    topicAvailable[topic] = available;
+    if (cbxTopic->currentIndex() == topic)
+        topicChanged(topic);
+}
+
 void TfrmQuickGuide::topicChanged(int index)
 {
-    xmemGuide->setPlainText(Translate(topicText(index)));
+    QString text = Translate(topicText(index));
+    if (index == 0)
+        text += u"\n\n"_s + TSegmentEditor::statusLegend();
+    if (index >= 0 && index < topicAvailable.size() && !topicAvailable.at(index))
+        text = Translate(u"This feature is not part of this version yet; its menu commands stay "
+                         u"greyed out until it is."_s) +
+               u"\n\n"_s + text;
+    xmemGuide->setPlainText(text);
 }
 
 void TfrmQuickGuide::showEvent(QShowEvent *event)
 {
+    // Above the main window as one of its windows, not above the whole desktop: the about box,
+    // the file dialogs and the questions opened later come on top of it.
+    if (vMainWindow && vMainWindow->windowHandle()) {
+        winId();
+        if (windowHandle())
+            windowHandle()->setTransientParent(vMainWindow->windowHandle());
+    }
     selectFirstTopic();
     QDialog::showEvent(event);
 }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 
@@ -101,15 +102,119 @@ QRandomGenerator &randomGenerator()
 
 } // namespace
 
+namespace {
+
+// Chinese and Japanese write without spaces: each ideograph and kana is billed as a word.
+bool isCountedAlone(char32_t cp)
+{
+    switch (QChar::script(cp)) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The prolonged sound mark lengthens the kana before it: part of that word, not one of its own.
+bool isKanaLengthMark(char32_t cp)
+{
+    return cp == 0x30FC || cp == 0xFF70;
+}
+
+// Punctuation and symbols of the CJK blocks (。、「」・！？ and their kin) count nothing.
+bool isCjkPunctuation(char32_t cp)
+{
+    const bool cjkBlock = (cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+                          (cp >= 0xFF00 && cp <= 0xFF65) || cp == 0x30FB;
+    if (!cjkBlock)
+        return false;
+    switch (QChar::category(cp)) {
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+    case QChar::Symbol_Math:
+    case QChar::Symbol_Currency:
+    case QChar::Symbol_Modifier:
+    case QChar::Symbol_Other:
+    case QChar::Separator_Space:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isThai(char32_t cp)
+{
+    return cp >= 0x0E00 && cp <= 0x0E7F;
+}
+
+// Thai writes words without spaces: the dictionary word breaks say where they end. A stretch
+// between two breaks is a word when it holds a letter or a digit (not only marks).
+int thaiWordCount(const QString &run)
+{
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, run);
+    int count = 0;
+    qsizetype start = 0;
+    while (start < run.size()) {
+        qsizetype end = words.toNextBoundary();
+        if (end < 0)
+            end = run.size();
+        for (qsizetype i = start; i < end; ++i) {
+            if (run.at(i).isLetterOrNumber()) {
+                ++count;
+                break;
+            }
+        }
+        start = end;
+    }
+    return count;
+}
+
+} // namespace
+
 int WordCount(QStringView text)
 {
     int count = 0;
     bool bInWord = false;
-    for (QChar c : text) {
-        const bool bSep = isWordSeparator(c.unicode());
-        if (!bSep && !bInWord)
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t cp = text[i].unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            width = 2;
+        }
+        if (isThai(cp)) {
+            qsizetype end = i;
+            while (end < text.size() && isThai(text[end].unicode()))
+                ++end;
+            count += thaiWordCount(text.sliced(i, end - i).toString());
+            bInWord = false;
+            i = end;
+            continue;
+        }
+        if (isCountedAlone(cp)) {
             ++count;
-        bInWord = !bSep;
+            bInWord = false;
+        } else if (isKanaLengthMark(cp)) {
+            bInWord = false;
+        } else if (cp < 0x10000 && isWordSeparator(char16_t(cp))) {
+            bInWord = false;
+        } else if (isCjkPunctuation(cp)) {
+            bInWord = false;
+        } else {
+            // Every other script: maximal runs of characters that are not separators.
+            if (!bInWord)
+                ++count;
+            bInWord = true;
+        }
+        i += width;
     }
     return count;
 }

@@ -8,7 +8,10 @@
 // "white space" means every character up to and including U+0020.
 namespace tl {
 
-// Number of maximal runs of characters that are not among the 30 word separators.
+// The one word count of pages, CSV files, the project manager and the command line: maximal runs
+// of characters that are not among the 30 word separators. Chinese and Japanese text counts each
+// Han ideograph and kana as a word, Thai text counts its dictionary word breaks, and their
+// punctuation counts nothing; Latin words inside such text count as words.
 int WordCount(QStringView text);
 
 // Field n (from 1; 0 counts as 1) of a separated line, read as RFC 4180 reads a record (libCsv):

@@ -92,3 +92,16 @@ TEST_F(WordCounter, ALongPageIsStoppedWhileItIsRead)
 }
 
 } // namespace
+
+// The project manager and the command line count Chinese and Japanese pages as the grid's
+// headers do: by character.
+TEST_F(WordCounter, CountsChineseAndJapaneseByCharacter)
+{
+    const QString page =
+        write(QStringLiteral("ja.htm"),
+              QStringLiteral("<p>日本語のテキスト。</p><p>我用Qt编程。</p>").toUtf8());
+    TWordCounter counter;
+    const TWordCount count = counter.count(page);
+    ASSERT_TRUE(count.bOk);
+    EXPECT_EQ(count.iWords, 8 + 5);
+}

@@ -791,7 +791,7 @@ TEST_F(TargetEditorTest, PopupMenuActsOnTheEditorAndRespectsMarks)
     QStringList texts;
     for (const QAction *action : menu->actions())
         texts << (action->isSeparator() ? u"-"_s : action->text());
-    EXPECT_EQ(texts, QStringList({u"Undo"_s, u"-"_s, u"Cut"_s, u"Copy"_s, u"Paste"_s}));
+    EXPECT_EQ(texts, QStringList({u"&Undo"_s, u"-"_s, u"&Cut"_s, u"C&opy"_s, u"&Paste"_s}));
     QAction *cut = menu->actions().at(2);
     EXPECT_FALSE(cut->isEnabled());
     cut->trigger();

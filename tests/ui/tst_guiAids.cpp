@@ -554,7 +554,7 @@ TEST_F(AidsWindow, GlossaryCaptionAndTmxItemsSpeakTheInterfaceLanguage)
     const QStringList en = uitest::englishLines();
     EXPECT_EQ(glossaryWindow().windowTitle(),
               de.value(int(en.indexOf(u"Auto-Glossary :"_s))) + u" terms.csv"_s);
-    EXPECT_EQ(action(u"mnuImportTmx"_s)->text(), u"TMX importieren..."_s);
+    EXPECT_EQ(action(u"mnuImportTmx"_s)->text(), u"TMX &importieren..."_s);
     EXPECT_EQ(glossaryWindow().btnAdd->text(), de.value(int(en.indexOf(u"Add to Glossary"_s))));
 }
 

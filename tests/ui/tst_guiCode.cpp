@@ -451,7 +451,7 @@ TEST_F(DocumentCommands, SavingAnInterfaceTranslationSwitchesTheLanguage)
                                           "ffnen\"\r\n\"Save\",\"Save\"\r\n");
     m().OpenDocument(csv);
     ASSERT_FALSE(session().docName().isEmpty());
-    ASSERT_EQ(uitest::button(m(), u"btnOpen"_s)->text(), u"Open"_s);
+    ASSERT_EQ(uitest::button(m(), u"btnOpen"_s)->text(), u"&Open"_s);
     uitest::button(m(), u"btnSaveOnly"_s)->click();
     EXPECT_EQ(uitest::button(m(), u"btnOpen"_s)->text(), u"\u00D6ffnen"_s);
     // Not remembered for the next start.

@@ -13,16 +13,27 @@
 #include "uiTestUtil.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -198,8 +209,13 @@ TEST(MainWindow, EveryRecordedInterfaceTextIsATranslatableLine)
         text.replace(u'\n', u"\\r"_s);
         if (languageNames.contains(text) || text == u"Transloom")
             continue;
-        EXPECT_TRUE(english.contains(text, Qt::CaseInsensitive))
-            << keys.at(i).toStdString() << " = " << text.toStdString();
+        // Captions of features built before the accelerators came find their line too.
+        const bool known =
+            english.contains(text, Qt::CaseInsensitive) ||
+            std::any_of(english.cbegin(), english.cend(), [&text](const QString &l) {
+                return tl::WithoutAccelerator(l).compare(text, Qt::CaseInsensitive) == 0;
+            });
+        EXPECT_TRUE(known) << keys.at(i).toStdString() << " = " << text.toStdString();
     }
 }
 
@@ -261,16 +277,16 @@ TEST(MainWindowLanguage, GermanMenusAndBackToEnglish)
     tl::TfrmMain &m = run.main();
     clickLanguage(m, u"Deutsch"_s);
     EXPECT_EQ(run.program().language().currentLangCode(), u"de"_s);
-    EXPECT_EQ(uitest::child<QMenu>(m, u"mnuFile"_s)->title(), translationOf(u"de"_s, u"File"_s));
-    EXPECT_EQ(uitest::action(m, u"MnuOpen"_s)->text(), translationOf(u"de"_s, u"Open Web Page"_s));
-    EXPECT_EQ(uitest::button(m, u"btnOpen"_s)->text(), translationOf(u"de"_s, u"Open"_s));
+    EXPECT_EQ(uitest::child<QMenu>(m, u"mnuFile"_s)->title(), translationOf(u"de"_s, u"&File"_s));
+    EXPECT_EQ(uitest::action(m, u"MnuOpen"_s)->text(), translationOf(u"de"_s, u"&Open Web Page"_s));
+    EXPECT_EQ(uitest::button(m, u"btnOpen"_s)->text(), translationOf(u"de"_s, u"&Open"_s));
     EXPECT_EQ(grid(m)->Cell(0, 0), translationOf(u"de"_s, u"No."_s));
-    EXPECT_NE(uitest::child<QMenu>(m, u"mnuFile"_s)->title(), u"File"_s);
+    EXPECT_NE(uitest::child<QMenu>(m, u"mnuFile"_s)->title(), u"&File"_s);
     // Remembered for the next start.
     EXPECT_EQ(run.program().prefs().ReadString(u"Gui"_s, u"Language"_s, {}), u"de"_s);
 
     clickLanguage(m, u"English"_s);
-    EXPECT_EQ(uitest::child<QMenu>(m, u"mnuFile"_s)->title(), u"File"_s);
+    EXPECT_EQ(uitest::child<QMenu>(m, u"mnuFile"_s)->title(), u"&File"_s);
     EXPECT_EQ(grid(m)->Cell(0, 0), u"No."_s);
 }
 
@@ -299,7 +315,213 @@ TEST(MainWindowScreenshot, ExamplePageInEnglishAndGerman)
     clickLanguage(m, u"Deutsch"_s);
     QTest::qWait(300);
     EXPECT_TRUE(m.grab().save(folder + u"/transloom-main-de.png"_s));
-    EXPECT_EQ(uitest::button(m, u"btnSaveOnly"_s)->text(), translationOf(u"de"_s, u"Save"_s));
+    EXPECT_EQ(uitest::button(m, u"btnSaveOnly"_s)->text(), translationOf(u"de"_s, u"&Save"_s));
 }
 
 } // namespace
+
+namespace {
+
+// The key a caption's accelerator names ("&Open" and "開く(&O)": o), or 0 when it has none.
+QChar acceleratorOf(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return caption[i + 1].toLower();
+    }
+    return {};
+}
+
+// Every item of a menu has an accelerator, and no two share one.
+void expectAccelerators(QMenu *menu, const QString &language)
+{
+    QSet<QChar> keys;
+    for (QAction *item : menu->actions()) {
+        if (item->isSeparator() || !item->isVisible() ||
+            item->objectName().startsWith(u"mnuLanguage") ||
+            item->objectName().startsWith(u"outMnuRecent"))
+            continue;
+        const QChar key = acceleratorOf(item->text());
+        EXPECT_FALSE(key.isNull()) << language.toStdString() << ": " << item->text().toStdString();
+        EXPECT_FALSE(keys.contains(key))
+            << language.toStdString() << ": " << item->text().toStdString() << " shares its key";
+        keys.insert(key);
+    }
+}
+
+} // namespace
+
+TEST(MainWindowLanguage, EveryMenuAndButtonAnswersItsKeyInEveryLanguage)
+{
+    TRunningProgram run;
+    tl::TfrmMain &m = run.main();
+    QStringList languages;
+    for (QAction *item : uitest::child<QMenu>(m, u"mnuView"_s)->actions())
+        if (item->objectName().startsWith(u"mnuLanguage"))
+            languages.append(item->text());
+    ASSERT_GE(languages.size(), 14);
+    for (const QString &language : std::as_const(languages)) {
+        clickLanguage(m, language);
+        QList<QAction *> bar = m.menuBar()->actions();
+        QList<QWidget *> buttons;
+        for (const char *name : {"btnPreviewO", "btnOpen", "btnSaveOnly", "btnSaveAndPreview"})
+            buttons.append(uitest::button(m, QString::fromLatin1(name)));
+        // Menu titles and the buttons below the grid share the window's Alt keys.
+        QSet<QChar> windowKeys;
+        auto addKey = [&](const QString &caption) {
+            const QChar key = acceleratorOf(caption);
+            EXPECT_FALSE(key.isNull()) << language.toStdString() << ": " << caption.toStdString();
+            EXPECT_FALSE(windowKeys.contains(key))
+                << language.toStdString() << ": " << caption.toStdString() << " shares its key";
+            windowKeys.insert(key);
+        };
+        for (QAction *title : bar) {
+            addKey(title->text());
+            expectAccelerators(title->menu(), language);
+        }
+        for (QWidget *b : buttons)
+            addKey(static_cast<QPushButton *>(b)->text());
+        expectAccelerators(uitest::child<QMenu>(m, u"mnuRecent"_s), language);
+        expectAccelerators(uitest::child<QMenu>(m, u"popCell"_s), language);
+    }
+    clickLanguage(m, u"English"_s);
+    // Alt+F opens the File menu.
+    uitest::activate(m);
+    QTest::keyClick(&m, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(
+        uitest::waitFor([&m] { return uitest::child<QMenu>(m, u"mnuFile"_s)->isVisible(); }));
+    uitest::child<QMenu>(m, u"mnuFile"_s)->hide();
+}
+
+TEST(MainWindowLanguage, QuestionButtonsAnswerTheirKeys)
+{
+    TRunningProgram run;
+    tl::TMessageBoxAsk ask;
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    uitest::whenModalShows([](QWidget *box) { QTest::keyClick(box, Qt::Key_N, Qt::AltModifier); });
+    answer =
+        ask.message(&run.main(), tl::TMsgKind::Confirmation, u"Go on?"_s,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    EXPECT_EQ(answer, QMessageBox::No);
+}
+
+TEST(MainWindowLanguage, ButtonCaptionsAreWholeAtTheSmallestSizeInEveryLanguage)
+{
+    TRunningProgram run;
+    tl::TfrmMain &m = run.main();
+    QStringList languages;
+    for (QAction *item : uitest::child<QMenu>(m, u"mnuView"_s)->actions())
+        if (item->objectName().startsWith(u"mnuLanguage"))
+            languages.append(item->text());
+    for (const QString &language : std::as_const(languages)) {
+        clickLanguage(m, language);
+        EXPECT_GE(m.minimumWidth(), 400);
+        m.resize(m.minimumSize());
+        QTest::qWait(20);
+        for (const char *name : {"btnPreviewO", "btnOpen", "btnSaveOnly", "btnSaveAndPreview"}) {
+            QPushButton *b = uitest::button(m, QString::fromLatin1(name));
+            EXPECT_GE(b->width(), b->sizeHint().width())
+                << language.toStdString() << ": " << b->text().toStdString();
+        }
+    }
+}
+
+TEST(MainWindow, QuickGuideStaysBelowTheWindowsOpenedAfterIt)
+{
+    TRunningProgram run(true);
+    tl::TfrmMain &m = run.main();
+    tl::TfrmQuickGuide *guide = m.windows().frmQuickGuide;
+    ASSERT_TRUE(guide->isVisible());
+    EXPECT_FALSE(guide->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_NE(guide->windowHandle(), nullptr);
+    EXPECT_EQ(guide->windowHandle()->transientParent(), m.windowHandle());
+    // The first topic explains the status colours; a topic of a feature not yet there says so.
+    EXPECT_TRUE(guide->xmemGuide->toPlainText().contains(tl::TSegmentEditor::statusLegend()));
+    guide->cbxTopic->setCurrentIndex(1);
+    EXPECT_TRUE(guide->xmemGuide->toPlainText().startsWith(u"This feature is not part"_s))
+        << guide->xmemGuide->toPlainText().toStdString();
+    guide->hide();
+}
+
+TEST(MainWindow, TheGridHeaderExplainsTheStatusColours)
+{
+    TRunningProgram run;
+    tl::TStringGrid *g = grid(run.main());
+    const QPoint header = g->CellRect(0, 0).center();
+    QHelpEvent tip(QEvent::ToolTip, header, g->viewport()->mapToGlobal(header));
+    QApplication::sendEvent(g->viewport(), &tip);
+    EXPECT_EQ(QToolTip::text(), tl::TSegmentEditor::statusLegend());
+    QToolTip::hideText();
+}
+
+// The main window at work on pages in five scripts, each in the interface language nearest to
+// it, saved into the build folder to be looked at.
+struct TScreenshotPage
+{
+    const char *name;
+    const char16_t *language; // interface language code
+    QStringList sentences;
+};
+
+class MainWindowScreenshots : public ::testing::TestWithParam<TScreenshotPage>
+{
+};
+
+TEST_P(MainWindowScreenshots, ShowThePageInItsScript)
+{
+    TRunningProgram run;
+    tl::TfrmMain &m = run.main();
+    m.resize(1180, 780);
+    m.SwitchGuiLanguage(QString::fromUtf16(GetParam().language), false);
+    const QString page =
+        uitest::writeFile(run.work(QString::fromLatin1(GetParam().name) + u".htm"_s),
+                          uitest::pageOf(GetParam().sentences));
+    m.OpenDocument(page);
+    ASSERT_FALSE(m.session().docName().isEmpty());
+    tl::TSegmentEditor &editor = m.segmentEditor();
+    editor.gotoRow(2);
+    QTest::keyClick(uitest::child<tl::TTargetEditor>(m, u"xmemInplace"_s), Qt::Key_End);
+    editor.typeText(u" ✓"_s);
+    editor.cycleStatus(2);
+    editor.cycleStatus(3);
+    editor.cycleStatus(3);
+    editor.gotoRow(2);
+    QTest::qWait(300);
+    const QString folder = tltest::buildDir().isEmpty() ? QDir::tempPath() : tltest::buildDir();
+    EXPECT_TRUE(m.grab().save(folder + u"/transloom-main-"_s +
+                              QString::fromLatin1(GetParam().name) + u".png"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, MainWindowScreenshots,
+    ::testing::Values(
+        TScreenshotPage{"english",
+                        u"en",
+                        {u"Welcome to our <b>small</b> shop."_s, u"Prices include tax."_s,
+                         u"Contact us by <a href=\"mail.htm\">mail</a> or phone!"_s}},
+        TScreenshotPage{"german",
+                        u"de",
+                        {u"Willkommen in unserem <b>kleinen</b> Laden."_s,
+                         u"Alle Preise enthalten die Mehrwertsteuer."_s,
+                         u"Schreiben Sie uns eine <a href=\"mail.htm\">Nachricht</a>!"_s}},
+        TScreenshotPage{"japanese",
+                        u"ja",
+                        {u"私たちの<b>小さな</b>店へようこそ。"_s, u"価格はすべて税込みです。"_s,
+                         u"<a href=\"mail.htm\">メール</a>でお問い合わせください！"_s}},
+        TScreenshotPage{"russian",
+                        u"ru",
+                        {u"Добро пожаловать в наш <b>маленький</b> магазин."_s,
+                         u"Все цены указаны с учётом налога."_s,
+                         u"Напишите нам <a href=\"mail.htm\">письмо</a>!"_s}},
+        TScreenshotPage{"arabic",
+                        u"en",
+                        {u"مرحبا بكم في متجرنا <b>الصغير</b>."_s, u"جميع الأسعار تشمل الضريبة."_s,
+                         u"راسلونا عبر <a href=\"mail.htm\">البريد</a>!"_s}}),
+    [](const ::testing::TestParamInfo<TScreenshotPage> &row) {
+        return std::string(row.param.name);
+    });

@@ -4,18 +4,27 @@
 #include "clsSegmentEditor.h"
 #include "clsStringGrid.h"
 #include "clsTargetEditor.h"
+#include "clsUserPrefs.h"
 #include "guiMain.h"
 #include "uiTestUtil.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QGroupBox>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtMath>
 
 namespace {
 
@@ -413,3 +422,347 @@ TEST_F(SegmentGrid, EditorsTakeTheRowColour)
 }
 
 } // namespace
+
+// --- The editor as translators expect it -------------------------------------------------------
+
+namespace {
+
+QString translationOf(const QString &code, const QString &english)
+{
+    const QStringList en = uitest::englishLines();
+    const QStringList lines = uitest::localiseLines(code);
+    const qsizetype i = en.indexOf(english);
+    return i >= 0 && i < lines.size() ? lines.at(i) : QString();
+}
+
+QStatusBar *statusBar(tl::TfrmMain &m)
+{
+    return uitest::child<QStatusBar>(m, u"xbarStatus"_s);
+}
+
+} // namespace
+
+TEST_F(SegmentGrid, StatusHintFollowsALanguageSwitch)
+{
+    editor().gotoRow(iHello);
+    inplace()->setFocus();
+    QApplication::processEvents();
+    const QString english = u"[Tab/Enter] = Next  [Shift+Tab/Enter] = Previous"_s;
+    ASSERT_EQ(uitest::child<QLabel>(m(), u"outPanel1"_s)->text(), english);
+    uitest::clickLanguage(m(), u"Deutsch"_s);
+    const QString german = translationOf(u"de"_s, english);
+    ASSERT_FALSE(german.isEmpty());
+    EXPECT_EQ(uitest::child<QLabel>(m(), u"outPanel1"_s)->text(), german);
+    uitest::clickLanguage(m(), u"English"_s);
+    EXPECT_EQ(uitest::child<QLabel>(m(), u"outPanel1"_s)->text(), english);
+}
+
+// Undoing a row's edit by either key gives the row back the status it had when opened, and
+// redoing the edit makes it translated again.
+struct TUndoKey
+{
+    const char *name;
+    Qt::Key key;
+};
+
+class UndoGivesBackTheStatus : public SegmentGrid, public ::testing::WithParamInterface<TUndoKey>
+{
+};
+
+TEST_P(UndoGivesBackTheStatus, OfTheRowWhenOpened)
+{
+    for (const tl::TSegStatus opened : {tl::statProtected, tl::statUntranslated}) {
+        doc().WriteSegStatus(iLast - 1, opened);
+        editor().gotoRow(iHello);
+        editor().gotoRow(iLast);
+        key(inplace(), Qt::Key_End);
+        QTest::keyClicks(inplace(), u"x"_s);
+        ASSERT_EQ(cell(3, iLast), u"Last one.x"_s);
+        EXPECT_EQ(doc().ReadSegStatus(iLast - 1), tl::statTranslated);
+        key(inplace(), GetParam().key, Qt::ControlModifier);
+        EXPECT_EQ(cell(3, iLast), u"Last one."_s);
+        EXPECT_EQ(doc().ReadSegStatus(iLast - 1), opened);
+        if (GetParam().key == Qt::Key_U) {
+            // Ctrl+U again brings the edit back, and the edit is translated work.
+            key(inplace(), Qt::Key_U, Qt::ControlModifier);
+            EXPECT_EQ(cell(3, iLast), u"Last one.x"_s);
+            EXPECT_EQ(doc().ReadSegStatus(iLast - 1), tl::statTranslated);
+            key(inplace(), Qt::Key_U, Qt::ControlModifier);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UndoGivesBackTheStatus,
+                         ::testing::Values(TUndoKey{"CtrlU", Qt::Key_U},
+                                           TUndoKey{"CtrlZ", Qt::Key_Z}),
+                         [](const ::testing::TestParamInfo<TUndoKey> &row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(SegmentGrid, EnterOnTheLastRowAfterAnEditKeepsTheCaretAtTheEnd)
+{
+    const int last = grid()->RowCount() - 1;
+    editor().gotoRow(last);
+    QTest::keyClicks(inplace(), u"Fin"_s);
+    key(inplace(), Qt::Key_Return);
+    EXPECT_TRUE(selectedText(inplace()).isEmpty());
+    QTest::keyClicks(inplace(), u"!"_s);
+    EXPECT_EQ(cell(3, last), u"Fin!"_s);
+}
+
+TEST_F(SegmentGrid, ARefusedEditOnAMarkLeavesANoteInTheStatusBar)
+{
+    editor().gotoRow(iSecond);
+    key(inplace(), Qt::Key_Tab);
+    // The caret stands at the start of the second part, right after a mark.
+    QTextCursor caret = inplace()->textCursor();
+    caret.setPosition(caret.selectionStart());
+    inplace()->setTextCursor(caret);
+    const QString before = cell(3, iSecond);
+    EXPECT_TRUE(statusBar(m())->currentMessage().isEmpty());
+    key(inplace(), Qt::Key_Backspace);
+    EXPECT_EQ(cell(3, iSecond), before);
+    EXPECT_TRUE(statusBar(m())->currentMessage().startsWith(u"Blue bullets"_s));
+}
+
+TEST_F(SegmentGrid, CtrlEnterMarksTheRowSafeAndOpensTheNextRowNotSafe)
+{
+    doc().WriteSegStatus(iSecond - 1, tl::statProtected);
+    editor().gotoRow(iHello);
+    key(inplace(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(doc().ReadSegStatus(iHello - 1), tl::statProtected);
+    // The safe row in between is passed over.
+    EXPECT_EQ(editor().currentRow(), iLinked);
+    EXPECT_TRUE(session().isModified());
+    // The Edit menu's item does the same, and the search goes on from the top.
+    for (int r = iLinked; r < grid()->RowCount(); ++r)
+        doc().WriteSegStatus(r - 1, tl::statProtected);
+    doc().WriteSegStatus(0, tl::statUntranslated);
+    editor().gotoRow(iLast);
+    doc().WriteSegStatus(iLast - 1, tl::statUntranslated);
+    uitest::action(m(), u"mnuMarkSafeNext"_s)->trigger();
+    EXPECT_EQ(doc().ReadSegStatus(iLast - 1), tl::statProtected);
+    EXPECT_EQ(editor().currentRow(), 1);
+}
+
+TEST_F(SegmentGrid, CtrlJGoesToARowNumber)
+{
+    uitest::whenModalShows([](QWidget *modal) {
+        auto *dialog = qobject_cast<QInputDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), u"dlgGotoRow"_s);
+        auto *number = dialog->findChild<QSpinBox *>();
+        ASSERT_NE(number, nullptr);
+        number->selectAll();
+        QTest::keyClicks(number, u"3"_s);
+        QTest::keyClick(number, Qt::Key_Return);
+    });
+    QTest::keyClick(inplace(), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(editor().currentRow(), 3);
+    // The desktop gives the window back its activation; the editor is where the keys go then.
+    uitest::activate(m());
+    EXPECT_TRUE(uitest::waitFor([this] { return inplace()->hasFocus(); }));
+}
+
+TEST_F(SegmentGrid, CaptionMarksUnsavedWorkAndStatusBarShowsProgress)
+{
+    EXPECT_EQ(m().windowTitle(), u"Transloom (page.htm)"_s);
+    const int units = doc().SegCount();
+    auto *progress = uitest::child<QLabel>(m(), u"outPanelProgress"_s);
+    EXPECT_EQ(progress->text(), u"Translated: 0 of %1 (0%)   Safe: 0 (0%)"_s.arg(units));
+    editor().gotoRow(iHello);
+    QTest::keyClicks(inplace(), u"Hola"_s);
+    EXPECT_EQ(m().windowTitle(), u"Transloom (*page.htm)"_s);
+    editor().cycleStatus(iSecond);
+    editor().cycleStatus(iSecond);
+    EXPECT_EQ(progress->text(), u"Translated: 2 of %1 (%2%)   Safe: 1 (%3%)"_s.arg(units)
+                                    .arg(qRound(200.0 / units))
+                                    .arg(qRound(100.0 / units)));
+    m().SaveDocument(sPage, false);
+    EXPECT_EQ(m().windowTitle(), u"Transloom (page.htm)"_s);
+    uitest::clickLanguage(m(), u"Deutsch"_s);
+    EXPECT_TRUE(progress->text().startsWith(u"Übersetzt: 2"_s)) << progress->text().toStdString();
+}
+
+TEST_F(SegmentGrid, NoProgramForAPageSaysSoNamingTheFileAndGivesTheEditorTheKeys)
+{
+    struct TFailingDesktop : uitest::TRecordingDesktop
+    {
+        bool openUrl(const QUrl &url) override
+        {
+            opened.append(url);
+            return false;
+        }
+    } none;
+    tl::setDesktop(&none);
+    run.ask.answers = {QMessageBox::Ok};
+    uitest::button(m(), u"btnSaveAndPreview"_s)->click();
+    ASSERT_EQ(run.ask.asked.size(), 1);
+    EXPECT_EQ(run.ask.asked.at(0).kind, tl::TMsgKind::Warning);
+    EXPECT_TRUE(run.ask.asked.at(0).sText.contains(QDir::toNativeSeparators(sPage)))
+        << run.ask.asked.at(0).sText.toStdString();
+    EXPECT_TRUE(uitest::waitFor([this] { return inplace()->hasFocus(); }));
+    tl::setDesktop(&run.desktop);
+}
+
+TEST_F(SegmentGrid, RightToLeftTextStartsAtTheRightEdge)
+{
+    const QString arabic = u"مرحبا بالعالم."_s;
+    m().OpenDocument(uitest::writeFile(run.work(u"rtl.htm"_s), uitest::pageOf({arabic})));
+    const int row = rowOf(m(), arabic);
+    ASSERT_GT(row, 0);
+    editor().gotoRow(row);
+    settle();
+    // The painted ink of the source cell lies in its right half.
+    // The leftmost ink of a painted area, which for right-aligned text lies in its right half.
+    auto leftmostInk = [](QWidget *w, const QRect &area) {
+        const QImage image = w->grab().toImage();
+        const QColor background = image.pixelColor(area.left() + 2, area.top() + 3);
+        int leftmost = area.right();
+        for (int x = area.left() + 2; x < area.right() - 2; ++x)
+            for (int y = area.top() + 2; y < area.bottom() - 1; ++y)
+                if (image.pixelColor(x, y) != background)
+                    leftmost = std::min(leftmost, x);
+        return leftmost;
+    };
+    const QRect source = grid()->CellRect(2, row);
+    EXPECT_GT(leftmostInk(grid()->viewport(), source), source.center().x());
+    // The source box too, as the target editors do.
+    QWidget *box = sourceBox()->viewport();
+    const QRect firstLine(0, 0, box->width() - 4, QFontMetrics(sourceBox()->font()).height() + 4);
+    EXPECT_GT(leftmostInk(box, firstLine), box->width() / 2);
+}
+
+TEST_F(SegmentGrid, NumberAndTypeColumnsShowTheirTextsWholeAndCanBeWidened)
+{
+    QStringList many;
+    for (int i = 0; i < 10050; ++i)
+        many.append(u"Row %1."_s.arg(i));
+    const QString page = uitest::writeFile(
+        run.work(u"long.htm"_s),
+        uitest::pageOf(many, "<meta name=\"description\" content=\"A long page.\">\r\n"));
+    m().OpenDocument(page);
+    ASSERT_GT(grid()->RowCount(), 10050);
+    const QFontMetrics metrics(grid()->font());
+    EXPECT_GE(grid()->ColWidth(0) - 13,
+              metrics.horizontalAdvance(QString::number(grid()->RowCount() - 1)));
+    EXPECT_GE(grid()->ColWidth(1) - 13, metrics.horizontalAdvance(u"description"_s));
+    auto fitted = [this] {
+        const int text =
+            qRound((grid()->width() - grid()->ColWidth(0) - grid()->ColWidth(1) - 25) / 2.0);
+        return grid()->ColWidth(2) == text && grid()->ColWidth(3) == text;
+    };
+    EXPECT_TRUE(fitted());
+
+    // Dragging the type column's right edge in the header widens it; source and target follow.
+    const int edge = grid()->ColWidth(0) + 1 + grid()->ColWidth(1);
+    const int before = grid()->ColWidth(1);
+    QWidget *view = grid()->viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(edge, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(edge + 40, 5),
+                     view->mapToGlobal(QPointF(edge + 40, 5)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(edge + 40, 5));
+    EXPECT_EQ(grid()->ColWidth(1), before + 40);
+    EXPECT_EQ(editor().typeWidth(), before + 40);
+    EXPECT_TRUE(fitted());
+
+    // Kept at close, given back at the next start.
+    const QSize size = m().size();
+    m().saveLayout();
+    EXPECT_EQ(run.program().prefs().ReadInteger(u"Layout"_s, u"TypeWidth"_s, 0), before + 40);
+    editor().setColumnWidths(45, 67);
+    m().resize(size.width() - 50, size.height() - 40);
+    EXPECT_TRUE(m().restoreLayout());
+    EXPECT_EQ(grid()->ColWidth(1), before + 40);
+    EXPECT_EQ(m().size(), size);
+    EXPECT_TRUE(fitted());
+    // A window kept on a larger screen is not brought back.
+    run.program().prefs().WriteString(u"Layout"_s, u"Window"_s, u"0,0,90000,90000"_s);
+    EXPECT_FALSE(m().restoreLayout());
+}
+
+TEST_F(SegmentGrid, TheTargetBoxHoldsTheInplaceEditorsSelectionUnseen)
+{
+    editor().gotoRow(iSecond);
+    key(inplace(), Qt::Key_Tab);
+    const QString second = cell(3, iSecond).section(u'\t', 1, 1);
+    ASSERT_EQ(selectedText(inplace()), second);
+    EXPECT_EQ(selectedText(targetBox()), second);
+    EXPECT_EQ(targetBox()->textCursor().anchor(), inplace()->textCursor().anchor());
+    // The box the translator is not typing in keeps the selection without showing it.
+    const QPalette unseen = targetBox()->palette();
+    EXPECT_EQ(unseen.color(QPalette::Active, QPalette::Highlight),
+              unseen.color(QPalette::Active, QPalette::Base));
+    EXPECT_NE(inplace()->palette().color(QPalette::Active, QPalette::Highlight),
+              inplace()->palette().color(QPalette::Active, QPalette::Base));
+    // And the other way round.
+    targetBox()->setFocus();
+    QApplication::processEvents();
+    key(targetBox(), Qt::Key_Tab);
+    EXPECT_EQ(selectedText(inplace()), cell(3, iSecond).section(u'\t', 2, 2));
+    EXPECT_EQ(inplace()->palette().color(QPalette::Active, QPalette::Highlight),
+              inplace()->palette().color(QPalette::Active, QPalette::Base));
+}
+
+TEST_F(SegmentGrid, TypingWhileTheOpenRowIsScrolledAwayBringsItBack)
+{
+    QStringList many;
+    for (int i = 0; i < 200; ++i)
+        many.append(u"Line %1."_s.arg(i));
+    m().OpenDocument(uitest::writeFile(run.work(u"many.htm"_s), uitest::pageOf(many)));
+    const int row = rowOf(m(), u"Line 3."_s);
+    editor().gotoRow(row);
+    settle();
+    grid()->SetTopRow(150);
+    settle();
+    ASSERT_FALSE(inplace()->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), u"Zeile"_s);
+    settle();
+    EXPECT_TRUE(inplace()->isVisible());
+    EXPECT_EQ(editor().currentRow(), row);
+    EXPECT_TRUE(cell(3, row).contains(u"Zeile"_s)) << cell(3, row).toStdString();
+}
+
+TEST_F(SegmentGrid, APageWithoutUnitsHasNoEditableRows)
+{
+    m().OpenDocument(uitest::writeFile(run.work(u"empty.htm"_s),
+                                       "<html><body><img src=\"a.png\"></body></html>\r\n"));
+    ASSERT_EQ(session().docName(), u"empty.htm"_s);
+    ASSERT_EQ(doc().SegCount(), 0);
+    EXPECT_EQ(editor().currentRow(), 0);
+    EXPECT_FALSE(inplace()->isVisible());
+    EXPECT_FALSE(targetBox()->isEnabled());
+    clickCell(3, 5);
+    EXPECT_EQ(editor().currentRow(), 0);
+    EXPECT_FALSE(session().isModified());
+}
+
+TEST_F(SegmentGrid, TheInplaceEditorFitsRowsOfSeveralLines)
+{
+    const QString longText =
+        u"A rather long sentence"_s + QString(u" that wraps and goes on"_s).repeated(14) + u'.';
+    m().OpenDocument(uitest::writeFile(run.work(u"long.htm"_s), uitest::pageOf({longText})));
+    const int row = rowOf(m(), u"rather long"_s);
+    editor().gotoRow(row);
+    for (const int width : {700, 520, 400}) {
+        m().resize(width + 200, 700);
+        settle();
+        settle();
+        const QRect cellRect = grid()->CellRect(3, row);
+        // Three lines and more, each wholly inside the editor.
+        ASSERT_GT(cellRect.height(), 3 * QFontMetrics(inplace()->font()).lineSpacing());
+        const int needed =
+            qCeil(inplace()->document()->size().height()) + 2 * inplace()->frameWidth();
+        EXPECT_GE(inplace()->height(), needed) << width;
+    }
+}
+
+TEST_F(SegmentGrid, HeadersCountChineseAndJapaneseCharactersAsWords)
+{
+    m().OpenDocument(uitest::writeFile(
+        run.work(u"ja.htm"_s), uitest::pageOf({u"日本語のテキスト。"_s, u"我用Qt编程。"_s})));
+    // "Test page" (2) + 8 + 5.
+    EXPECT_TRUE(cell(2, 0).startsWith(u"Source Text (15 words)"_s)) << cell(2, 0).toStdString();
+}

@@ -410,7 +410,7 @@ TEST(LiveViewStart, StandardStartLeavesTheEngineAloneAndTheCaptionsFollowTheLang
     EXPECT_EQ(uitest::child<QPushButton>(m, u"btnSync"_s)->text(), u"Mit der Tabelle blättern"_s);
     uitest::clickLanguage(m, u"Fran"_s);
     EXPECT_EQ(uitest::child<QPushButton>(m, u"btnSync"_s)->text(), u"Défiler avec le tableau"_s);
-    EXPECT_EQ(uitest::action(m, u"mnuRealtime"_s)->text(), u"Navigateur en temps réel"_s);
+    EXPECT_EQ(uitest::action(m, u"mnuRealtime"_s)->text(), u"&Navigateur en temps réel"_s);
 }
 
 } // namespace

@@ -124,6 +124,32 @@ bool waitFor(const std::function<bool()> &done, int ms)
     return true;
 }
 
+void whenModalShows(const std::function<void(QWidget *)> &answer)
+{
+    auto *poll = new QTimer;
+    auto *waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(poll, &QTimer::destroyed, [waited] { delete waited; });
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, waited] {
+        // A window that never comes must not answer a later test's question.
+        constexpr int giveUpMs = 10000;
+        if (waited->elapsed() > giveUpMs) {
+            ADD_FAILURE() << "no modal window was shown";
+            poll->stop();
+            poll->deleteLater();
+            return;
+        }
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || !QApplication::focusWidget() ||
+            QApplication::focusWidget()->window() != modal)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        answer(modal);
+    });
+    poll->start(20);
+}
+
 void clearUserFolders()
 {
     const tl::TFiles &files = tl::Files();

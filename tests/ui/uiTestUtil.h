@@ -93,6 +93,10 @@ using tltest::writeFile;
 // with CR LF line breaks (so that a recovered page compares byte for byte).
 QByteArray pageOf(const QStringList &paragraphs, const QByteArray &head = {});
 
+// Runs `answer` with the modal window (a dialog, a question) as soon as one is shown and has
+// the keyboard; it is polled for, since the window appears inside the command that opens it.
+void whenModalShows(const std::function<void(QWidget *)> &answer);
+
 // Waits (processing events) until `done` holds or `ms` passed; answers whether it holds.
 bool waitFor(const std::function<bool()> &done, int ms = 5000);
 
