@@ -11,8 +11,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
          "platform, where it runs without a visible window (end it with Ctrl+C)."
     export QT_QPA_PLATFORM=offscreen
 fi
-# The live view's web engine runs its pages in a sandbox that it cannot set up for root.
-if [ "$(id -u)" -eq 0 ] && [[ "${QTWEBENGINE_CHROMIUM_FLAGS:-}" != *--no-sandbox* ]]; then
-    export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --no-sandbox"
-fi
 exec "$build/src/app/transloom" "$@"

@@ -2,13 +2,13 @@
 //   transloom [--no-splash] [page]
 
 #include "clsProgram.h"
+#include "libEngineStart.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
-    // The live browser view's engine shares its drawing contexts with the window's.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    tl::prepareWebEngineStart();
     QApplication app(argc, argv);
     tl::TProgram program(tl::parseCommandLine(QApplication::arguments()));
     program.show();

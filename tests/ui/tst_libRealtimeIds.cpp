@@ -4,6 +4,7 @@
 #include "googletest.h"
 
 #include "clsTransDoc.h"
+#include "libEngineStart.h"
 #include "libRealtimeIds.h"
 
 #include <QFile>
@@ -107,5 +108,38 @@ TEST_F(RealtimeIds, OutOfRangeGivesNothing)
     EXPECT_EQ(tl::RealtimeUnitOfSpan(doc, u"tl99999_0"_s), -1);
     EXPECT_EQ(tl::RealtimeUnitOfSpan(doc, u"nonsense"_s), -1);
 }
+
+// The engine refuses to start for root without its sandbox switched off, and would take the
+// program with it; a user's own switches stay.
+struct TFlagsRow
+{
+    const char *name;
+    bool bRoot;
+    QByteArray user;
+    QByteArray expected;
+    friend void PrintTo(const TFlagsRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class EngineFlags : public ::testing::TestWithParam<TFlagsRow>
+{
+};
+
+TEST_P(EngineFlags, RootRunsWithoutTheSandboxAndUserSwitchesStay)
+{
+    EXPECT_EQ(tl::chromiumFlagsFor(GetParam().bRoot, GetParam().user), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EngineFlags,
+    ::testing::Values(TFlagsRow{"userWithoutFlags", false, "", ""},
+                      TFlagsRow{"userFlagsUntouched", false, "--disable-gpu", "--disable-gpu"},
+                      TFlagsRow{"rootWithoutFlags", true, "", "--no-sandbox"},
+                      TFlagsRow{"rootKeepsItsFlags", true, " --disable-gpu ",
+                                "--disable-gpu --no-sandbox"},
+                      TFlagsRow{"rootAlreadyWithout", true, "--disable-gpu --no-sandbox",
+                                "--disable-gpu --no-sandbox"},
+                      TFlagsRow{"lookalikeIsNotTheSwitch", true, "--no-sandboxes",
+                                "--no-sandboxes --no-sandbox"}),
+    tltest::TRowName());
 
 } // namespace
