@@ -766,3 +766,37 @@ TEST_F(SegmentGrid, HeadersCountChineseAndJapaneseCharactersAsWords)
     // "Test page" (2) + 8 + 5.
     EXPECT_TRUE(cell(2, 0).startsWith(u"Source Text (15 words)"_s)) << cell(2, 0).toStdString();
 }
+
+namespace {
+
+// Walking down a long page with Enter, the translator always sees the two rows after the open
+// one, and the open row itself.
+TEST(SegmentGridReading, TwoRowsBelowTheOpenRowStayInSight)
+{
+    uitest::TRunningProgram run;
+    QStringList sentences;
+    for (int n = 1; n <= 40; ++n)
+        sentences.append(u"Sentence number "_s + QString::number(n) + u'.');
+    run.main().OpenDocument(uitest::writeFile(run.work(u"long.htm"_s), uitest::pageOf(sentences)));
+    uitest::activate(run.main());
+    tl::TSegmentEditor &editor = run.main().segmentEditor();
+    auto *grid = uitest::child<tl::TStringGrid>(run.main(), u"stGrid"_s);
+    auto *inplace = uitest::child<tl::TTargetEditor>(run.main(), u"xmemInplace"_s);
+    const int first = uitest::rowOf(run.main(), u"Sentence number 1."_s);
+    ASSERT_GT(first, 0);
+    editor.gotoRow(first);
+    ASSERT_LT(grid->VisibleRowCount(), grid->RowCount() - first) << "the page must scroll";
+    int scrolled = 0;
+    for (int row = first; row + 2 < grid->RowCount(); ++row) {
+        ASSERT_EQ(editor.currentRow(), row);
+        const int top = grid->TopRow();
+        const int bottom = top + grid->VisibleRowCount() - 1;
+        EXPECT_GE(row, top) << "row " << row;
+        EXPECT_LE(row + 2, bottom) << "row " << row << " shows rows " << top << " to " << bottom;
+        scrolled = std::max(scrolled, top);
+        QTest::keyClick(inplace, Qt::Key_Return);
+    }
+    EXPECT_GT(scrolled, 1) << "the walk went past the first screen";
+}
+
+} // namespace
