@@ -37,14 +37,14 @@ QTextStream &err()
 
 bool parseNetwork(const QString &text, QPair<QHostAddress, int> &network)
 {
-    QString spec = text.trimmed();
-    if (!spec.contains(u'/')) {
-        const QHostAddress single(spec);
+    QString cidr = text.trimmed();
+    if (!cidr.contains(u'/')) {
+        const QHostAddress single(cidr);
         if (single.isNull())
             return false;
-        spec += single.protocol() == QAbstractSocket::IPv6Protocol ? u"/128"_s : u"/32"_s;
+        cidr += single.protocol() == QAbstractSocket::IPv6Protocol ? u"/128"_s : u"/32"_s;
     }
-    network = QHostAddress::parseSubnet(spec);
+    network = QHostAddress::parseSubnet(cidr);
     return !network.first.isNull() && network.second >= 0;
 }
 

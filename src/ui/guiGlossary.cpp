@@ -182,17 +182,7 @@ TDialogResult TfrmGlossary::UseGlossary(IAsk &ask)
         return TDialogResult::Cancelled;
     const QString file = QFileInfo(path).absoluteFilePath();
     emit fileChosen(file);
-    const bool ok = vGlossary->LoadFromFile(file, separator) && !vGlossary->bErrGlossary;
-    lbxMatches->clear();
-    if (!ok) {
-        // Nothing of a glossary that could not be read may be saved over its file later.
-        CloseGlossary();
-        return TDialogResult::Failed;
-    }
-    vGlossary->Prepare();
-    UpdateCaption();
-    emit glossaryChanged();
-    return TDialogResult::Done;
+    return takeRead(vGlossary->LoadFromFile(file, separator), true);
 }
 
 TDialogResult TfrmGlossary::MergeGlossary(IAsk &ask)
@@ -201,16 +191,21 @@ TDialogResult TfrmGlossary::MergeGlossary(IAsk &ask)
     const QString path = chooseFile(ask, *dlgImport, separator);
     if (path.isEmpty())
         return TDialogResult::Cancelled;
-    const bool ok = vGlossary->MergeFromFile(QFileInfo(path).absoluteFilePath(), separator) &&
-                    !vGlossary->bErrGlossary;
+    return takeRead(vGlossary->MergeFromFile(QFileInfo(path).absoluteFilePath(), separator), false);
+}
+
+TDialogResult TfrmGlossary::takeRead(bool bRead, bool bNewFile)
+{
     lbxMatches->clear();
-    if (!ok) {
-        // A failed merge leaves the glossary empty in memory: closing it keeps that emptiness
-        // from ever being saved over the glossary's file.
+    if (!bRead || vGlossary->bErrGlossary) {
+        // A glossary that could not be read, or a failed merge that left it empty in memory, is
+        // closed, so that nothing of it is ever saved over the glossary's file.
         CloseGlossary();
         return TDialogResult::Failed;
     }
     vGlossary->Prepare();
+    if (bNewFile)
+        UpdateCaption();
     emit glossaryChanged();
     return TDialogResult::Done;
 }

@@ -97,6 +97,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // After a glossary file was read (`bNewFile`) or merged: shows it, or closes a glossary that
+    // failed.
+    TDialogResult takeRead(bool bRead, bool bNewFile);
     void snapToEdges();
     void AddToGlossary();
     // Runs a glossary file dialog; the chosen path and the separator of the chosen file type.
