@@ -71,10 +71,43 @@ QByteArray TStatusFile::content() const
     if (!sDefaultEncoding.isEmpty())
         out += ',' + CsvQuote(QString(kDefaultKey + sDefaultEncoding)).toUtf8();
     out += "\r\n";
+    // Escaped and quoted in the UTF-8 bytes: the characters concerned are ASCII, so this is the
+    // UTF-8 form of the escaped, quoted text, made without a copy per step.
+    const auto appendField = [&out](const QString &text) {
+        const QByteArray utf8 = text.toUtf8();
+        out += '"';
+        for (const char c : utf8) {
+            switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '"':
+                out += "\"\"";
+                break;
+            default:
+                out += c;
+            }
+        }
+        out += '"';
+    };
+    qsizetype size = out.size();
+    for (const TRow &row : rows)
+        size += 12 + (row.sSrc.size() + row.sTgt.size()) * 3 / 2;
+    out.reserve(size);
     for (const TRow &row : rows) {
-        out += '"' + QByteArray::number(row.iStatus) + "\"," +
-               CsvQuote(EscapeLineBreaks(row.sSrc)).toUtf8() + ',' +
-               CsvQuote(EscapeLineBreaks(row.sTgt)).toUtf8() + "\r\n";
+        out += '"';
+        out += QByteArray::number(row.iStatus);
+        out += "\",";
+        appendField(row.sSrc);
+        out += ',';
+        appendField(row.sTgt);
+        out += "\r\n";
     }
     return out;
 }

@@ -359,6 +359,7 @@ QByteArray TTransDoc::statusFileContent(const QByteArray &pageBytes)
     TStatusFile status;
     status.sPageHash = TStatusFile::pageHash(pageBytes);
     status.sDefaultEncoding = docHtml ? docHtml->sDefaultEncoding : sDefaultEncoding;
+    status.rows.reserve(qsizetype(oblTUs.size()));
     for (const auto &seg : oblTUs) {
         int fails = 0;
         status.rows.append({int(seg->ssStatus),

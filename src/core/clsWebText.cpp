@@ -464,9 +464,16 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
 {
     const QByteArray lc = asciiLower(tag);
     const QByteArray withBracket = '<' + tag;
-    static const QString kBlockPrefix = QStringLiteral("code-");
-    static const QString kInlinePrefix = QStringLiteral("code-inline-");
-    const QString &prefix = IsBlockTag(QByteArrayView(withBracket)) ? kBlockPrefix : kInlinePrefix;
+    // The tag's piece types, shared by every piece of the page rather than made per tag.
+    static const QString kBlockTypes[] = {
+        QStringLiteral("code-3"), QStringLiteral("code-4"), QStringLiteral("code-5"),
+        QStringLiteral("code-6"), QStringLiteral("code-7")};
+    static const QString kInlineTypes[] = {
+        QStringLiteral("code-inline-3"), QStringLiteral("code-inline-4"),
+        QStringLiteral("code-inline-5"), QStringLiteral("code-inline-6"),
+        QStringLiteral("code-inline-7")};
+    const QString *types = IsBlockTag(QByteArrayView(withBracket)) ? kBlockTypes : kInlineTypes;
+    const auto typeOf = [types](char digit) -> const QString & { return types[digit - '3']; };
     const QByteArray lowerWithBracket = '<' + lc;
     const QString name = QString::fromLatin1(ExtractTagName(QByteArrayView(lowerWithBracket)));
 
@@ -482,7 +489,7 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     }
     if (!rule) {
         appendToPiece(tag);
-        setPieceType(prefix + QLatin1Char('3'));
+        setPieceType(typeOf('3'));
         return;
     }
 
@@ -506,12 +513,12 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     }
     if (v < 0) {
         appendToPiece(tag);
-        setPieceType(prefix + QLatin1Char('4'));
+        setPieceType(typeOf('4'));
         return;
     }
     if (v >= tag.size() || (v + 1 < tag.size() && (tag[v + 1] == '"' || tag[v + 1] == '\''))) {
         appendToPiece(tag);
-        setPieceType(prefix + QLatin1Char('5'));
+        setPieceType(typeOf('5'));
         return;
     }
 
@@ -543,7 +550,7 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
         // translates, so nothing of it can be lost.
         xError = ScanMarkupInValue;
         appendToPiece(tag);
-        setPieceType(prefix + QLatin1Char('3'));
+        setPieceType(typeOf('3'));
         reportError(ScanMarkupInValue, lt, lt + 1 + valueEnd);
         return;
     }
@@ -551,7 +558,7 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     appendToPiece(tag.left(valueStart));
     if (!quoted)
         appendToPiece('"');
-    setPieceType(prefix + QLatin1Char('6'));
+    setPieceType(typeOf('6'));
 
     startNewPiece();
     appendToPiece(value);
@@ -561,7 +568,7 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     if (!quoted)
         appendToPiece('"');
     appendToPiece(tag.mid(valueEnd));
-    setPieceType(prefix + QLatin1Char('7'));
+    setPieceType(typeOf('7'));
 }
 
 bool tWebText::reportError(TScanError error, qsizetype lt, qsizetype stop)

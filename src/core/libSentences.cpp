@@ -15,10 +15,10 @@ bool isMark(char c)
     return c == '.' || c == '!' || c == '?';
 }
 
-QByteArray trimmed(const QByteArray &b)
+// The bytes from..to of b without the white space around them, copied once (not at all when
+// they are the whole of b).
+QByteArray trimmedPart(const QByteArray &b, qsizetype from, qsizetype to)
 {
-    qsizetype from = 0;
-    qsizetype to = b.size();
     while (from < to && uchar(b[from]) <= 32)
         ++from;
     while (to > from && uchar(b[to - 1]) <= 32)
@@ -173,6 +173,33 @@ TSegType classifyPieceType(const QString &pieceType)
 }
 } // namespace
 
+namespace {
+
+// A line break tag standing alone in its piece ("<br>", "<BR>", white space around it).
+bool isLineBreakTag(const QByteArray &piece)
+{
+    qsizetype from = 0;
+    qsizetype to = piece.size();
+    while (from < to && uchar(piece[from]) <= 32)
+        ++from;
+    while (to > from && uchar(piece[to - 1]) <= 32)
+        --to;
+    if (to - from != 4)
+        return false;
+    const char *c = piece.constData() + from;
+    return c[0] == '<' && (c[1] | 0x20) == 'b' && (c[2] | 0x20) == 'r' && c[3] == '>';
+}
+
+// What a piece type stands for, looked up once per distinct type: a page has hundreds of
+// thousands of pieces but a handful of types, and each segment shares its type's label.
+struct TPieceTypeInfo
+{
+    TSegType ttType;
+    QString sLabel;
+};
+
+} // namespace
+
 std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces,
                                                  const QStringList &types, const QString &charsetId,
                                                  ICancelCheck *cancelCheck)
@@ -183,11 +210,14 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
     TCancelPoint cancelPoint(cancelCheck);
     TCharReader reader(charsetId);
     TSeg pending;
+    QHash<QString, TPieceTypeInfo> typeInfo;
 
-    auto flush = [&parsed](TSeg &seg) {
-        auto copy = std::make_unique<TSeg>(seg);
-        copy->sTuId = QString::number(parsed.size());
-        parsed.push_back(std::move(copy));
+    auto push = [&parsed](std::unique_ptr<TSeg> seg) {
+        seg->sTuId = QString::number(parsed.size());
+        parsed.push_back(std::move(seg));
+    };
+    auto flush = [&push](TSeg &seg) {
+        push(std::make_unique<TSeg>(std::move(seg)));
         seg.Clear();
     };
     // The pending sentence grows by a part at a time; its source is set once, when it is done,
@@ -196,31 +226,40 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         pending.sSrcText = pending.sTgtText;
         flush(pending);
     };
+    auto pieceSeg = [&](qsizetype i, const TPieceTypeInfo &info) {
+        auto seg = std::make_unique<TSeg>();
+        seg->ttType = info.ttType;
+        seg->sSegId = QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
+        seg->sSrcText = pieces[i];
+        seg->sTgtText = pieces[i];
+        seg->sInfo = info.sLabel;
+        seg->sSrcEnc = charsetId;
+        seg->sTgtEnc = charsetId;
+        return seg;
+    };
 
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         cancelPoint.poll();
         const QString &type = types[i];
-        TSeg cur;
-        cur.ttType = SegTypeOfPiece(type);
-        cur.sSegId = QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
-        cur.sSrcText = pieces[i];
-        cur.sTgtText = pieces[i];
-        cur.sInfo = TPieceKind(type).label();
-        cur.sSrcEnc = charsetId;
-        cur.sTgtEnc = charsetId;
+        auto known = typeInfo.constFind(type);
+        if (known == typeInfo.cend())
+            known = typeInfo.insert(type, {SegTypeOfPiece(type), TPieceKind(type).label()});
+        const TPieceTypeInfo &info = *known;
 
-        if (cur.ttType == ttCode || (cur.ttType == ttCodeInline &&
-                                     trimmed(pieces[i]).toLower() == QByteArrayLiteral("<br>"))) {
+        if (info.ttType == ttCode ||
+            (info.ttType == ttCodeInline && isLineBreakTag(pieces[i]))) {
             if (!pending.IsEmpty())
                 flushPending();
-            flush(cur);
+            push(pieceSeg(i, info));
             continue;
         }
-        if (cur.ttType == ttTagText || cur.ttType == ttCodeInline) {
-            flush(cur);
+        if (info.ttType == ttTagText || info.ttType == ttCodeInline) {
+            push(pieceSeg(i, info));
             continue;
         }
 
+        const std::unique_ptr<TSeg> curSeg = pieceSeg(i, info);
+        const TSeg &cur = *curSeg;
         if (!pending.IsEmpty()) {
             pending.sTgtText += '\t';
             pending.sSegId += cur.sSegId;
@@ -232,8 +271,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         {
             cancelPoint.poll();
             const qsizetype e = ends.next(start);
-            const QByteArray part =
-                trimmed(e > 0 ? text.mid(start - 1, e - start + 1) : text.mid(start - 1));
+            const QByteArray part = trimmedPart(text, start - 1, e > 0 ? e : text.size());
             if (pending.IsEmpty()) {
                 pending = cur;
                 pending.sTgtText.clear();
@@ -246,11 +284,11 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
             }
             pending.ttType = ttPlainText;
             flushPending();
-            TSeg separator = cur;
-            separator.ttType = ttCodeInline;
-            separator.sSrcText = " ";
-            separator.sTgtText = " ";
-            flush(separator);
+            auto separator = std::make_unique<TSeg>(cur);
+            separator->ttType = ttCodeInline;
+            separator->sSrcText = " ";
+            separator->sTgtText = " ";
+            push(std::move(separator));
             start = e + 1;
         }
     }
