@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <vector>
 
 namespace tl {
 
@@ -38,6 +41,43 @@ const char *const kTagsToExtract[] = {
     "html;|*;|dir",
     "isindex;|*;|prompt",
 };
+
+// The element lists of the rules above as bytes, in the same order as tWebText's rules, which
+// are made from the same lines: looked up for every tag of a page.
+struct TRuleElements
+{
+    QByteArray sElements;
+    bool bAnyElement = false;
+};
+
+const std::vector<TRuleElements> &ruleElements()
+{
+    static const std::vector<TRuleElements> elements = [] {
+        std::vector<TRuleElements> list;
+        for (const char *line : kTagsToExtract) {
+            const QByteArray rule(line);
+            TRuleElements e;
+            e.sElements = rule.left(rule.indexOf('|'));
+            e.bAnyElement = e.sElements.contains('*');
+            list.push_back(e);
+        }
+        return list;
+    }();
+    return elements;
+}
+
+// The element name of a lower-cased tag read from after its "<" (a closing tag's "/" skipped):
+// up to the first space or ">", empty when the tag has no ">".
+QByteArrayView tagNameOf(QByteArrayView lowerTag)
+{
+    const qsizetype from = lowerTag.startsWith('/') ? 1 : 0;
+    const qsizetype gt = lowerTag.indexOf('>', from);
+    if (gt < 0)
+        return {};
+    const qsizetype space = lowerTag.indexOf(' ', from);
+    const qsizetype end = (space >= 0 && space < gt) ? space : gt;
+    return lowerTag.sliced(from, end - from);
+}
 
 } // namespace
 
@@ -463,7 +503,8 @@ qsizetype tWebText::scanTag(qsizetype lt)
 void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
 {
     const QByteArray lc = asciiLower(tag);
-    const QByteArray withBracket = '<' + tag;
+    // The tag with its "<" is the page's own bytes from lt on: the tag is always read from there.
+    const QByteArrayView withBracket = QByteArrayView(sSource).sliced(lt, tag.size() + 1);
     // The tag's piece types, shared by every piece of the page rather than made per tag.
     static const QString kBlockTypes[] = {
         QStringLiteral("code-3"), QStringLiteral("code-4"), QStringLiteral("code-5"),
@@ -472,18 +513,21 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
         QStringLiteral("code-inline-3"), QStringLiteral("code-inline-4"),
         QStringLiteral("code-inline-5"), QStringLiteral("code-inline-6"),
         QStringLiteral("code-inline-7")};
-    const QString *types = IsBlockTag(QByteArrayView(withBracket)) ? kBlockTypes : kInlineTypes;
+    const QString *types = IsBlockTag(withBracket) ? kBlockTypes : kInlineTypes;
     const auto typeOf = [types](char digit) -> const QString & { return types[digit - '3']; };
-    const QByteArray lowerWithBracket = '<' + lc;
-    const QString name = QString::fromLatin1(ExtractTagName(QByteArrayView(lowerWithBracket)));
+    const QByteArrayView name = tagNameOf(lc);
 
-    const QString element = name + QLatin1Char(';');
+    // The element fits a rule whose list holds "name;" anywhere, as a substring.
+    QVarLengthArray<char, 64> element(name.begin(), name.end());
+    element.append(';');
+    const QByteArrayView elementKey(element.constData(), element.size());
     const TRule *rule = nullptr;
-    for (const TRule &r : aRules) {
-        const bool elementFits =
-            r.sElements.contains(QLatin1Char('*')) || r.sElements.contains(element);
-        if (elementFits && lc.contains(r.sMatchBytes)) {
-            rule = &r;
+    const std::vector<TRuleElements> &elements = ruleElements();
+    for (qsizetype k = 0; k < aRules.size(); ++k) {
+        const TRuleElements &e = elements[size_t(k)];
+        const bool elementFits = e.bAnyElement || e.sElements.contains(elementKey);
+        if (elementFits && lc.contains(aRules[k].sMatchBytes)) {
+            rule = &aRules[k];
             break;
         }
     }
@@ -562,7 +606,8 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
 
     startNewPiece();
     appendToPiece(value);
-    setPieceType(QStringLiteral("tag-") + (rule->sTypeName.isEmpty() ? name : rule->sTypeName));
+    setPieceType(QStringLiteral("tag-") +
+                 (rule->sTypeName.isEmpty() ? QString::fromLatin1(name) : rule->sTypeName));
 
     startNewPiece();
     if (!quoted)

@@ -304,12 +304,17 @@ QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &unit
     // is a unit of its own, flushed before the sentence around it ends. So parts are gathered
     // per piece, in unit order, and rejoined at the end.
     QList<TPieceText> out;
-    QHash<int, qsizetype> slot; // piece -> its entry in out
-    QList<int> partCount;       // parts gathered so far, per entry
+    std::vector<qsizetype> slot; // piece -> its entry in out, -1 for none yet
+    QList<int> partCount;        // parts gathered so far, per entry
+    QStringList parts;
     for (const auto &unit : units) {
         int fails = 0;
         const QString text = charsets.DecodeCharset(unit->sTgtText, unit->sTgtEnc, fails);
-        const QStringList parts = text.split(QLatin1Char('\t'));
+        // Most units lie in one piece: their text is their one part, not split and copied.
+        if (text.contains(QLatin1Char('\t')))
+            parts = text.split(QLatin1Char('\t'));
+        else
+            parts = QStringList{text};
         const bool wrap = tagged && unit->ttType == ttPlainText;
         qsizetype lastEntry = -1;
         for (int k = 0; k < parts.size(); ++k) {
@@ -321,16 +326,18 @@ QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &unit
                     out[lastEntry].sText += QLatin1Char(' ') + part;
                 continue;
             }
-            const auto found = slot.constFind(id);
-            const qsizetype entry = found == slot.cend() ? out.size() : *found;
-            const int partNo = found == slot.cend() ? 0 : partCount[entry];
+            if (size_t(id) >= slot.size())
+                slot.resize(size_t(id) + 1 + slot.size() / 2, -1);
+            const qsizetype found = slot[size_t(id)];
+            const qsizetype entry = found < 0 ? out.size() : found;
+            const int partNo = found < 0 ? 0 : partCount[entry];
             if (wrap && (!rendered || rendered->value(id))) {
                 part = QStringLiteral("<span id=\"tl") + QString::number(id) + QLatin1Char('_') +
                        QString::number(partNo) + QStringLiteral("\">") + part +
                        QStringLiteral("</span>");
             }
-            if (found == slot.cend()) {
-                slot.insert(id, entry);
+            if (found < 0) {
+                slot[size_t(id)] = entry;
                 out.append(TPieceText{id, part, unit->ttType == ttTagText});
                 partCount.append(1);
             } else {
