@@ -310,8 +310,11 @@ void tWebText::scan()
     while (xError != ScanEndOfText && !bErr) {
         cancelPoint.poll();
         // White space joins the last piece.
+        const qsizetype blank = pos;
         while (pos < n && uchar(s[pos]) <= 32)
-            appendToPiece(s[pos++]);
+            ++pos;
+        if (pos > blank)
+            tsExtracted.last().append(QByteArrayView(s).sliced(blank, pos - blank));
         if (pos >= n) {
             xError = ScanEndOfText;
             break;
@@ -451,8 +454,8 @@ qsizetype tWebText::scanTag(qsizetype lt)
 {
     const QByteArray &s = sSource;
     const qsizetype n = s.size();
+    // The "<" goes into the piece with the first part of the tag (extractFromTag).
     startNewPiece();
-    appendToPiece('<');
 
     char quote = 0;
     qsizetype close = -1;
@@ -532,7 +535,7 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
         }
     }
     if (!rule) {
-        appendToPiece(tag);
+        tsExtracted.last().append(withBracket);
         setPieceType(typeOf('3'));
         return;
     }
@@ -556,12 +559,12 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
         a = q + 1 < lc.size() ? lc.indexOf(attr, q + 1) : -1;
     }
     if (v < 0) {
-        appendToPiece(tag);
+        tsExtracted.last().append(withBracket);
         setPieceType(typeOf('4'));
         return;
     }
     if (v >= tag.size() || (v + 1 < tag.size() && (tag[v + 1] == '"' || tag[v + 1] == '\''))) {
-        appendToPiece(tag);
+        tsExtracted.last().append(withBracket);
         setPieceType(typeOf('5'));
         return;
     }
@@ -593,13 +596,13 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
         // Markup inside an attribute value: the whole tag stays one piece that nobody
         // translates, so nothing of it can be lost.
         xError = ScanMarkupInValue;
-        appendToPiece(tag);
+        tsExtracted.last().append(withBracket);
         setPieceType(typeOf('3'));
         reportError(ScanMarkupInValue, lt, lt + 1 + valueEnd);
         return;
     }
 
-    appendToPiece(tag.left(valueStart));
+    tsExtracted.last().append(withBracket.first(valueStart + 1));
     if (!quoted)
         appendToPiece('"');
     setPieceType(typeOf('6'));

@@ -190,6 +190,24 @@ bool isLineBreakTag(const QByteArray &piece)
     return c[0] == '<' && (c[1] | 0x20) == 'b' && (c[2] | 0x20) == 'r' && c[3] == '>';
 }
 
+// "[n]" (bracketed) or "n", made in one step: a page has a segment id and a position for every
+// one of its hundreds of thousands of segments.
+QString numberText(qsizetype n, bool bracketed)
+{
+    char16_t digits[24];
+    char16_t *end = digits + std::size(digits);
+    char16_t *p = end;
+    if (bracketed)
+        *--p = u']';
+    do {
+        *--p = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    if (bracketed)
+        *--p = u'[';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
+}
+
 // What a piece type stands for, looked up once per distinct type: a page has hundreds of
 // thousands of pieces but a handful of types, and each segment shares its type's label.
 struct TPieceTypeInfo
@@ -213,7 +231,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
     QHash<QString, TPieceTypeInfo> typeInfo;
 
     auto push = [&parsed](std::unique_ptr<TSeg> seg) {
-        seg->sTuId = QString::number(parsed.size());
+        seg->sTuId = numberText(qsizetype(parsed.size()), false);
         parsed.push_back(std::move(seg));
     };
     auto flush = [&push](TSeg &seg) {
@@ -229,7 +247,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
     auto pieceSeg = [&](qsizetype i, const TPieceTypeInfo &info) {
         auto seg = std::make_unique<TSeg>();
         seg->ttType = info.ttType;
-        seg->sSegId = QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
+        seg->sSegId = numberText(i, true);
         seg->sSrcText = pieces[i];
         seg->sTgtText = pieces[i];
         seg->sInfo = info.sLabel;
