@@ -14,6 +14,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace tl {
@@ -64,6 +65,14 @@ const std::vector<TRuleElements> &ruleElements()
         return list;
     }();
     return elements;
+}
+
+// A plain substring test for the short texts of a tag: several per tag of the page.
+bool containsBytes(QByteArrayView hay, QByteArrayView needle)
+{
+    return std::string_view(hay.data(), size_t(hay.size()))
+               .find(std::string_view(needle.data(), size_t(needle.size()))) !=
+           std::string_view::npos;
 }
 
 // The element name of a lower-cased tag read from after its "<" (a closing tag's "/" skipped):
@@ -529,7 +538,7 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     for (qsizetype k = 0; k < aRules.size(); ++k) {
         const TRuleElements &e = elements[size_t(k)];
         const bool elementFits = e.bAnyElement || e.sElements.contains(elementKey);
-        if (elementFits && lc.contains(aRules[k].sMatchBytes)) {
+        if (elementFits && containsBytes(lc, aRules[k].sMatchBytes)) {
             rule = &aRules[k];
             break;
         }

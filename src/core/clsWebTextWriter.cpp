@@ -12,6 +12,8 @@
 
 #include <QUrl>
 
+#include <string_view>
+
 namespace tl {
 
 namespace {
@@ -117,7 +119,10 @@ QByteArray tWebText::pageBytes()
         }
     }
     for (int i = 0; i < tsExtracted.size(); ++i) {
-        if (!tsExtracted[i].contains("<?") || !asciiLower(tsExtracted[i]).contains("<?xml"))
+        const QByteArray &bytes = tsExtracted[i];
+        if (std::string_view(bytes.constData(), size_t(bytes.size())).find("<?") ==
+                std::string_view::npos ||
+            !asciiLower(bytes).contains("<?xml"))
             continue;
         QString piece = PieceText(i);
         int start = 0, length = 0;
