@@ -537,7 +537,7 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     const std::vector<TRuleElements> &elements = ruleElements();
     for (qsizetype k = 0; k < aRules.size(); ++k) {
         const TRuleElements &e = elements[size_t(k)];
-        const bool elementFits = e.bAnyElement || e.sElements.contains(elementKey);
+        const bool elementFits = e.bAnyElement || containsBytes(e.sElements, elementKey);
         if (elementFits && containsBytes(lc, aRules[k].sMatchBytes)) {
             rule = &aRules[k];
             break;
