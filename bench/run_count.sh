@@ -65,14 +65,9 @@ pocount_round() {
     end=$(date +%s.%N)
     seconds "$start" "$end"
 }
-median() { sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-
-t_ours=(); t_theirs=()
-for r in $(seq "$rounds"); do
-    t_ours+=("$(transloom_round)")
-    t_theirs+=("$(pocount_round)")
-    echo "round $r: transloom-cli count ${t_ours[-1]} s, pocount ${t_theirs[-1]} s" >&2
-done
+# shellcheck source=bench/alternate.sh
+. "$top/bench/alternate.sh"
+alternate "$rounds" transloom_round pocount_round "transloom-cli count" pocount
 
 ours_total=$(awk -F'\t' '$1 == "total" { print $2 }' "$work/ours.txt")
 ours_sum=$(awk -F'\t' '$1 ~ /^[0-9]+$/ { s += $1 } END { print s + 0 }' "$work/ours.txt")
