@@ -532,6 +532,16 @@ int TSegmentEditor::rowCount() const
     return stGrid->RowCount();
 }
 
+int TSegmentEditor::topRow() const
+{
+    return stGrid->TopRow();
+}
+
+int TSegmentEditor::visibleRowCount() const
+{
+    return stGrid->VisibleRowCount();
+}
+
 QString TSegmentEditor::sourceText(int row) const
 {
     return stGrid->Cell(colSource, row);
