@@ -47,6 +47,8 @@ QString TScriptedAsk::runFileDialog(QFileDialog &dialog)
 {
     dialogs.append(
         {dialog.objectName(), dialog.windowTitle(), dialog.property("filter").toString()});
+    if (bRealFileDialogs)
+        return tl::TMessageBoxAsk().runFileDialog(dialog);
     if (files.isEmpty()) {
         ADD_FAILURE() << "unexpected file dialog: " << dialog.windowTitle().toStdString();
         return {};

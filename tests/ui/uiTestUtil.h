@@ -53,6 +53,7 @@ public:
     QList<QMessageBox::StandardButton> answers;
     QList<TDialog> dialogs;
     QStringList files;   // answers of file dialogs; empty string = Cancel
+    bool bRealFileDialogs = false; // file dialogs are shown and answered as the program does
     QStringList choices; // answers of chooseText; empty string = Cancel
     QStringList offered; // what chooseText offered first each time
 
