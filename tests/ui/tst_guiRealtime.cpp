@@ -434,7 +434,15 @@ TEST(LiveViewStart, ShowsTheWelcomePageWithoutADocument)
     EXPECT_TRUE(uitest::action(m, u"mnuStandardTable"_s)->isChecked());
     EXPECT_FALSE(m.segmentEditor().realtimePanel()->isVisible());
     QTest::keyClick(&m, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_TRUE(m.segmentEditor().realtimePanel()->isVisible());
+    QWidget *panel = m.segmentEditor().realtimePanel();
+    EXPECT_TRUE(panel->isVisible());
+    // The page covers the boxes whole, at any size: no edge of them shows beside it.
+    EXPECT_EQ(panel->geometry(), panel->parentWidget()->rect());
+    m.resize(m.size() + QSize(37, 23));
+    EXPECT_TRUE(uitest::waitFor([panel] {
+        return panel->geometry() == panel->parentWidget()->rect() &&
+               panel->parentWidget()->width() > 0;
+    }));
 }
 
 TEST(LiveViewStart, StandardStartLeavesTheEngineAloneAndTheCaptionsFollowTheLanguage)
