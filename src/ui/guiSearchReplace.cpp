@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 namespace tl {
 
@@ -218,6 +219,12 @@ bool TfrmSearch::event(QEvent *e)
         auto *editorPage = main.findChild<QWidget *>(u"tabWebPageEditor"_s);
         if (pages && editorPage)
             pages->setCurrentWidget(editorPage);
+    }
+    // The title bar's help button opens the program's help rather than pointer help.
+    if (e->type() == QEvent::EnterWhatsThisMode) {
+        QWhatsThis::leaveWhatsThisMode();
+        openHelp();
+        return true;
     }
     return QDialog::event(e);
 }

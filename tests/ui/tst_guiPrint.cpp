@@ -219,6 +219,22 @@ TEST_F(PrintWindow, TheProjectListIsPrintedFromTheTableItFills)
     EXPECT_TRUE(pages.first().contains(u"1234"_s));
 }
 
+TEST_F(PrintWindow, APrinterThatCannotPrintIsSaidSo)
+{
+    tl::tGlossary &glossary = m().glossary();
+    glossary.New(pdfs.filePath(u"terms.csv"_s));
+    ASSERT_TRUE(glossary.AddQuiet(u"printer"_s, u"Drucker"_s));
+    wiring().printer().setOutputFormat(QPrinter::PdfFormat);
+    wiring().printer().setOutputFileName(pdfs.filePath(u"missing/folder/out.pdf"_s));
+    run->ask.answers = {QMessageBox::Ok};
+    printWith([&](tl::TfrmPrintDialog &d) {
+        choose(d, tl::TfrmPrintDialog::pcGlossary);
+        QTest::mouseClick(d.btnPrint, Qt::LeftButton);
+    });
+    EXPECT_EQ(run->ask.texts(), QStringList{u"An error occurred while printing"_s});
+    EXPECT_FALSE(wiring().progress().isVisible());
+}
+
 TEST_F(PrintWindow, ScreenshotsOfTheDialogAndTheProgressWindow)
 {
     openCorpusPage();

@@ -12,7 +12,9 @@
 #include "clsTargetEditor.h"
 #include "clsTransDoc.h"
 #include "guiMain.h"
+#include "guiOptions.h"
 #include "guiSearchReplace.h"
+#include "optionsTestUtil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -244,6 +246,25 @@ TEST_F(SearchWindow, FinishedHidesTheWindowAndClosingThePageHidesIt)
     openSearch(u"y"_s);
     m().ResetDocument();
     EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(SearchWindow, TheOptionsDialogTakesItsPlaceAndF1OpensTheHelp)
+{
+    open();
+    openSearch(u"x"_s);
+    QTest::keyClick(window().edtFor, Qt::Key_F1);
+    ASSERT_EQ(run->desktop.opened.size(), 1);
+    EXPECT_TRUE(run->desktop.opened.first().toLocalFile().endsWith(u"/help/transloom.htm"_s));
+
+    auto *options = m().findChild<tl::TfrmOptions *>();
+    ASSERT_NE(options, nullptr);
+    bool searchShown = true;
+    optionstest::whenShown(options, [&] {
+        searchShown = window().isVisible();
+        QTest::keyClick(options, Qt::Key_Escape);
+    });
+    uitest::action(m(), u"mnuOptions"_s)->trigger();
+    EXPECT_FALSE(searchShown);
 }
 
 TEST_F(SearchWindow, ScreenshotIntoTheBuildFolder)
