@@ -16,7 +16,9 @@ set(TL_RUNTIME_PACKAGES
     libhunspell-1.7-0 libarchive13
     fonts-wqy-zenhei fonts-thai-tlwg-ttf
     # The live browser view: the web engine's libraries and the process that renders pages.
-    libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin)
+    libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin
+    # Printing the grids.
+    libqt6printsupport6)
 # Used when present: opening the help pages from their menu entry.
 set(TL_RUNTIME_RECOMMENDS xdg-utils)
 

@@ -106,7 +106,7 @@ void TRealtimeBrowser::refreshEdits()
 
 void TRealtimeBrowser::refresh()
 {
-    if (!bOn || !session.hasDocument())
+    if (!bOn || bHeld || !session.hasDocument())
         return;
     if (bRealtimeBusy) {
         // The page still loads the last copy; the newer one follows it.
@@ -202,7 +202,7 @@ void TRealtimeBrowser::finishRefresh()
 void TRealtimeBrowser::highlightCurrent()
 {
     iCurrentPart = editor.currentPart();
-    if (!bOn || !session.hasDocument() || editor.currentRow() < 1)
+    if (!bOn || bHeld || !session.hasDocument() || editor.currentRow() < 1)
         return;
     vView->highlight(
         RealtimeSpanId(session.document(), editor.currentRow() - 1, editor.currentPart()));

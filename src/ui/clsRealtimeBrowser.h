@@ -43,6 +43,10 @@ public:
     // encoding, a memory pass, a replacement). Nothing happens while the view is off; a refresh
     // asked for while the last one still loads follows once it has.
     void RefreshRealtime();
+    // While held (a replacement walking the whole page), edits and rows opened are not shown;
+    // the one who held it refreshes once when done.
+    void setHeld(bool held) { bHeld = held; }
+    bool isHeld() const { return bHeld; }
     // A refresh is running: the copy is being written or the page still loads.
     bool isBusy() const { return bRealtimeBusy; }
     // Highlights the part of the open row that holds the caret.
@@ -76,6 +80,7 @@ private:
     QString sWelcomeFile;
     bool bOn = false;
     bool bRealtimeBusy = false;
+    bool bHeld = false;
     bool bRefreshPending = false;
     // The next refresh loads the whole copy.
     bool bWholePage = true;

@@ -901,6 +901,16 @@ void TSegmentEditor::selectInTarget(int from, int length)
     FocusActiveEditor();
 }
 
+int TSegmentEditor::sourceSelectionEnd() const
+{
+    return memLine->textCursor().selectionEnd();
+}
+
+int TSegmentEditor::targetSelectionEnd() const
+{
+    return activeEditor()->textCursor().selectionEnd();
+}
+
 bool TSegmentEditor::typeText(const QString &text)
 {
     if (!bShowing || iCurrentRow < 1)

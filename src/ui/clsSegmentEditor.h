@@ -92,6 +92,10 @@ public:
     // source box, or in both target editors, and gives the box the focus.
     void selectInSource(int from, int length);
     void selectInTarget(int from, int length);
+    // Where the selection of the source box and of the active target editor ends (the caret
+    // when nothing is selected): the search goes on from there.
+    int sourceSelectionEnd() const;
+    int targetSelectionEnd() const;
     // Puts text in place of the active editor's selection as if typed (a glossary term, a
     // replacement); false when the selection holds a mark.
     bool typeText(const QString &text);

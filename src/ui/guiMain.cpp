@@ -15,8 +15,10 @@
 #include "guiGlossary.h"
 #include "guiHtmlError.h"
 #include "guiOptionsWiring.h"
+#include "guiPrint.h"
 #include "guiProgress.h"
 #include "guiQuickGuide.h"
+#include "guiSearchReplace.h"
 #include "libAidsMessages.h"
 #include "libTranslate.h"
 
@@ -101,6 +103,9 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
     connectRealtime();
     createAids();
     new TOptionsWiring(*this);
+    // After the options, which hide it.
+    new TfrmSearch(*this);
+    new TPrintWiring(*this);
     fitMinimumWidth();
 
     language.SetCallback([this] { languageSwitched(); });

@@ -490,8 +490,14 @@ TEST(MainWindow, QuickGuideStaysBelowTheWindowsOpenedAfterIt)
     EXPECT_FALSE(guide->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     ASSERT_NE(guide->windowHandle(), nullptr);
     EXPECT_EQ(guide->windowHandle()->transientParent(), m.windowHandle());
-    // The first topic explains the status colours; a topic of a feature not yet there says so.
+    // The first topic explains the status colours, the second the search window; a topic of a
+    // feature not there says so.
     EXPECT_TRUE(guide->xmemGuide->toPlainText().contains(tl::TSegmentEditor::statusLegend()));
+    guide->cbxTopic->setCurrentIndex(1);
+    EXPECT_TRUE(guide->xmemGuide->toPlainText().startsWith(u"Open the search window"_s))
+        << guide->xmemGuide->toPlainText().toStdString();
+    guide->cbxTopic->setCurrentIndex(0);
+    guide->setTopicAvailable(1, false);
     guide->cbxTopic->setCurrentIndex(1);
     EXPECT_TRUE(guide->xmemGuide->toPlainText().startsWith(u"This feature is not part"_s))
         << guide->xmemGuide->toPlainText().toStdString();
