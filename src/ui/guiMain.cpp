@@ -15,6 +15,8 @@
 #include "guiGlossary.h"
 #include "guiHtmlError.h"
 #include "guiOptionsWiring.h"
+#include "guiServerWiring.h"
+#include "guiUpdateWiring.h"
 #include "guiProgress.h"
 #include "guiQuickGuide.h"
 #include "libAidsMessages.h"
@@ -101,6 +103,8 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
     connectRealtime();
     createAids();
     new TOptionsWiring(*this);
+    new TUpdateWiring(*this);
+    new TServerWiring(*this);
     fitMinimumWidth();
 
     language.SetCallback([this] { languageSwitched(); });
