@@ -80,6 +80,8 @@ TServerWiring::TServerWiring(TfrmMain &mainWindow)
     connect(&session, &TDocumentSession::aboutToSave, this, &TServerWiring::aboutToSave);
     connect(&session, &TDocumentSession::documentSaved, this, &TServerWiring::documentSaved);
     connect(&session, &TDocumentSession::documentClosed, this, &TServerWiring::documentClosed);
+    // The settings are read during the start-up; the indicator follows them then.
+    connect(&main, &TfrmMain::started, this, &TServerWiring::showConnection);
     showConnection();
 }
 

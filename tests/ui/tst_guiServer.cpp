@@ -31,6 +31,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -130,6 +131,39 @@ TEST_F(ServerPages, OpenSaveCloseSendTheirLinesAndKeepBackupsInTheProject)
               u"Hallo Welt."_s);
 }
 
+// While the service has not answered the status report, a second save is written but its
+// report is refused with "Busy!"; the first report then completes.
+TEST_F(ServerPages, SaveWhileTheReportWaitsIsRefusedAsBusy)
+{
+    tltest::TLineTestServer server;
+    bool bHeldBack = false;
+    int heldSequence = 0;
+    server.SetHandler([&](const QByteArray &line, int seq) -> QByteArray {
+        if (!line.startsWith("set_file_status") || bHeldBack)
+            return tltest::TLineTestServer::Ok(seq);
+        bHeldBack = true;
+        heldSequence = seq;
+        // The translator saves again while the reply is awaited.
+        QTimer::singleShot(0, [&] {
+            QTest::keyClicks(uitest::child<tl::TTargetEditor>(m(), u"xmemInplace"_s), u"!"_s);
+            uitest::button(m(), u"btnSaveOnly"_s)->click();
+            server.Send(tltest::TLineTestServer::Ok(heldSequence));
+        });
+        return {};
+    });
+    configure(server.Port());
+    openWithDialog(share.Page(pageName));
+    ASSERT_TRUE(m().session().isCheckedOut());
+    run.ask.answers = {QMessageBox::Ok};
+    typeAndSave(u"Hallo"_s);
+    ASSERT_EQ(run.ask.asked.size(), 1);
+    EXPECT_EQ(run.ask.asked[0].kind, tl::TMsgKind::Warning);
+    EXPECT_EQ(run.ask.asked[0].sText, u"Busy!"_s);
+    EXPECT_TRUE(uitest::readFile(share.Page(pageName)).contains("<p>Hallo!"));
+    EXPECT_EQ(server.tsLines.mid(2), (QList<QByteArray>{"login <3><Website><German><TL>",
+                                                        "set_file_status <4><index.htm><><><1>"}));
+}
+
 TEST_F(ServerPages, RefusedCheckOutLeavesThePageClosedWithTheServiceMessage)
 {
     tltest::TLineTestServer server;
@@ -148,6 +182,16 @@ TEST_F(ServerPages, RefusedCheckOutLeavesThePageClosedWithTheServiceMessage)
     EXPECT_EQ(run.ask.asked[0].kind, tl::TMsgKind::Warning);
     EXPECT_EQ(run.ask.asked[0].sText, u"index.htm is checked out by anna (PM) since 09:12"_s);
     EXPECT_EQ(m().windowTitle(), u"Transloom"_s);
+}
+
+TEST_F(ServerPages, IndicatorShowsOnceTheSettingsAskForTheService)
+{
+    auto *indicator = uitest::child<QToolButton>(m(), u"outServerState"_s);
+    EXPECT_FALSE(indicator->isVisible());
+    m().settings().bServerConnect = true;
+    emit m().started();
+    EXPECT_TRUE(indicator->isVisible());
+    EXPECT_EQ(indicator->text(), u"Not Connected"_s);
 }
 
 TEST_F(ServerPages, WithoutAutoConnectNothingIsSent)
