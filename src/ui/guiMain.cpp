@@ -558,6 +558,7 @@ void TfrmMain::languageSwitched()
         otherWindows.frmGlossary->UpdateCaption();
         showMatchesOfRow(vSegmentEditor->currentRow());
     }
+    emit interfaceLanguageChanged();
 }
 
 void TfrmMain::FirstRunSetup()

@@ -161,6 +161,8 @@ public:
 signals:
     // After FormShow has run.
     void started();
+    // The interface speaks another language now; texts built at run time are built again.
+    void interfaceLanguageChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

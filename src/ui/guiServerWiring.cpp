@@ -82,6 +82,7 @@ TServerWiring::TServerWiring(TfrmMain &mainWindow)
     connect(&session, &TDocumentSession::documentClosed, this, &TServerWiring::documentClosed);
     // The settings are read during the start-up; the indicator follows them then.
     connect(&main, &TfrmMain::started, this, &TServerWiring::showConnection);
+    connect(&main, &TfrmMain::interfaceLanguageChanged, this, &TServerWiring::showConnection);
     showConnection();
 }
 

@@ -57,6 +57,13 @@ TUpdateWiring::TUpdateWiring(TfrmMain &mainWindow)
     });
     connect(vEngine, &TUpdateCheck::finished, this, &TUpdateWiring::checkFinished);
     connect(&main, &TfrmMain::started, this, &TUpdateWiring::startupCheck);
+    connect(&main, &TfrmMain::interfaceLanguageChanged, this, [this] {
+        if (!outUpdateNote->isHidden())
+            showNote();
+        // The switch put the window's captions back to their recorded English; the outcome
+        // of the last check is shown again.
+        dlgCheck4Updates->frame().Mirror();
+    });
 }
 
 TUpdateWiring::~TUpdateWiring() = default;
@@ -95,10 +102,16 @@ void TUpdateWiring::checkFinished()
     // Only good news interrupts: a failed or fruitless check at start-up stays silent.
     if (!vEngine->NewerAvailable() || dlgCheck4Updates->isVisible())
         return;
-    outUpdateNote->setText(u"<a href=\"update\">"_s + vEngine->StatusText().toHtmlEscaped() +
-                           u"</a>"_s);
-    outUpdateNote->setToolTip(Translate(u"Check for Updates"_s));
+    showNote();
     outUpdateNote->show();
+}
+
+void TUpdateWiring::showNote()
+{
+    const QString text =
+        translateFormat(u"Newer version %s available."_s, {vEngine->RemoteVersion()});
+    outUpdateNote->setText(u"<a href=\"update\">"_s + text.toHtmlEscaped() + u"</a>"_s);
+    outUpdateNote->setToolTip(Translate(u"Check for Updates"_s));
 }
 
 void TUpdateWiring::showOutcome()

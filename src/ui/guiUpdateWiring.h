@@ -31,6 +31,8 @@ public:
 private:
     void checkFinished();
     void showOutcome();
+    // The status bar's line, in the interface language of the moment.
+    void showNote();
     QString currentVersion() const;
 
     TfrmMain &main;

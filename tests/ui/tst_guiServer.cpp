@@ -192,6 +192,14 @@ TEST_F(ServerPages, IndicatorShowsOnceTheSettingsAskForTheService)
     emit m().started();
     EXPECT_TRUE(indicator->isVisible());
     EXPECT_EQ(indicator->text(), u"Not Connected"_s);
+
+    // In another interface language the indicator speaks it.
+    const QStringList english = uitest::englishLines();
+    const QString german =
+        uitest::localiseLines(u"de"_s).value(english.indexOf(u"Not Connected"_s));
+    ASSERT_FALSE(german.isEmpty());
+    uitest::clickLanguage(m(), u"Deutsch"_s);
+    EXPECT_EQ(indicator->text(), german);
 }
 
 TEST_F(ServerPages, WithoutAutoConnectNothingIsSent)

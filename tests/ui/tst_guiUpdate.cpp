@@ -180,6 +180,16 @@ TEST_F(UpdateWindow, StartupCheckRunsUnseenAndAnnouncesANewerVersionInTheStatusB
     EXPECT_TRUE(note->text().contains(u"Newer version 99.1 available."_s));
     EXPECT_EQ(note->parentWidget(), m().statusBar());
 
+    // The line follows the interface language.
+    const QStringList english = uitest::englishLines();
+    const QString german =
+        uitest::localiseLines(u"de"_s).value(english.indexOf(u"Newer version %s available."_s));
+    ASSERT_FALSE(german.isEmpty());
+    uitest::clickLanguage(m(), u"Deutsch"_s);
+    EXPECT_TRUE(note->text().contains(QString(german).replace(u"%s"_s, u"99.1"_s)))
+        << note->text().toStdString();
+    uitest::clickLanguage(m(), u"English"_s);
+
     QTest::mouseClick(note, Qt::LeftButton, {}, QPoint(6, note->height() / 2));
     EXPECT_TRUE(window().isVisible());
     EXPECT_FALSE(note->isVisible());
