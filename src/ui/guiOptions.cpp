@@ -386,7 +386,12 @@ TServerSettings TfrmOptions::serverSettings() const
 void TfrmOptions::setPageVisible(TPage page, bool visible)
 {
     PageControl1->setTabVisible(int(page), visible);
-    // Every page's tab in sight, none behind scroll arrows.
+    fitTabs();
+}
+
+void TfrmOptions::fitTabs()
+{
+    // Every page's tab in sight, in any interface language, none behind scroll arrows.
     setMinimumWidth(std::max(540, PageControl1->tabBar()->sizeHint().width() + 40));
 }
 
@@ -405,6 +410,7 @@ void TfrmOptions::setServerStatus(const QString &englishStatus)
 bool TfrmOptions::showOn(TPage page)
 {
     prepareShowing();
+    fitTabs();
     if (isPageVisible(page))
         PageControl1->setCurrentIndex(int(page));
     centreOnScreen(this);

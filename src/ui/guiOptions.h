@@ -89,6 +89,7 @@ private:
     QWidget *createServerPage();
     void createServerFields(QGridLayout *grid, int firstRow);
     void loadServerFields();
+    void fitTabs();
     void prepareShowing();
     void fillGroupLists();
     void fillFontLists();
