@@ -131,6 +131,29 @@ TEST_F(ServerPages, OpenSaveCloseSendTheirLinesAndKeepBackupsInTheProject)
               u"Hallo Welt."_s);
 }
 
+// The share's read-only mark does not stop Recover Original of a checked-out page; the page is
+// checked in and out again as it is opened anew.
+TEST_F(ServerPages, RecoverOriginalOfACheckedOutPage)
+{
+    tltest::TLineTestServer server;
+    server.SetHandler([](const QByteArray &, int seq) { return tltest::TLineTestServer::Ok(seq); });
+    configure(server.Port());
+    const QString page = share.Page(pageName);
+    const QByteArray original = uitest::readFile(page);
+    openWithDialog(page);
+    typeAndSave(u"Hallo"_s);
+    ASSERT_FALSE(QFileInfo(page).permissions() & QFileDevice::WriteOwner);
+
+    run.ask.answers = {QMessageBox::Yes};
+    uitest::action(m(), u"mnuRecover"_s)->trigger();
+    EXPECT_EQ(uitest::readFile(page), original);
+    EXPECT_TRUE(m().session().isCheckedOut());
+    ASSERT_EQ(run.ask.asked.size(), 1) << run.ask.texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(server.tsLines.mid(4),
+              (QList<QByteArray>{"check_in <5><index.htm>", "login <6><Website><German><TL>",
+                                 "check_out <7><index.htm>"}));
+}
+
 // While the service has not answered the status report, a second save is written but its
 // report is refused with "Busy!"; the first report then completes.
 TEST_F(ServerPages, SaveWhileTheReportWaitsIsRefusedAsBusy)
