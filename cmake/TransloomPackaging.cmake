@@ -18,7 +18,9 @@ set(TL_RUNTIME_PACKAGES
     # The live browser view: the web engine's libraries and the process that renders pages.
     libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin
     # Printing the grids.
-    libqt6printsupport6)
+    libqt6printsupport6
+    # The update check and the project service's client.
+    libqt6network6)
 # Used when present: opening the help pages from their menu entry.
 set(TL_RUNTIME_RECOMMENDS xdg-utils)
 

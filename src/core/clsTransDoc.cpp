@@ -51,6 +51,7 @@ TTransDoc::TTransDoc()
       vHtmlEntities(std::make_unique<THtmlEntities>(esBasic | esLatin1 | esExtended))
 {
     Clear();
+    sBackupFolder = Files().sUserDataFolder + QStringLiteral("Backup");
     sRealtimeFile = Files().sUserDataFolder + QStringLiteral("realtime.htm");
 }
 
@@ -68,7 +69,8 @@ void TTransDoc::Clear()
     QString version, build;
     const TFiles &files = Files();
     sAppName = files.sExeStem + QLatin1Char(' ') + files.GetAppVersion(version, build, true);
-    sBackupFolder = files.sUserDataFolder + QStringLiteral("Backup");
+    // The backup folder stays: whoever opens a page may have chosen where its backups go (a
+    // page of a shared project keeps them in the project), and LoadFromFile begins here.
     // Freeing a document of a million segments takes a while: the window gets its turns.
     TCancelPoint cancelPoint(vCancelCheck, 4096);
     for (auto *list : {&oblTUs, &oblParsedDoc}) {

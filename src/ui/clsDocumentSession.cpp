@@ -207,6 +207,10 @@ bool TDocumentSession::saveCopy(const QString &path)
 
 bool TDocumentSession::recoverOriginal()
 {
+    // Putting the original back writes the page, as a save does: whoever guards the page's
+    // file (the project service's read-only mark) lets it in first.
+    if (hasDocument())
+        emit aboutToSave(pagePath(), TSaveKind::Page);
     return vDoc->RecoverOriginalFromBackup();
 }
 

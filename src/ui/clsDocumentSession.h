@@ -111,6 +111,8 @@ signals:
     void aboutToOpen(const QString &path, bool *refuse);
     // A page was read into the document.
     void documentOpened(const QString &path);
+    // Before the page (or a copy, or the preview) is written; also before Recover Original
+    // writes the original back over the page.
     void aboutToSave(const QString &path, tl::TSaveKind kind);
     void documentSaved(const QString &path, tl::TSaveKind kind);
     // Back to no document; `path` is the page that was open, empty when none was.

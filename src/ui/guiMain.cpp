@@ -19,6 +19,8 @@
 #include "guiProgress.h"
 #include "guiQuickGuide.h"
 #include "guiSearchReplace.h"
+#include "guiServerWiring.h"
+#include "guiUpdateWiring.h"
 #include "libAidsMessages.h"
 #include "libTranslate.h"
 
@@ -106,6 +108,8 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
     // After the options, which hide it.
     new TfrmSearch(*this);
     new TPrintWiring(*this);
+    new TUpdateWiring(*this);
+    new TServerWiring(*this);
     fitMinimumWidth();
 
     language.SetCallback([this] { languageSwitched(); });
@@ -559,6 +563,7 @@ void TfrmMain::languageSwitched()
         otherWindows.frmGlossary->UpdateCaption();
         showMatchesOfRow(vSegmentEditor->currentRow());
     }
+    emit interfaceLanguageChanged();
 }
 
 void TfrmMain::FirstRunSetup()

@@ -98,6 +98,8 @@ public:
     TDocumentSession &session() { return *vSession; }
     TSegmentEditor &segmentEditor() { return *vSegmentEditor; }
     TProgramSettings &settings() { return programSettings; }
+    // The settings store itself, for features that keep sections of their own.
+    TStringIni &prefsStore() { return prefs; }
     // The glossary and the memory store, both for the whole run; the memory file in use.
     tGlossary &glossary() { return *vGlossary; }
     tGlossary &memoryStore() { return *vMemoryStore; }
@@ -159,6 +161,8 @@ public:
 signals:
     // After FormShow has run.
     void started();
+    // The interface speaks another language now; texts built at run time are built again.
+    void interfaceLanguageChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

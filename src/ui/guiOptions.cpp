@@ -8,6 +8,8 @@
 #include "clsHunSpellcheck.h"
 #include "clsSegmentEditor.h"
 #include "guiAbout.h"
+#include "clsDesktop.h"
+#include "clsStringIni.h"
 #include "guiMain.h"
 #include "libTranslate.h"
 
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -23,11 +26,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -301,8 +307,9 @@ QWidget *TfrmOptions::createServerPage()
                     0);
     labServerStatus = named(new QLabel(u"Not Connected"_s, tabServer), u"labServerStatus"_s);
     grid->addWidget(labServerStatus, 2, 1);
+    createServerFields(grid, 3);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(grid->rowCount(), 1);
     // The setting follows the box at once, as the connection would.
     connect(chkServerConnect, &QCheckBox::toggled, this, [this](bool on) {
         if (main.settings().bServerConnect == on)
@@ -316,9 +323,76 @@ QWidget *TfrmOptions::createServerPage()
     return tabServer;
 }
 
+void TfrmOptions::createServerFields(QGridLayout *grid, int firstRow)
+{
+    const TServerSettings defaults;
+    auto label = [this](const QString &name, const QString &caption, QWidget *buddy) {
+        auto *text = named(new QLabel(caption, tabServer), name);
+        text->setBuddy(buddy);
+        return text;
+    };
+    edtServerHost = named(new QLineEdit(tabServer), u"edtServerHost"_s);
+    edtServerPort = named(new QSpinBox(tabServer), u"edtServerPort"_s);
+    edtServerPort->setRange(1, 65535);
+    edtServerPort->setValue(defaults.iPort);
+    edtServerRoot = named(new QLineEdit(tabServer), u"edtServerRoot"_s);
+    btnServerRoot = named(new QPushButton(u"Choose Folder..."_s, tabServer), u"btnServerRoot"_s);
+    btnServerRoot->setAutoDefault(false);
+    edtReplyTimeout = named(new QSpinBox(tabServer), u"edtReplyTimeout"_s);
+    edtReplyTimeout->setRange(1, 600);
+    edtReplyTimeout->setValue(defaults.iReplyTimeout);
+
+    grid->addWidget(separator(tabServer), firstRow, 0, 1, 3);
+    grid->addWidget(label(u"labServerHost"_s, u"Host :"_s, edtServerHost), firstRow + 1, 0);
+    grid->addWidget(edtServerHost, firstRow + 1, 1, 1, 2);
+    grid->addWidget(label(u"labServerPort"_s, u"Port :"_s, edtServerPort), firstRow + 2, 0);
+    grid->addWidget(edtServerPort, firstRow + 2, 1, Qt::AlignLeft);
+    grid->addWidget(label(u"labServerRoot"_s, u"Shared project folder :"_s, edtServerRoot),
+                    firstRow + 3, 0);
+    grid->addWidget(edtServerRoot, firstRow + 3, 1);
+    grid->addWidget(btnServerRoot, firstRow + 3, 2);
+    grid->addWidget(label(u"labReplyTimeout"_s, u"Reply timeout (seconds) :"_s, edtReplyTimeout),
+                    firstRow + 4, 0);
+    grid->addWidget(edtReplyTimeout, firstRow + 4, 1, Qt::AlignLeft);
+    connect(btnServerRoot, &QPushButton::clicked, this, [this] {
+        const QString folder = desktop().chooseFolder(
+            this, Translate(u"Choose the shared project folder"_s), edtServerRoot->text());
+        if (!folder.isEmpty())
+            edtServerRoot->setText(QDir::toNativeSeparators(folder));
+    });
+}
+
+void TfrmOptions::loadServerFields()
+{
+    const TServerSettings server = LoadServerSettings(main.prefsStore());
+    edtServerHost->setText(server.sHost);
+    edtServerPort->setValue(server.iPort);
+    edtServerRoot->setText(QDir::toNativeSeparators(server.sServerRoot));
+    edtReplyTimeout->setValue(server.iReplyTimeout);
+}
+
+TServerSettings TfrmOptions::serverSettings() const
+{
+    TServerSettings server;
+    if (!edtServerHost->text().trimmed().isEmpty())
+        server.sHost = edtServerHost->text().trimmed();
+    server.iPort = edtServerPort->value();
+    if (!edtServerRoot->text().trimmed().isEmpty())
+        server.sServerRoot = QDir::fromNativeSeparators(edtServerRoot->text().trimmed());
+    server.iReplyTimeout = edtReplyTimeout->value();
+    return server;
+}
+
 void TfrmOptions::setPageVisible(TPage page, bool visible)
 {
     PageControl1->setTabVisible(int(page), visible);
+    fitTabs();
+}
+
+void TfrmOptions::fitTabs()
+{
+    // Every page's tab in sight, in any interface language, none behind scroll arrows.
+    setMinimumWidth(std::max(540, PageControl1->tabBar()->sizeHint().width() + 40));
 }
 
 bool TfrmOptions::isPageVisible(TPage page) const
@@ -336,6 +410,7 @@ void TfrmOptions::setServerStatus(const QString &englishStatus)
 bool TfrmOptions::showOn(TPage page)
 {
     prepareShowing();
+    fitTabs();
     if (isPageVisible(page))
         PageControl1->setCurrentIndex(int(page));
     centreOnScreen(this);
@@ -379,6 +454,7 @@ void TfrmOptions::prepareShowing()
         const QSignalBlocker quiet(chkServerConnect);
         chkServerConnect->setChecked(settings.bServerConnect);
     }
+    loadServerFields();
 
     fillFontLists();
     RefillDictionaries();
@@ -604,10 +680,12 @@ void TfrmOptions::okClicked()
     bRetrieveSource = chkRetrieveSource->isChecked();
     settings.bUpdateCheck = chkUpdateCheck->isChecked();
     settings.bServerConnect = chkServerConnect->isChecked();
+    SaveServerSettings(main.prefsStore(), serverSettings());
     main.SavePrefs();
     opening.settings = settings;
     opening.bRedecoded = false;
     accept();
+    emit serverSettingsChanged();
     main.segmentEditor().PlaceInplaceEditor(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libNetSettings.h"
 #include "libPrefs.h"
 
 #include <QDialog>
@@ -8,8 +9,11 @@
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 
 namespace tl {
@@ -59,12 +63,17 @@ public:
     bool retrieveSource() const { return bRetrieveSource; }
     // The server page's status label.
     void setServerStatus(const QString &englishStatus);
+    // Where the project service runs, as the server page's fields show it now (typed, perhaps
+    // not yet kept with OK): "Connect Now" tries what the translator sees.
+    TServerSettings serverSettings() const;
 
 signals:
     // "Connect Now" on the server page; the project-server wiring answers with setServerStatus.
     void connectNowRequested();
     // The auto-connect box changed the setting.
     void serverConnectChanged(bool on);
+    // OK kept the server page's fields in the settings.
+    void serverSettingsChanged();
 
 protected:
     // F1 and the title bar's help button open the program's help.
@@ -78,6 +87,9 @@ private:
     QWidget *createSpellCheckPage();
     QWidget *createTextHandlingPage();
     QWidget *createServerPage();
+    void createServerFields(QGridLayout *grid, int firstRow);
+    void loadServerFields();
+    void fitTabs();
     void prepareShowing();
     void fillGroupLists();
     void fillFontLists();
@@ -135,6 +147,11 @@ public:
     QCheckBox *chkServerConnect = nullptr;
     QPushButton *btnConnectNow = nullptr;
     QLabel *labServerStatus = nullptr;
+    QLineEdit *edtServerHost = nullptr;
+    QSpinBox *edtServerPort = nullptr;
+    QLineEdit *edtServerRoot = nullptr;
+    QPushButton *btnServerRoot = nullptr;
+    QSpinBox *edtReplyTimeout = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
     QFileDialog *dlgInstallDictionary = nullptr;

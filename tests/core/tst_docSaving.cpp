@@ -146,6 +146,26 @@ TEST_F(Saving, PermissionBitsOfThePageStay)
     EXPECT_EQ(modeOf(path), mode_t(0640));
 }
 
+// Whoever opens a page may choose where its backups go before reading it (a page of a shared
+// project keeps them in the project); reading the page keeps that choice.
+TEST_F(Saving, BackupFolderChosenBeforeReadingIsKept)
+{
+    const QString project = dir.filePath(QStringLiteral("project/%System/Backup"));
+    doc.sBackupFolder = project;
+    ASSERT_TRUE(doc.LoadFromFile(path));
+    EXPECT_EQ(doc.sBackupFolder, project);
+    doc.EditTgtText(0, QStringLiteral("Willkommen"));
+    doc.WriteSegStatus(0, tl::statProtected);
+    ASSERT_TRUE(doc.SaveToFile(path, QStringLiteral("utf_8"), false));
+    EXPECT_EQ(QFileInfo(doc.sBackupFileName).absolutePath(), QFileInfo(project).absoluteFilePath());
+    EXPECT_EQ(QDir(project).entryList(QDir::Files).size(), 2) << "backup and status file";
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Backup"))));
+
+    // Read again, the page finds its status beside the backup in the same folder.
+    ASSERT_TRUE(doc.LoadFromFile(path));
+    EXPECT_EQ(doc.ReadSegStatus(0), tl::statProtected);
+}
+
 TEST_F(Saving, RecoverOriginalKeepsTheModeAndRefusesAReadOnlyPage)
 {
     load();

@@ -216,8 +216,7 @@ TEST(MainWindow, CommandsOfLaterWindowsAreDisabled)
           uitest::action(m, u"mnuCopySelected"_s), uitest::action(m, u"mnuMerge"_s),
           uitest::action(m, u"mnuApply"_s), uitest::action(m, u"mnuUpdateBlue"_s),
           uitest::action(m, u"mnuImportTmx"_s), uitest::action(m, u"mnuExportTmx"_s),
-          uitest::action(m, u"mnuWordCount"_s), uitest::action(m, u"mnuConverter"_s),
-          uitest::action(m, u"mnuCheckUpdates"_s)})
+          uitest::action(m, u"mnuWordCount"_s), uitest::action(m, u"mnuConverter"_s)})
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     for (QAction *item :
          {uitest::action(m, u"MnuOpen"_s), uitest::action(m, u"mnuExit"_s),
@@ -229,7 +228,9 @@ TEST(MainWindow, CommandsOfLaterWindowsAreDisabled)
           uitest::action(m, u"mnuMemoryOpen"_s),
           // The live view's items.
           uitest::action(m, u"mnuStandardTable"_s), uitest::action(m, u"mnuRealtime"_s),
-          uitest::action(m, u"mnuOffline"_s)})
+          uitest::action(m, u"mnuOffline"_s),
+          // The update check.
+          uitest::action(m, u"mnuCheckUpdates"_s)})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
 }
 

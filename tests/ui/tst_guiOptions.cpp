@@ -50,7 +50,7 @@ void pressKeys(QWidget *box, const QList<Qt::Key> &keys)
         QTest::keyClick(box, key);
 }
 
-TEST_F(OptionsDialog, OpensOnTheFontPageWithTheSettingsAndOnlyTheFinishedPages)
+TEST_F(OptionsDialog, OpensOnTheFontPageWithTheSettingsAndEveryPage)
 {
     openPage(uitest::pageOf({u"One sentence."_s}));
     m().settings().iTargetSize = 12;
@@ -64,8 +64,8 @@ TEST_F(OptionsDialog, OpensOnTheFontPageWithTheSettingsAndOnlyTheFinishedPages)
         EXPECT_TRUE(d.isPageVisible(tl::TfrmOptions::pgFont));
         EXPECT_TRUE(d.isPageVisible(tl::TfrmOptions::pgEncoding));
         EXPECT_TRUE(d.isPageVisible(tl::TfrmOptions::pgSpellCheck));
-        EXPECT_FALSE(d.isPageVisible(tl::TfrmOptions::pgTextHandling));
-        EXPECT_FALSE(d.isPageVisible(tl::TfrmOptions::pgServer));
+        EXPECT_TRUE(d.isPageVisible(tl::TfrmOptions::pgTextHandling));
+        EXPECT_TRUE(d.isPageVisible(tl::TfrmOptions::pgServer));
         EXPECT_TRUE(d.xcbxSrcGroup->isEnabled());
         EXPECT_EQ(d.xcbxDefaultGroup->currentText(), u"Western"_s);
         EXPECT_EQ(d.xcbxDictionaries->itemText(0), u"Install a new dictionary..."_s);

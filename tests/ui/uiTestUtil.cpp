@@ -163,6 +163,8 @@ void writeKnownUserSettings()
 {
     tl::TStringIni ini;
     ini.WriteString(u"Options"_s, u"UserName"_s, u"User"_s);
+    // The window tests never ask the maker's web site at start-up.
+    ini.WriteBool(u"Options"_s, u"UpdateCheck"_s, false);
     ini.SaveToFile(tl::Files().sUserDataFolder + u"transloom.ini"_s);
 }
 
