@@ -159,6 +159,8 @@ public:
 signals:
     // After FormShow has run.
     void started();
+    // The page was brought back from its backup and opened again.
+    void pageRecovered(const QString &path);
 
 protected:
     void showEvent(QShowEvent *event) override;
