@@ -13,6 +13,7 @@
 #include "guiMain.h"
 #include "guiProjectTools.h"
 #include "libCsv.h"
+#include "projToolsTestUtil.h"
 #include "uiTestUtil.h"
 
 #include <QCheckBox>
@@ -31,16 +32,7 @@ using namespace Qt::StringLiterals;
 using tl::TfrmCatalogue;
 using uitest::TRunningProgram;
 
-// Chooses the folders of a queue in the folder chooser.
-class TChoosingDesktop : public uitest::TRecordingDesktop
-{
-public:
-    QStringList folders;
-    QString chooseFolder(QWidget *, const QString &, const QString &) override
-    {
-        return folders.isEmpty() ? QString() : folders.takeFirst();
-    }
-};
+using uitest::TChoosingDesktop;
 
 class ProjectManager : public ::testing::Test
 {

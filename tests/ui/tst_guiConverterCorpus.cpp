@@ -9,6 +9,7 @@
 #include "guiEncodingConverter.h"
 #include "guiMain.h"
 #include "guiProjectTools.h"
+#include "projToolsTestUtil.h"
 #include "uiTestUtil.h"
 
 #include <QDir>
@@ -95,15 +96,7 @@ std::string firstDifference(const QString &a, const QString &b)
         .toStdString();
 }
 
-class TChoosingDesktop : public uitest::TRecordingDesktop
-{
-public:
-    QStringList folders;
-    QString chooseFolder(QWidget *, const QString &, const QString &) override
-    {
-        return folders.isEmpty() ? QString() : folders.takeFirst();
-    }
-};
+using uitest::TChoosingDesktop;
 
 TEST(ConverterCorpus, LegacyPagesConvertedToUnicodeHoldWhatIconvReads)
 {

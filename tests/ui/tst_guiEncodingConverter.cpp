@@ -8,6 +8,7 @@
 #include "guiEncodingConverter.h"
 #include "guiMain.h"
 #include "guiProjectTools.h"
+#include "projToolsTestUtil.h"
 #include "uiTestUtil.h"
 
 #include <QCheckBox>
@@ -28,15 +29,7 @@ using namespace Qt::StringLiterals;
 using tl::TfrmEncConv;
 using uitest::TRunningProgram;
 
-class TChoosingDesktop : public uitest::TRecordingDesktop
-{
-public:
-    QStringList folders;
-    QString chooseFolder(QWidget *, const QString &, const QString &) override
-    {
-        return folders.isEmpty() ? QString() : folders.takeFirst();
-    }
-};
+using uitest::TChoosingDesktop;
 
 class Converter : public ::testing::Test
 {
