@@ -12,7 +12,47 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+
 namespace {
+
+// The peak resident memory of this process since the last reset, in kB, read from the kernel's
+// high-water mark; a reset (writing 5 to clear_refs) sets the mark back to the current size.
+qint64 statusField(const char *name)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(name) + ':';
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stoll(line.substr(key.size()));
+    }
+    return -1;
+}
+
+// Memory a round trip needs on top of what the process held before it, per byte of page.
+class TPeakMemory
+{
+public:
+    TPeakMemory()
+    {
+        // Memory freed earlier but kept by the allocator would hide the peak.
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        before = statusField("VmRSS");
+    }
+    double perByte(qint64 pageBytes) const
+    {
+        const qint64 peak = statusField("VmHWM");
+        return peak < 0 || before < 0 ? -1.0 : double(peak - before) * 1024.0 / double(pageBytes);
+    }
+
+private:
+    qint64 before = -1;
+};
 
 // A page with what real pages hold: headings, paragraphs of several sentences with inline
 // markup and entities, a table with attribute values, a pre block, a comment and a script.
@@ -59,24 +99,37 @@ void roundTrips(benchmark::State &state, const QByteArray &page)
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("page.htm"));
     const QString out = dir.filePath(QStringLiteral("out.htm"));
+    double peakPerByte = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const bool written = tltest::writeBytes(in, page);
+        QFile::remove(out);
+        const TPeakMemory memory;
         state.ResumeTiming();
         if (!written) {
             state.SkipWithError("cannot write the page");
             break;
         }
         roundTrip(in, out);
+        state.PauseTiming();
+        peakPerByte = std::max(peakPerByte, memory.perByte(page.size()));
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * page.size());
+    // Peak memory above the process's own, per byte of page: the page's bytes, its pieces,
+    // segments and units, and the page being written.
+    state.counters["peak_B_per_B"] = peakPerByte;
 }
 
 void BM_PageRoundTrip(benchmark::State &state)
 {
     roundTrips(state, makePage(state.range(0) * 1024));
 }
-BENCHMARK(BM_PageRoundTrip)->Arg(512)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageRoundTrip)
+    ->Arg(512)
+    ->Arg(5 * 1024)
+    ->Arg(50 * 1024)
+    ->Unit(benchmark::kMillisecond);
 
 // One paragraph of `megabytes` MB: sentences of a dozen words, so that saving has one long run
 // of text to re-wrap and reading one long piece to cut into sentences. Time must grow linearly.

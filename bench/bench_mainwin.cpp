@@ -140,6 +140,45 @@ void BM_DocumentLoadOnly(benchmark::State &state)
 }
 BENCHMARK(BM_DocumentLoadOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A page of 200,000 units (about 9 MB): opened to its first painted row, and the document's own
+// load of it beside, for the share of the window.
+void BM_OpenLargeToFirstPaintedRow(benchmark::State &state)
+{
+    TFixture &f = fixture();
+    tl::TfrmMain &m = f.program->mainWindow();
+    const int units = int(state.range(0));
+    const QString page = f.dir.filePath(u"large.htm"_s);
+    if (!QFileInfo::exists(page) && !tltest::writeBytes(page, makePage(units))) {
+        state.SkipWithError("cannot write the page");
+        return;
+    }
+    double loadOnly = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        m.OpenDocument(page);
+        gridOf(m).viewport()->repaint();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (gridOf(m).RowCount() < units)
+            state.SkipWithError("the page did not open");
+        timer.restart();
+        {
+            tl::TTransDoc doc;
+            doc.LoadFromFile(page);
+        }
+        loadOnly = double(timer.nsecsElapsed()) / 1e6;
+    }
+    state.counters["rows"] = gridOf(m).RowCount() - 1;
+    state.counters["doc_load_ms"] = loadOnly;
+    // Back to the small page for the benchmarks that follow.
+    m.OpenDocument(f.sPage);
+}
+BENCHMARK(BM_OpenLargeToFirstPaintedRow)
+    ->Arg(200000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 void BM_ScrollTopToBottom(benchmark::State &state)
 {
     TFixture &f = fixture();

@@ -42,14 +42,9 @@ transloom_round() {
         awk -F, '/BM_CorpusRoundTrip/ { printf "%.3f\n", $3 / 1000 }'
 }
 
-median() { sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-
-t_ours=(); t_theirs=()
-for r in $(seq "$rounds"); do
-    t_ours+=("$(transloom_round)")
-    t_theirs+=("$(toolkit_round)")
-    echo "round $r: transloom ${t_ours[-1]} s, html2po+po2html ${t_theirs[-1]} s" >&2
-done
+# shellcheck source=bench/alternate.sh
+. "$top/bench/alternate.sh"
+alternate "$rounds" transloom_round toolkit_round transloom "html2po+po2html"
 ours=$(printf '%s\n' "${t_ours[@]}" | median)
 theirs=$(printf '%s\n' "${t_theirs[@]}" | median)
 echo "pages: ${#files[@]}"

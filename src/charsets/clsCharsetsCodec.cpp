@@ -35,11 +35,23 @@ enum class TByteMode {
 
 bool isUtf8Id(QStringView id)
 {
-    return id.compare(u"utf_8", Qt::CaseInsensitive) == 0;
+    // Case folding keeps the length: only a five-character id can be this one.
+    return id.size() == 5 && id.compare(u"utf_8", Qt::CaseInsensitive) == 0;
 }
 
 TByteMode byteModeOf(QStringView id)
 {
+    // Asked for every text decoded: an id whose first letter (an ASCII one) starts none of the
+    // double-byte names is a single-byte one without comparing it with each.
+    if (id.isEmpty())
+        return TByteMode::Single;
+    const char16_t first = id[0].unicode();
+    if (first < 0x80) {
+        const char16_t lower = (first >= u'A' && first <= u'Z') ? char16_t(first + 32) : first;
+        if (lower != u'b' && lower != u'h' && lower != u'g' && lower != u'j' && lower != u'k' &&
+            lower != u's')
+            return TByteMode::Single;
+    }
     for (const char16_t *lead : {u"big5", u"hangul", u"gb2312", u"johab", u"ksc5601"}) {
         if (id.compare(QStringView(lead), Qt::CaseInsensitive) == 0)
             return TByteMode::LeadAbove80;

@@ -110,27 +110,49 @@ QByteArray ExtractTagName(QByteArrayView text)
     return text.sliced(p + 1, end - p - 1).toByteArray();
 }
 
+namespace {
+
+// Lower-cased and cut after the first space, the tag is usually "<", a name and one closing
+// space or ">": such a text can only occur in the list as a whole entry, so a set lookup gives
+// the same answer as the substring test. Anything else takes the substring test.
+bool isBlockTagStart(QByteArrayView lowerStart, QByteArrayView text)
+{
+    const char last = lowerStart.back();
+    const QByteArrayView body =
+        lowerStart.sliced(1, lowerStart.size() > 1 ? lowerStart.size() - 2 : 0);
+    const bool plain = lowerStart.size() > 1 && (last == ' ' || last == '>') &&
+                       !body.contains('<') && !body.contains('>') && !body.contains(' ');
+    if (plain)
+        return blockTagEntries().contains(
+            QByteArray::fromRawData(lowerStart.data(), lowerStart.size()));
+    return IsBlockTag(QString::fromLatin1(text));
+}
+
+} // namespace
+
 bool IsBlockTag(QByteArrayView text)
 {
     if (!text.startsWith('<'))
         return false;
-    // Lower-cased and cut after the first space, the tag is usually "<", a name and one closing
-    // space or ">": such a text can only occur in the list as a whole entry, so a set lookup
-    // gives the same answer as the substring test. Anything else takes the substring test.
-    QByteArray tag;
-    tag.reserve(std::min<qsizetype>(text.size(), 16));
+    // Asked for every tag of a page: the usual short start ("<p>", "<div ") is collected on the
+    // stack, a longer one in a byte array.
+    char start[16];
+    qsizetype length = 0;
     for (const char c : text) {
-        tag += lowerAscii(c);
+        if (length == qsizetype(sizeof start)) {
+            QByteArray tag;
+            for (const char d : text) {
+                tag += lowerAscii(d);
+                if (d == ' ')
+                    break;
+            }
+            return isBlockTagStart(tag, text);
+        }
+        start[length++] = lowerAscii(c);
         if (c == ' ')
             break;
     }
-    const char last = tag.back();
-    const QByteArrayView body = QByteArrayView(tag).sliced(1, tag.size() > 1 ? tag.size() - 2 : 0);
-    const bool plain = tag.size() > 1 && (last == ' ' || last == '>') && !body.contains('<') &&
-                       !body.contains('>') && !body.contains(' ');
-    if (plain)
-        return blockTagEntries().contains(tag);
-    return IsBlockTag(QString::fromLatin1(text));
+    return isBlockTagStart(QByteArrayView(start, length), text);
 }
 
 } // namespace tl

@@ -71,12 +71,46 @@ QByteArray TStatusFile::content() const
     if (!sDefaultEncoding.isEmpty())
         out += ',' + CsvQuote(QString(kDefaultKey + sDefaultEncoding)).toUtf8();
     out += "\r\n";
-    for (const TRow &row : rows) {
-        out += '"' + QByteArray::number(row.iStatus) + "\"," +
-               CsvQuote(EscapeLineBreaks(row.sSrc)).toUtf8() + ',' +
-               CsvQuote(EscapeLineBreaks(row.sTgt)).toUtf8() + "\r\n";
-    }
+    qsizetype size = out.size();
+    for (const TRow &row : rows)
+        size += 12 + (row.sSrc.size() + row.sTgt.size()) * 3 / 2;
+    out.reserve(size);
+    for (const TRow &row : rows)
+        appendRow(out, row.iStatus, row.sSrc.toUtf8(), row.sTgt.toUtf8());
     return out;
+}
+
+void TStatusFile::appendRow(QByteArray &out, int status, QByteArrayView srcUtf8,
+                            QByteArrayView tgtUtf8)
+{
+    // Escaped and quoted in the UTF-8 bytes: the characters concerned are ASCII, so this is the
+    // UTF-8 form of the escaped, quoted text, made without a copy per step.
+    const auto appendField = [&out](QByteArrayView text) {
+        out += '"';
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            const char *escaped = c == '\\' ? "\\\\"
+                                  : c == '\r' ? "\\r"
+                                  : c == '\n' ? "\\n"
+                                  : c == '"'  ? "\"\""
+                                              : nullptr;
+            if (!escaped)
+                continue;
+            out.append(text.sliced(from, i - from));
+            out += escaped;
+            from = i + 1;
+        }
+        out.append(text.sliced(from));
+        out += '"';
+    };
+    out += '"';
+    out += QByteArray::number(status);
+    out += "\",";
+    appendField(srcUtf8);
+    out += ',';
+    appendField(tgtUtf8);
+    out += "\r\n";
 }
 
 QByteArray TStatusFile::pageHash(const QByteArray &pageBytes)

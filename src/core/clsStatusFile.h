@@ -34,6 +34,10 @@ public:
     // False when the file cannot be read or is no status file.
     bool read(const QString &filename);
     QByteArray content() const;
+    // One row of the content, from texts already in UTF-8, appended to `out`: what content()
+    // writes for a row holding the same texts.
+    static void appendRow(QByteArray &out, int status, QByteArrayView srcUtf8,
+                          QByteArrayView tgtUtf8);
 
     // The hash that "page-sha256" holds, of the page bytes as written.
     static QByteArray pageHash(const QByteArray &pageBytes);

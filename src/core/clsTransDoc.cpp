@@ -220,7 +220,9 @@ void TTransDoc::buildUnits()
         seg->WordCountSrc(words, chars);
         iSrcWordCount += words;
         iSrcCharCount += chars;
-        seg->WordCountTgt(words, chars);
+        // A unit fresh from the page has its source as its target: counted once.
+        if (seg->sTgtText != seg->sSrcText || seg->sTgtEnc != seg->sSrcEnc)
+            seg->WordCountTgt(words, chars);
         iTgtWordCount += words;
         iTgtCharCount += chars;
     }

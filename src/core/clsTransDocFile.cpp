@@ -359,13 +359,24 @@ QByteArray TTransDoc::statusFileContent(const QByteArray &pageBytes)
     TStatusFile status;
     status.sPageHash = TStatusFile::pageHash(pageBytes);
     status.sDefaultEncoding = docHtml ? docHtml->sDefaultEncoding : sDefaultEncoding;
-    for (const auto &seg : oblTUs) {
+    QByteArray out = status.content();
+    qsizetype size = out.size();
+    for (const auto &seg : oblTUs)
+        size += 12 + (seg->sSrcText.size() + seg->sTgtText.size()) * 5 / 4;
+    out.reserve(size);
+    // The rows hold the texts as UTF-8; texts that are valid UTF-8 already are written as they
+    // stand, which is what decoding and encoding them again would give.
+    const auto utf8 = [this](const QByteArray &bytes, const QString &enc) {
+        if (enc.compare(QLatin1String("utf_8"), Qt::CaseInsensitive) == 0 && bytes.isValidUtf8())
+            return bytes;
         int fails = 0;
-        status.rows.append({int(seg->ssStatus),
-                            charsets->DecodeCharset(seg->sSrcText, seg->sSrcEnc, fails),
-                            charsets->DecodeCharset(seg->sTgtText, seg->sTgtEnc, fails)});
+        return charsets->DecodeCharset(bytes, enc, fails).toUtf8();
+    };
+    for (const auto &seg : oblTUs) {
+        TStatusFile::appendRow(out, int(seg->ssStatus), utf8(seg->sSrcText, seg->sSrcEnc),
+                               utf8(seg->sTgtText, seg->sTgtEnc));
     }
-    return status.content();
+    return out;
 }
 
 bool TTransDoc::SaveToFile(const QString &filename, const QString &encoding, bool bTaggedPreview)

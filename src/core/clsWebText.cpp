@@ -11,7 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace tl {
 
@@ -38,6 +42,51 @@ const char *const kTagsToExtract[] = {
     "html;|*;|dir",
     "isindex;|*;|prompt",
 };
+
+// The element lists of the rules above as bytes, in the same order as tWebText's rules, which
+// are made from the same lines: looked up for every tag of a page.
+struct TRuleElements
+{
+    QByteArray sElements;
+    bool bAnyElement = false;
+};
+
+const std::vector<TRuleElements> &ruleElements()
+{
+    static const std::vector<TRuleElements> elements = [] {
+        std::vector<TRuleElements> list;
+        for (const char *line : kTagsToExtract) {
+            const QByteArray rule(line);
+            TRuleElements e;
+            e.sElements = rule.left(rule.indexOf('|'));
+            e.bAnyElement = e.sElements.contains('*');
+            list.push_back(e);
+        }
+        return list;
+    }();
+    return elements;
+}
+
+// A plain substring test for the short texts of a tag: several per tag of the page.
+bool containsBytes(QByteArrayView hay, QByteArrayView needle)
+{
+    return std::string_view(hay.data(), size_t(hay.size()))
+               .find(std::string_view(needle.data(), size_t(needle.size()))) !=
+           std::string_view::npos;
+}
+
+// The element name of a lower-cased tag read from after its "<" (a closing tag's "/" skipped):
+// up to the first space or ">", empty when the tag has no ">".
+QByteArrayView tagNameOf(QByteArrayView lowerTag)
+{
+    const qsizetype from = lowerTag.startsWith('/') ? 1 : 0;
+    const qsizetype gt = lowerTag.indexOf('>', from);
+    if (gt < 0)
+        return {};
+    const qsizetype space = lowerTag.indexOf(' ', from);
+    const qsizetype end = (space >= 0 && space < gt) ? space : gt;
+    return lowerTag.sliced(from, end - from);
+}
 
 } // namespace
 
@@ -270,8 +319,11 @@ void tWebText::scan()
     while (xError != ScanEndOfText && !bErr) {
         cancelPoint.poll();
         // White space joins the last piece.
+        const qsizetype blank = pos;
         while (pos < n && uchar(s[pos]) <= 32)
-            appendToPiece(s[pos++]);
+            ++pos;
+        if (pos > blank)
+            tsExtracted.last().append(QByteArrayView(s).sliced(blank, pos - blank));
         if (pos >= n) {
             xError = ScanEndOfText;
             break;
@@ -411,8 +463,8 @@ qsizetype tWebText::scanTag(qsizetype lt)
 {
     const QByteArray &s = sSource;
     const qsizetype n = s.size();
+    // The "<" goes into the piece with the first part of the tag (extractFromTag).
     startNewPiece();
-    appendToPiece('<');
 
     char quote = 0;
     qsizetype close = -1;
@@ -463,26 +515,37 @@ qsizetype tWebText::scanTag(qsizetype lt)
 void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
 {
     const QByteArray lc = asciiLower(tag);
-    const QByteArray withBracket = '<' + tag;
-    static const QString kBlockPrefix = QStringLiteral("code-");
-    static const QString kInlinePrefix = QStringLiteral("code-inline-");
-    const QString &prefix = IsBlockTag(QByteArrayView(withBracket)) ? kBlockPrefix : kInlinePrefix;
-    const QByteArray lowerWithBracket = '<' + lc;
-    const QString name = QString::fromLatin1(ExtractTagName(QByteArrayView(lowerWithBracket)));
+    // The tag with its "<" is the page's own bytes from lt on: the tag is always read from there.
+    const QByteArrayView withBracket = QByteArrayView(sSource).sliced(lt, tag.size() + 1);
+    // The tag's piece types, shared by every piece of the page rather than made per tag.
+    static const QString kBlockTypes[] = {
+        QStringLiteral("code-3"), QStringLiteral("code-4"), QStringLiteral("code-5"),
+        QStringLiteral("code-6"), QStringLiteral("code-7")};
+    static const QString kInlineTypes[] = {
+        QStringLiteral("code-inline-3"), QStringLiteral("code-inline-4"),
+        QStringLiteral("code-inline-5"), QStringLiteral("code-inline-6"),
+        QStringLiteral("code-inline-7")};
+    const QString *types = IsBlockTag(withBracket) ? kBlockTypes : kInlineTypes;
+    const auto typeOf = [types](char digit) -> const QString & { return types[digit - '3']; };
+    const QByteArrayView name = tagNameOf(lc);
 
-    const QString element = name + QLatin1Char(';');
+    // The element fits a rule whose list holds "name;" anywhere, as a substring.
+    QVarLengthArray<char, 64> element(name.begin(), name.end());
+    element.append(';');
+    const QByteArrayView elementKey(element.constData(), element.size());
     const TRule *rule = nullptr;
-    for (const TRule &r : aRules) {
-        const bool elementFits =
-            r.sElements.contains(QLatin1Char('*')) || r.sElements.contains(element);
-        if (elementFits && lc.contains(r.sMatchBytes)) {
-            rule = &r;
+    const std::vector<TRuleElements> &elements = ruleElements();
+    for (qsizetype k = 0; k < aRules.size(); ++k) {
+        const TRuleElements &e = elements[size_t(k)];
+        const bool elementFits = e.bAnyElement || containsBytes(e.sElements, elementKey);
+        if (elementFits && containsBytes(lc, aRules[k].sMatchBytes)) {
+            rule = &aRules[k];
             break;
         }
     }
     if (!rule) {
-        appendToPiece(tag);
-        setPieceType(prefix + QLatin1Char('3'));
+        tsExtracted.last().append(withBracket);
+        setPieceType(typeOf('3'));
         return;
     }
 
@@ -505,13 +568,13 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
         a = q + 1 < lc.size() ? lc.indexOf(attr, q + 1) : -1;
     }
     if (v < 0) {
-        appendToPiece(tag);
-        setPieceType(prefix + QLatin1Char('4'));
+        tsExtracted.last().append(withBracket);
+        setPieceType(typeOf('4'));
         return;
     }
     if (v >= tag.size() || (v + 1 < tag.size() && (tag[v + 1] == '"' || tag[v + 1] == '\''))) {
-        appendToPiece(tag);
-        setPieceType(prefix + QLatin1Char('5'));
+        tsExtracted.last().append(withBracket);
+        setPieceType(typeOf('5'));
         return;
     }
 
@@ -542,26 +605,27 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
         // Markup inside an attribute value: the whole tag stays one piece that nobody
         // translates, so nothing of it can be lost.
         xError = ScanMarkupInValue;
-        appendToPiece(tag);
-        setPieceType(prefix + QLatin1Char('3'));
+        tsExtracted.last().append(withBracket);
+        setPieceType(typeOf('3'));
         reportError(ScanMarkupInValue, lt, lt + 1 + valueEnd);
         return;
     }
 
-    appendToPiece(tag.left(valueStart));
+    tsExtracted.last().append(withBracket.first(valueStart + 1));
     if (!quoted)
         appendToPiece('"');
-    setPieceType(prefix + QLatin1Char('6'));
+    setPieceType(typeOf('6'));
 
     startNewPiece();
     appendToPiece(value);
-    setPieceType(QStringLiteral("tag-") + (rule->sTypeName.isEmpty() ? name : rule->sTypeName));
+    setPieceType(QStringLiteral("tag-") +
+                 (rule->sTypeName.isEmpty() ? QString::fromLatin1(name) : rule->sTypeName));
 
     startNewPiece();
     if (!quoted)
         appendToPiece('"');
     appendToPiece(tag.mid(valueEnd));
-    setPieceType(prefix + QLatin1Char('7'));
+    setPieceType(typeOf('7'));
 }
 
 bool tWebText::reportError(TScanError error, qsizetype lt, qsizetype stop)

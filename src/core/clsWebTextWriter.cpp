@@ -12,6 +12,8 @@
 
 #include <QUrl>
 
+#include <string_view>
+
 namespace tl {
 
 namespace {
@@ -117,7 +119,10 @@ QByteArray tWebText::pageBytes()
         }
     }
     for (int i = 0; i < tsExtracted.size(); ++i) {
-        if (!tsExtracted[i].contains("<?") || !asciiLower(tsExtracted[i]).contains("<?xml"))
+        const QByteArray &bytes = tsExtracted[i];
+        if (std::string_view(bytes.constData(), size_t(bytes.size())).find("<?") ==
+                std::string_view::npos ||
+            !asciiLower(bytes).contains("<?xml"))
             continue;
         QString piece = PieceText(i);
         int start = 0, length = 0;
@@ -167,13 +172,14 @@ QByteArray tWebText::pageBytes()
     if (after < 0 && !added.isEmpty())
         added += "\r\n";
 
+    // Joined behind the byte-order mark, and copied again only when its line breaks change.
     QByteArray page = joinPieces(after, added);
-    page = setLineBreaks(page, bLFOnly ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n"));
-    tsTgtHtml =
-        QString::fromUtf8(page).split(bLFOnly ? QStringLiteral("\n") : QStringLiteral("\r\n"));
-    if (!tsTgtHtml.isEmpty() && tsTgtHtml.last().isEmpty())
-        tsTgtHtml.removeLast();
-    return kUtf8Bom.toByteArray() + page;
+    if (page.size() > kUtf8Bom.size() && (bLFOnly || !hasNormalLineBreaks(page)))
+        page = setLineBreaks(page, bLFOnly ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n"));
+    // The page is built as bytes; a copy split into lines of characters would cost three times
+    // the page's size in memory and is read by nobody.
+    tsTgtHtml.clear();
+    return page;
 }
 
 QString tWebText::saveErrorMessage(const QString &filename, bool readOnly)
@@ -199,13 +205,14 @@ void tWebText::SaveToFile(const QString &filename)
 QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
 {
     QByteArray out;
-    out.reserve(sSource.size() + sSource.size() / 8 + addedLines.size());
+    out.reserve(kUtf8Bom.size() + sSource.size() + sSource.size() / 8 + addedLines.size());
+    out += kUtf8Bom;
     if (afterPiece < 0)
         out += addedLines;
     // Right after the tag: the white space that follows a tag belongs to its piece.
     const auto addAfterTag = [&] {
         qsizetype at = out.size();
-        while (at > 0 && uchar(out[at - 1]) <= 32)
+        while (at > kUtf8Bom.size() && uchar(out[at - 1]) <= 32)
             --at;
         out.insert(at, addedLines);
     };

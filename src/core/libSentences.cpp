@@ -15,10 +15,10 @@ bool isMark(char c)
     return c == '.' || c == '!' || c == '?';
 }
 
-QByteArray trimmed(const QByteArray &b)
+// The bytes from..to of b without the white space around them, copied once (not at all when
+// they are the whole of b).
+QByteArray trimmedPart(const QByteArray &b, qsizetype from, qsizetype to)
 {
-    qsizetype from = 0;
-    qsizetype to = b.size();
     while (from < to && uchar(b[from]) <= 32)
         ++from;
     while (to > from && uchar(b[to - 1]) <= 32)
@@ -173,6 +173,51 @@ TSegType classifyPieceType(const QString &pieceType)
 }
 } // namespace
 
+namespace {
+
+// A line break tag standing alone in its piece ("<br>", "<BR>", white space around it).
+bool isLineBreakTag(const QByteArray &piece)
+{
+    qsizetype from = 0;
+    qsizetype to = piece.size();
+    while (from < to && uchar(piece[from]) <= 32)
+        ++from;
+    while (to > from && uchar(piece[to - 1]) <= 32)
+        --to;
+    if (to - from != 4)
+        return false;
+    const char *c = piece.constData() + from;
+    return c[0] == '<' && (c[1] | 0x20) == 'b' && (c[2] | 0x20) == 'r' && c[3] == '>';
+}
+
+// "[n]" (bracketed) or "n", made in one step: a page has a segment id and a position for every
+// one of its hundreds of thousands of segments.
+QString numberText(qsizetype n, bool bracketed)
+{
+    char16_t digits[24];
+    char16_t *end = digits + std::size(digits);
+    char16_t *p = end;
+    if (bracketed)
+        *--p = u']';
+    do {
+        *--p = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    if (bracketed)
+        *--p = u'[';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
+}
+
+// What a piece type stands for, looked up once per distinct type: a page has hundreds of
+// thousands of pieces but a handful of types, and each segment shares its type's label.
+struct TPieceTypeInfo
+{
+    TSegType ttType;
+    QString sLabel;
+};
+
+} // namespace
+
 std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces,
                                                  const QStringList &types, const QString &charsetId,
                                                  ICancelCheck *cancelCheck)
@@ -183,11 +228,14 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
     TCancelPoint cancelPoint(cancelCheck);
     TCharReader reader(charsetId);
     TSeg pending;
+    QHash<QString, TPieceTypeInfo> typeInfo;
 
-    auto flush = [&parsed](TSeg &seg) {
-        auto copy = std::make_unique<TSeg>(seg);
-        copy->sTuId = QString::number(parsed.size());
-        parsed.push_back(std::move(copy));
+    auto push = [&parsed](std::unique_ptr<TSeg> seg) {
+        seg->sTuId = numberText(qsizetype(parsed.size()), false);
+        parsed.push_back(std::move(seg));
+    };
+    auto flush = [&push](TSeg &seg) {
+        push(std::make_unique<TSeg>(std::move(seg)));
         seg.Clear();
     };
     // The pending sentence grows by a part at a time; its source is set once, when it is done,
@@ -196,31 +244,40 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         pending.sSrcText = pending.sTgtText;
         flush(pending);
     };
+    auto pieceSeg = [&](qsizetype i, const TPieceTypeInfo &info) {
+        auto seg = std::make_unique<TSeg>();
+        seg->ttType = info.ttType;
+        seg->sSegId = numberText(i, true);
+        seg->sSrcText = pieces[i];
+        seg->sTgtText = pieces[i];
+        seg->sInfo = info.sLabel;
+        seg->sSrcEnc = charsetId;
+        seg->sTgtEnc = charsetId;
+        return seg;
+    };
 
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         cancelPoint.poll();
         const QString &type = types[i];
-        TSeg cur;
-        cur.ttType = SegTypeOfPiece(type);
-        cur.sSegId = QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
-        cur.sSrcText = pieces[i];
-        cur.sTgtText = pieces[i];
-        cur.sInfo = TPieceKind(type).label();
-        cur.sSrcEnc = charsetId;
-        cur.sTgtEnc = charsetId;
+        auto known = typeInfo.constFind(type);
+        if (known == typeInfo.cend())
+            known = typeInfo.insert(type, {SegTypeOfPiece(type), TPieceKind(type).label()});
+        const TPieceTypeInfo &info = *known;
 
-        if (cur.ttType == ttCode || (cur.ttType == ttCodeInline &&
-                                     trimmed(pieces[i]).toLower() == QByteArrayLiteral("<br>"))) {
+        if (info.ttType == ttCode ||
+            (info.ttType == ttCodeInline && isLineBreakTag(pieces[i]))) {
             if (!pending.IsEmpty())
                 flushPending();
-            flush(cur);
+            push(pieceSeg(i, info));
             continue;
         }
-        if (cur.ttType == ttTagText || cur.ttType == ttCodeInline) {
-            flush(cur);
+        if (info.ttType == ttTagText || info.ttType == ttCodeInline) {
+            push(pieceSeg(i, info));
             continue;
         }
 
+        const std::unique_ptr<TSeg> curSeg = pieceSeg(i, info);
+        const TSeg &cur = *curSeg;
         if (!pending.IsEmpty()) {
             pending.sTgtText += '\t';
             pending.sSegId += cur.sSegId;
@@ -232,8 +289,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         {
             cancelPoint.poll();
             const qsizetype e = ends.next(start);
-            const QByteArray part =
-                trimmed(e > 0 ? text.mid(start - 1, e - start + 1) : text.mid(start - 1));
+            const QByteArray part = trimmedPart(text, start - 1, e > 0 ? e : text.size());
             if (pending.IsEmpty()) {
                 pending = cur;
                 pending.sTgtText.clear();
@@ -246,11 +302,11 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
             }
             pending.ttType = ttPlainText;
             flushPending();
-            TSeg separator = cur;
-            separator.ttType = ttCodeInline;
-            separator.sSrcText = " ";
-            separator.sTgtText = " ";
-            flush(separator);
+            auto separator = std::make_unique<TSeg>(cur);
+            separator->ttType = ttCodeInline;
+            separator->sSrcText = " ";
+            separator->sTgtText = " ";
+            push(std::move(separator));
             start = e + 1;
         }
     }
@@ -266,12 +322,17 @@ QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &unit
     // is a unit of its own, flushed before the sentence around it ends. So parts are gathered
     // per piece, in unit order, and rejoined at the end.
     QList<TPieceText> out;
-    QHash<int, qsizetype> slot; // piece -> its entry in out
-    QList<int> partCount;       // parts gathered so far, per entry
+    std::vector<qsizetype> slot; // piece -> its entry in out, -1 for none yet
+    QList<int> partCount;        // parts gathered so far, per entry
+    QStringList parts;
     for (const auto &unit : units) {
         int fails = 0;
         const QString text = charsets.DecodeCharset(unit->sTgtText, unit->sTgtEnc, fails);
-        const QStringList parts = text.split(QLatin1Char('\t'));
+        // Most units lie in one piece: their text is their one part, not split and copied.
+        if (text.contains(QLatin1Char('\t')))
+            parts = text.split(QLatin1Char('\t'));
+        else
+            parts = QStringList{text};
         const bool wrap = tagged && unit->ttType == ttPlainText;
         qsizetype lastEntry = -1;
         for (int k = 0; k < parts.size(); ++k) {
@@ -283,16 +344,18 @@ QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &unit
                     out[lastEntry].sText += QLatin1Char(' ') + part;
                 continue;
             }
-            const auto found = slot.constFind(id);
-            const qsizetype entry = found == slot.cend() ? out.size() : *found;
-            const int partNo = found == slot.cend() ? 0 : partCount[entry];
+            if (size_t(id) >= slot.size())
+                slot.resize(size_t(id) + 1 + slot.size() / 2, -1);
+            const qsizetype found = slot[size_t(id)];
+            const qsizetype entry = found < 0 ? out.size() : found;
+            const int partNo = found < 0 ? 0 : partCount[entry];
             if (wrap && (!rendered || rendered->value(id))) {
                 part = QStringLiteral("<span id=\"tl") + QString::number(id) + QLatin1Char('_') +
                        QString::number(partNo) + QStringLiteral("\">") + part +
                        QStringLiteral("</span>");
             }
-            if (found == slot.cend()) {
-                slot.insert(id, entry);
+            if (found < 0) {
+                slot[size_t(id)] = entry;
                 out.append(TPieceText{id, part, unit->ttType == ttTagText});
                 partCount.append(1);
             } else {

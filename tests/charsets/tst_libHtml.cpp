@@ -119,6 +119,22 @@ TEST(libHtml, BlockListHasFortySevenNames)
     EXPECT_EQ(std::size(blockNames), 47u);
 }
 
+// The scanner asks with the page's bytes; short and long tag starts, and starts that are no
+// plain name, must get the answer the text form gives.
+TEST(libHtml, BlockTagOfBytesAnswersAsOfText)
+{
+    const char *const tags[] = {
+        "<p>",           "<P class=x>",     "<blockquote>",     "<blockquotex>",
+        "<a\r\nhref=x>", "<div\nclass=a>",  "<table\tborder=1>", "<noscriptnoscriptnoscript>",
+        "<p<>",          "<td>>",           "</table>",         "<verylongelementname a>",
+        "<",             "<>",              "<ul ",             "<h1 >",
+        "<frameset ",    "<br/>",           "<li",              "<p>ddd<td>"};
+    for (const char *tag : tags) {
+        EXPECT_EQ(tl::IsBlockTag(QByteArrayView(tag)), tl::IsBlockTag(QString::fromLatin1(tag)))
+            << tag;
+    }
+}
+
 struct TBlockCase
 {
     const char *sCase;
