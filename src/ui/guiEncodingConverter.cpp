@@ -91,19 +91,19 @@ TfrmEncConv::TfrmEncConv(std::function<IAsk &()> asker, QWidget *parent)
     mnuSelectNone = named(popFiles->addAction(u"Select None"_s), u"mnuSelectNone"_s);
     mnuSelectInvert = named(popFiles->addAction(u"Invert Selection"_s), u"mnuSelectInvert"_s);
 
-    auto *labConvertFrom = heading(this, u"labConvertFrom"_s, u" Convert From..."_s);
+    auto *labConvertFrom = heading(this, u"labConvertFrom"_s, u"Convert From..."_s);
     cbxSrcGroup = named(new QComboBox(this), u"xcbxSrcGroup"_s);
     cbxSrcEncoding = named(new QComboBox(this), u"xcbxSrcEncoding"_s);
     chkUseDocEncoding = named(new QCheckBox(u"Use document's own encoding tag if present"_s, this),
                               u"chkUseDocEncoding"_s);
     chkUseDocEncoding->setChecked(true);
-    auto *labConvertTo = heading(this, u"labConvertTo"_s, u" Convert To..."_s);
+    auto *labConvertTo = heading(this, u"labConvertTo"_s, u"Convert To..."_s);
     cbxTgtGroup = named(new QComboBox(this), u"xcbxTgtGroup"_s);
     cbxTgtEncoding = named(new QComboBox(this), u"xcbxTgtEncoding"_s);
     chkHTMLEntities =
         named(new QCheckBox(u"Output legacy character entities for HTML documents"_s, this),
               u"chkHTMLEntities"_s);
-    auto *labSaveIn = heading(this, u"labSaveIn"_s, u" Save In..."_s);
+    auto *labSaveIn = heading(this, u"labSaveIn"_s, u"Save In..."_s);
     xradSaveTo = named(new QRadioButton(this), u"xradSaveTo"_s);
     xradSaveTo->setChecked(true);
     xradAnotherFolder = named(new QRadioButton(u"Somewhere else"_s, this), u"xradAnotherFolder"_s);
