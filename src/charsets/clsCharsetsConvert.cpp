@@ -128,6 +128,7 @@ int tCharsets::ConvertFile(const QString &srcFile, const QString &tgtFile, const
     // wins over a declaration, and Latin 1 is windows-1252.
     const QLatin1StringView markup(bytes.data(), bytes.size());
     bool byDeclaration = false;
+    QString ownDecoder; // a declared encoding that the catalogue reads with a related table
     if (fromId.isEmpty() && readId && QFileInfo(srcFile).suffix().toLower() != u"txt") {
         QString webId = findDeclaration(markup).sWebId;
         if (webId.isEmpty())
@@ -136,6 +137,8 @@ int tCharsets::ConvertFile(const QString &srcFile, const QString &tgtFile, const
             fromId = QStringLiteral("utf_8");
         else if (!webId.isEmpty())
             fromId = isWindows1252Label(webId) ? QStringLiteral("cp1252") : GetIdFromWebId(webId);
+        if (!hadUtf8Mark && !fromId.isEmpty() && needsOwnDecoder(webId))
+            ownDecoder = webId;
         byDeclaration = !fromId.isEmpty();
     }
     if (fromId.isEmpty())
@@ -147,8 +150,10 @@ int tCharsets::ConvertFile(const QString &srcFile, const QString &tgtFile, const
     // declaration is ASCII, so this gives the bytes a rewrite of the encoded page would.
     int decodeFails = 0;
     int encodeFails = 0;
-    QString text = byDeclaration ? decodeAsBrowsers(*this, content, fromId, decodeFails)
-                                 : DecodeCharset(content, fromId, decodeFails);
+    // An euc-jp page read with the Shift-JIS table would come out as other characters.
+    QString text = !ownDecoder.isEmpty() ? decodeWebCharset(content, ownDecoder, decodeFails)
+                   : byDeclaration       ? decodeAsBrowsers(*this, content, fromId, decodeFails)
+                                         : DecodeCharset(content, fromId, decodeFails);
     raw = normalised = QByteArray();
     cancelPoint.ask();
     text = entityPass(std::move(text), bIsHtml, legacyEntities, cancelCheck);

@@ -41,6 +41,7 @@ TWordCount TWordCounter::count(const QString &file)
             return result;
         doc.LoadFromFile(file);
         result.iWords = doc.iTgtWordCount;
+        result.sBackupFile = doc.sBackupFileName;
         result.bOk = true;
     } catch (const TCancelled &) {
         doc.Clear();

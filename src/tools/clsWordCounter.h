@@ -17,7 +17,8 @@ struct TWordCount
 {
     QString sFile;
     int iWords = 0;
-    bool bOk = false; // false: the file could not be opened ("error in page")
+    bool bOk = false;    // false: the file could not be opened ("error in page")
+    QString sBackupFile; // the backup the document names (it may not exist yet), or empty
 };
 
 // Counts the words of files and folders: the project manager's list, the command line's

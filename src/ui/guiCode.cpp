@@ -260,7 +260,7 @@ void TfrmMain::RecoverOriginalClick()
     if (vSession->recoverOriginal()) {
         OpenDocument(page);
         vSession->setModified(false);
-        // (The project manager's word count of the page follows once it exists.)
+        emit pageRecovered(page);
     } else {
         ask().message(
             this, TMsgKind::Warning,

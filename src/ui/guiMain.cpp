@@ -17,6 +17,7 @@
 #include "guiOptionsWiring.h"
 #include "guiPrint.h"
 #include "guiProgress.h"
+#include "guiProjectTools.h"
 #include "guiQuickGuide.h"
 #include "guiSearchReplace.h"
 #include "guiServerWiring.h"
@@ -110,6 +111,7 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
     new TPrintWiring(*this);
     new TUpdateWiring(*this);
     new TServerWiring(*this);
+    new TProjectToolsWiring(*this);
     fitMinimumWidth();
 
     language.SetCallback([this] { languageSwitched(); });

@@ -163,6 +163,8 @@ signals:
     void started();
     // The interface speaks another language now; texts built at run time are built again.
     void interfaceLanguageChanged();
+    // The page was brought back from its backup and opened again.
+    void pageRecovered(const QString &path);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -211,12 +211,11 @@ TEST(MainWindow, CommandsOfLaterWindowsAreDisabled)
     TRunningProgram run;
     tl::TfrmMain &m = run.main();
     for (QAction *item :
-         {uitest::action(m, u"mnuProjectManager"_s), uitest::action(m, u"mnuPrint"_s),
+         {uitest::action(m, u"mnuPrint"_s),
           uitest::action(m, u"Findtext1"_s), uitest::action(m, u"mnuActivate"_s),
           uitest::action(m, u"mnuCopySelected"_s), uitest::action(m, u"mnuMerge"_s),
           uitest::action(m, u"mnuApply"_s), uitest::action(m, u"mnuUpdateBlue"_s),
-          uitest::action(m, u"mnuImportTmx"_s), uitest::action(m, u"mnuExportTmx"_s),
-          uitest::action(m, u"mnuWordCount"_s), uitest::action(m, u"mnuConverter"_s)})
+          uitest::action(m, u"mnuImportTmx"_s), uitest::action(m, u"mnuExportTmx"_s)})
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     for (QAction *item :
          {uitest::action(m, u"MnuOpen"_s), uitest::action(m, u"mnuExit"_s),
@@ -226,6 +225,9 @@ TEST(MainWindow, CommandsOfLaterWindowsAreDisabled)
           uitest::action(m, u"mnuSpellCheck"_s), uitest::action(m, u"mnuGlossaryNew"_s),
           uitest::action(m, u"mnuGlossaryOpen"_s), uitest::action(m, u"mnuMemoryNew"_s),
           uitest::action(m, u"mnuMemoryOpen"_s),
+          // The project tools.
+          uitest::action(m, u"mnuProjectManager"_s), uitest::action(m, u"mnuWordCount"_s),
+          uitest::action(m, u"mnuConverter"_s),
           // The live view's items.
           uitest::action(m, u"mnuStandardTable"_s), uitest::action(m, u"mnuRealtime"_s),
           uitest::action(m, u"mnuOffline"_s),

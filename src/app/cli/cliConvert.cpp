@@ -2,6 +2,7 @@
 
 #include "clsBatchConverter.h"
 #include "clsCharsets.h"
+#include "clsConvertCheck.h"
 
 #include <QDir>
 
@@ -13,7 +14,7 @@ QString convertHelp()
 {
     return QStringLiteral(
                "Usage: %1 convert --from ID --to ID [--use-declaration] [--legacy-entities]\n"
-               "                             --out DIR FILE...\n"
+               "                             [--strict] --out DIR FILE...\n"
                "\n"
                "Converts each FILE from one character set to another and writes it into DIR under\n"
                "the same file name. Line breaks become CR LF; a UTF-8 byte-order mark is dropped,\n"
@@ -37,6 +38,12 @@ QString convertHelp()
                "                       named entity reference, whatever the new character set\n"
                "  --out DIR            folder for the converted files; created if missing. A file\n"
                "                       there is replaced only once its conversion has succeeded.\n"
+               "  --strict             check every file first and write nothing when a character\n"
+               "                       cannot be held by the new character set (or a file cannot\n"
+               "                       be read): each such character is listed on stderr as\n"
+               "                       FILE:LINE:COLUMN: U+XXXX 'c' (lines and columns from 1,\n"
+               "                       columns in characters of the line as it would be written),\n"
+               "                       and the exit status is 1\n"
                "\n"
                "Output: one line per converted file: the number of characters that could not be\n"
                "converted and were replaced by \"?\", a TAB, and the file's path as given.\n"
@@ -66,7 +73,9 @@ int runConvert(const QStringList &args)
     const QCommandLineOption outDir(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption useDeclaration(QStringLiteral("use-declaration"));
     const QCommandLineOption legacyEntities(QStringLiteral("legacy-entities"));
-    TCommandLine line(command, convertHelp(), {from, to, outDir, useDeclaration, legacyEntities});
+    const QCommandLineOption strict(QStringLiteral("strict"));
+    TCommandLine line(command, convertHelp(),
+                      {from, to, outDir, useDeclaration, legacyEntities, strict});
     if (!line.parse(args))
         return line.exitCode();
     QCommandLineParser &parser = line.parser();
@@ -81,8 +90,10 @@ int runConvert(const QStringList &args)
     if (files.isEmpty())
         return usageError(command, QStringLiteral("no file to convert."));
 
-    TBatchConverter converter({parser.value(from), parser.value(to), parser.isSet(useDeclaration),
-                               parser.isSet(legacyEntities), parser.value(outDir)});
+    const TConvertSettings settings{parser.value(from), parser.value(to),
+                                    parser.isSet(useDeclaration), parser.isSet(legacyEntities),
+                                    parser.value(outDir)};
+    TBatchConverter converter(settings);
     bool idsOk = true;
     if (!converter.canRead(parser.value(from))) {
         errorLine(command) << "unknown character set \"" << parser.value(from)
@@ -97,6 +108,20 @@ int runConvert(const QStringList &args)
     }
     if (!idsOk)
         return exitFailed;
+    if (parser.isSet(strict)) {
+        // Nothing is written, the folder included, unless every file converts without loss.
+        bool lossless = true;
+        TConvertCheck check(settings);
+        for (const TCheckedFile &checked : check.checkAll(files)) {
+            for (const QString &problem : TConvertCheck::describe(checked, checked.sFile))
+                errorLine(command) << problem << Qt::endl;
+            lossless = lossless && checked.isClean();
+        }
+        if (!lossless) {
+            errorLine(command) << "nothing was written (--strict)." << Qt::endl;
+            return exitFailed;
+        }
+    }
     if (!converter.makeOutFolder()) {
         errorLine(command) << "cannot create the folder \""
                            << QDir::toNativeSeparators(parser.value(outDir)) << "\"." << Qt::endl;
