@@ -15,6 +15,7 @@
 #include "guiGlossary.h"
 #include "guiHtmlError.h"
 #include "guiOptionsWiring.h"
+#include "guiXliffWiring.h"
 #include "guiProgress.h"
 #include "guiQuickGuide.h"
 #include "libAidsMessages.h"
@@ -101,6 +102,7 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
     connectRealtime();
     createAids();
     new TOptionsWiring(*this);
+    new TXliffWiring(*this, prefs);
     fitMinimumWidth();
 
     language.SetCallback([this] { languageSwitched(); });
