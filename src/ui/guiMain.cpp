@@ -669,6 +669,7 @@ void TfrmMain::LoadPrefs()
         return;
     if (const QString id = defaultEncodingId(programSettings, doc.charsetsObj()); !id.isEmpty())
         doc.sDefaultEncoding = id;
+    doc.bKeepNoTranslate = programSettings.bKeepNoTranslate;
     tRecentFiles &recent = vSession->recentFiles();
     recent.clear();
     for (int i = TProgramSettings::iRecentCount - 1; i >= 0; --i)

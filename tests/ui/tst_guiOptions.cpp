@@ -64,7 +64,7 @@ TEST_F(OptionsDialog, OpensOnTheFontPageWithTheSettingsAndOnlyTheFinishedPages)
         EXPECT_TRUE(d.isPageVisible(tl::TfrmOptions::pgFont));
         EXPECT_TRUE(d.isPageVisible(tl::TfrmOptions::pgEncoding));
         EXPECT_TRUE(d.isPageVisible(tl::TfrmOptions::pgSpellCheck));
-        EXPECT_FALSE(d.isPageVisible(tl::TfrmOptions::pgTextHandling));
+        EXPECT_TRUE(d.isPageVisible(tl::TfrmOptions::pgTextHandling));
         EXPECT_FALSE(d.isPageVisible(tl::TfrmOptions::pgServer));
         EXPECT_TRUE(d.xcbxSrcGroup->isEnabled());
         EXPECT_EQ(d.xcbxDefaultGroup->currentText(), u"Western"_s);
