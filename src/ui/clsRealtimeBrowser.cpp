@@ -44,9 +44,11 @@ TRealtimeBrowser::TRealtimeBrowser(TDocumentSession &documentSession, TSegmentEd
             refreshEdits();
     });
     connect(&editor, &TSegmentEditor::editFinished, this, &TRealtimeBrowser::refreshEdits);
-    connect(&editor, &TSegmentEditor::topRowChanged, this, [this](int row) {
-        if (bOn)
-            vView->syncScroll(row, editor.rowCount(), 0);
+    connect(&editor, &TSegmentEditor::topRowChanged, this, &TRealtimeBrowser::syncScroll);
+    // Pressing the button down brings the page to the table at once.
+    connect(vView, &TRealtimeView::syncToggled, this, [this](bool on) {
+        if (on)
+            syncScroll(editor.topRow());
     });
     connect(&session, &TDocumentSession::documentOpened, this, &TRealtimeBrowser::documentOpened);
     connect(&session, &TDocumentSession::documentClosed, this, &TRealtimeBrowser::documentClosed);
@@ -69,6 +71,12 @@ void TRealtimeBrowser::setOn(bool on)
         vView->showWelcome(sWelcomeFile);
     }
     editor.FocusActiveEditor();
+}
+
+void TRealtimeBrowser::syncScroll(int topRow)
+{
+    if (bOn)
+        vView->syncScroll(topRow, editor.rowCount(), editor.visibleRowCount());
 }
 
 void TRealtimeBrowser::setOffline(bool offline)

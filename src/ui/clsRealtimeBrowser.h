@@ -62,6 +62,8 @@ private:
     // Shows the rows edited since the last refresh, in place where the page allows.
     void refreshEdits();
     void refresh();
+    // The page follows the table's top row while synchronised scrolling is on.
+    void syncScroll(int topRow);
     void pageLoaded();
     void spanClicked(const QString &id);
     bool updateInPlace();

@@ -480,7 +480,8 @@ void TSegmentEditor::layoutPanel1()
     const int h = Panel1->height();
     gbxSource->setGeometry(0, 0, w, h / 2);
     gbxTarget->setGeometry(0, h / 2, w, h - h / 2);
-    panRealtime->setGeometry(0, 0, std::max(0, w - 3), h);
+    // The live panel covers both boxes whole: a strip left beside it would show their frames.
+    panRealtime->setGeometry(0, 0, w, h);
 }
 
 int TSegmentEditor::numberFit() const
@@ -530,6 +531,16 @@ void TSegmentEditor::setSourceCaption(int row)
 int TSegmentEditor::rowCount() const
 {
     return stGrid->RowCount();
+}
+
+int TSegmentEditor::topRow() const
+{
+    return stGrid->TopRow();
+}
+
+int TSegmentEditor::visibleRowCount() const
+{
+    return stGrid->VisibleRowCount();
 }
 
 QString TSegmentEditor::sourceText(int row) const

@@ -53,6 +53,9 @@ public:
     // --- Rows -----------------------------------------------------------------------------------
     // Grid rows, the header included.
     int rowCount() const;
+    // The grid's first scrollable row in sight, and how many rows fit wholly from it on.
+    int topRow() const;
+    int visibleRowCount() const;
     // The row open in the editors; 0 when none is.
     int currentRow() const { return iCurrentRow; }
     // Moves the grid and the editors to the row (keys, commands, a click in the live view).

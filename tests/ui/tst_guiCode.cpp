@@ -14,10 +14,14 @@
 #include "uiTestUtil.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QAbstractItemView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -100,6 +104,43 @@ TEST_F(DocumentCommands, OpenDialogHasItsTitleAndFilterAndOpensThePage)
     EXPECT_EQ(session().recentFiles().entry(0), sPage);
     EXPECT_EQ(editor().currentRow(), 1);
     EXPECT_TRUE(run.ask.asked.isEmpty());
+}
+
+// Typing a name in the open dialog brings up its completion list, a window of its own; after Enter
+// opens the page, no list may stay over the grid taking the translator's next keys.
+TEST_F(DocumentCommands, TypedNameInTheOpenDialogLeavesNoCompletionListBehind)
+{
+    uitest::writeFile(run.work(u"pages-old.htm"_s), sOriginal);
+    QDir::setCurrent(run.workDir.path());
+    run.ask.bRealFileDialogs = true;
+    bool bListShown = false;
+    uitest::whenModalShows([&bListShown](QWidget *dialog) {
+        auto *name = uitest::child<QLineEdit>(*dialog, u"fileNameEdit"_s);
+        QTest::keyClicks(name, u"pa"_s);
+        QCompleter *completer = name->completer();
+        bListShown = completer && uitest::waitFor([completer] {
+                         return completer->popup() && completer->popup()->isVisible();
+                     });
+        QTest::keyClicks(QApplication::focusWidget(), u"ge.htm"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // A second Enter when the first one only took the completion.
+        if (dialog->isVisible() && QApplication::focusWidget())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    uitest::activate(m());
+    QTest::keyClick(&m(), Qt::Key_O, Qt::ControlModifier);
+
+    ASSERT_EQ(session().docName(), u"page.htm"_s);
+    EXPECT_TRUE(bListShown) << "the completion list never came up";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible() && window->inherits("QAbstractItemView"))
+            << "left over the grid: " << window->metaObject()->className();
+    // The next keys go to the editor of the open row.
+    uitest::activate(m());
+    QTest::keyClicks(QApplication::focusWidget(), u"Hola"_s);
+    EXPECT_TRUE(inplace()->toPlainText().startsWith(u"Hola"_s))
+        << inplace()->toPlainText().toStdString();
 }
 
 TEST_F(DocumentCommands, CancelledOpenDialogChangesNothing)

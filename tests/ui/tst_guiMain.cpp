@@ -118,6 +118,56 @@ TEST(MainWindowStartup, CommandLinePageIsOpened)
     EXPECT_EQ(run.main().session().recentFiles().entry(0), page);
 }
 
+// What the main window looks like the moment it is first shown: its grid columns, recorded from
+// the show event itself, before any later adjustment could hide a squeezed first picture.
+class TFirstShowWatcher : public QObject
+{
+public:
+    QList<int> columnWidths;
+    QSize windowSize;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && windowSize.isEmpty() &&
+            watched->objectName() == u"frmMain"_s) {
+            const auto *window = static_cast<QWidget *>(watched);
+            windowSize = window->size();
+            if (auto *grid = window->findChild<tl::TStringGrid *>(u"stGrid"_s))
+                for (int col = 0; col < grid->ColCount(); ++col)
+                    columnWidths << grid->ColWidth(col);
+        }
+        return false;
+    }
+};
+
+TEST(MainWindowStartup, FirstShownAtItsFinalLayout)
+{
+    QTemporaryDir pages;
+    const QString page =
+        uitest::writeFile(pages.filePath(u"start.htm"_s), uitest::pageOf({u"First sentence."_s}));
+    TFirstShowWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    TRunningProgram run(false, {page});
+    qApp->removeEventFilter(&watcher);
+    QTest::qWait(300);
+
+    auto *grid = uitest::child<tl::TStringGrid>(run.main(), u"stGrid"_s);
+    QList<int> settled;
+    for (int col = 0; col < grid->ColCount(); ++col)
+        settled << grid->ColWidth(col);
+    ASSERT_EQ(watcher.columnWidths.size(), 4);
+    // Once shown, the window may still give way to its frame by a few pixels; nothing more.
+    constexpr int frameSlack = 10;
+    EXPECT_NEAR(watcher.windowSize.width(), run.main().width(), frameSlack);
+    EXPECT_NEAR(watcher.windowSize.height(), run.main().height(), frameSlack);
+    for (int col = 0; col < 4; ++col)
+        EXPECT_NEAR(watcher.columnWidths[col], settled[col], frameSlack) << "column " << col;
+    // The text columns share what the number and type columns leave.
+    EXPECT_GT(watcher.columnWidths[2], grid->width() / 4) << grid->width();
+    EXPECT_GT(watcher.columnWidths[3], grid->width() / 4) << grid->width();
+}
+
 TEST(MainWindowStartup, FailingCommandLinePageLeavesAnEmptyWindow)
 {
     QTemporaryDir pages;

@@ -683,6 +683,34 @@ TEST_F(SegmentGrid, NumberAndTypeColumnsShowTheirTextsWholeAndCanBeWidened)
     EXPECT_FALSE(m().restoreLayout());
 }
 
+TEST_F(SegmentGrid, LayoutComesBackAfterTheProgramIsEndedAndStartedAgain)
+{
+    // The translator's own arrangement: a smaller window, wider number and type columns, the
+    // boxes higher than the grid.
+    const QSize startSize = m().size();
+    m().resize(startSize - QSize(60, 50));
+    // (never narrower than its captions need)
+    const QSize size = m().size();
+    ASSERT_NE(size, startSize);
+    editor().setColumnWidths(editor().numberWidth() + 20, editor().typeWidth() + 30);
+    const int numberWidth = editor().numberWidth();
+    const int typeWidth = editor().typeWidth();
+    QList<int> sizes = editor().splitterSizes();
+    ASSERT_EQ(sizes.size(), 2);
+    const int moved = sizes[1] / 3;
+    editor().setSplitterSizes({sizes[0] + moved, sizes[1] - moved});
+    sizes = editor().splitterSizes();
+
+    run.restart({sPage});
+    ASSERT_EQ(session().docName(), u"page.htm"_s);
+    EXPECT_EQ(m().size(), size);
+    EXPECT_EQ(editor().numberWidth(), numberWidth);
+    EXPECT_EQ(editor().typeWidth(), typeWidth);
+    EXPECT_EQ(grid()->ColWidth(0), numberWidth);
+    EXPECT_EQ(grid()->ColWidth(1), typeWidth);
+    EXPECT_EQ(editor().splitterSizes(), sizes);
+}
+
 TEST_F(SegmentGrid, TheTargetBoxHoldsTheInplaceEditorsSelectionUnseen)
 {
     editor().gotoRow(iSecond);

@@ -11,6 +11,7 @@
 #include "clsRealtimeBrowser.h"
 #include "clsRealtimeView.h"
 #include "clsSegmentEditor.h"
+#include "clsStringGrid.h"
 #include "clsTargetEditor.h"
 #include "guiMain.h"
 #include "guiOptions.h"
@@ -28,6 +29,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -375,6 +377,47 @@ TEST_F(LiveView, OfflineBlocksServerRequestsAndOnlineLetsThemThroughWithoutPageS
         engineWait));
 }
 
+TEST_F(LiveView, SynchronisedScrollingBringsThePageToTheTablesPlace)
+{
+    QStringList paragraphs;
+    for (int i = 1; i <= 150; ++i)
+        paragraphs << u"Paragraph %1 tells one more thing."_s.arg(i);
+    start(write(u"sync.htm"_s, uitest::pageOf(paragraphs)));
+    const QString pageShare =
+        u"window.scrollY/(document.documentElement.scrollHeight-window.innerHeight)"_s;
+    auto *grid = uitest::child<tl::TStringGrid>(main(), u"stGrid"_s);
+    auto *button = uitest::child<QPushButton>(main(), u"btnSync"_s);
+
+    // Scrolled while the button is up, the page stays where it is.
+    grid->SetTopRow(60);
+    QTest::qWait(300);
+    EXPECT_EQ(query(view(), u"window.scrollY"_s).toDouble(), 0.0);
+
+    // Pressing it down brings the page at once to the table's share of its rows, which counts
+    // the rows the grid shows rather than its whole length.
+    const double expected = tl::TRealtimeView::syncShare(
+        editor().topRow(), editor().rowCount(), editor().visibleRowCount());
+    ASSERT_GT(editor().visibleRowCount(), 3);
+    ASSERT_GT(expected, 0.3);
+    button->click();
+    EXPECT_TRUE(uitest::waitFor(
+        [&] { return std::abs(query(view(), pageShare).toDouble() - expected) < 0.01; },
+        engineWait))
+        << query(view(), pageShare).toDouble() << " instead of " << expected;
+
+    // Then every move of the table follows, to the bottom.
+    grid->SetTopRow(editor().rowCount());
+    EXPECT_TRUE(
+        uitest::waitFor([&] { return query(view(), pageShare).toDouble() > 0.99; }, engineWait))
+        << query(view(), pageShare).toDouble();
+
+    // Up again, the two scroll on their own.
+    button->click();
+    grid->SetTopRow(1);
+    QTest::qWait(300);
+    EXPECT_GT(query(view(), pageShare).toDouble(), 0.99);
+}
+
 TEST(LiveViewStart, ShowsTheWelcomePageWithoutADocument)
 {
     TRunningProgram run(false, {}, {}, true);
@@ -391,7 +434,15 @@ TEST(LiveViewStart, ShowsTheWelcomePageWithoutADocument)
     EXPECT_TRUE(uitest::action(m, u"mnuStandardTable"_s)->isChecked());
     EXPECT_FALSE(m.segmentEditor().realtimePanel()->isVisible());
     QTest::keyClick(&m, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_TRUE(m.segmentEditor().realtimePanel()->isVisible());
+    QWidget *panel = m.segmentEditor().realtimePanel();
+    EXPECT_TRUE(panel->isVisible());
+    // The page covers the boxes whole, at any size: no edge of them shows beside it.
+    EXPECT_EQ(panel->geometry(), panel->parentWidget()->rect());
+    m.resize(m.size() + QSize(37, 23));
+    EXPECT_TRUE(uitest::waitFor([panel] {
+        return panel->geometry() == panel->parentWidget()->rect() &&
+               panel->parentWidget()->width() > 0;
+    }));
 }
 
 TEST(LiveViewStart, StandardStartLeavesTheEngineAloneAndTheCaptionsFollowTheLanguage)

@@ -5,6 +5,7 @@
 
 #include "clsTransDoc.h"
 #include "libEngineStart.h"
+#include "clsRealtimeView.h"
 #include "libRealtimeIds.h"
 
 #include <QFile>
@@ -140,6 +141,40 @@ INSTANTIATE_TEST_SUITE_P(
                                 "--disable-gpu --no-sandbox"},
                       TFlagsRow{"lookalikeIsNotTheSwitch", true, "--no-sandboxes",
                                 "--no-sandboxes --no-sandbox"}),
+    tltest::TRowName());
+
+// The page's share of its scroll range for the table's top row: row 1 is the top of the page, the
+// last top row the table can reach is its bottom, and a table that cannot scroll divides by 1.
+struct TShareRow
+{
+    const char *name;
+    int topRow;
+    int rowCount;
+    int visibleRows;
+    double expected;
+    friend void PrintTo(const TShareRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class SyncShare : public ::testing::TestWithParam<TShareRow>
+{
+};
+
+TEST_P(SyncShare, FollowsTheTopRowOverTheRowsTheTableCanScroll)
+{
+    const TShareRow &row = GetParam();
+    EXPECT_DOUBLE_EQ(tl::TRealtimeView::syncShare(row.topRow, row.rowCount, row.visibleRows),
+                     row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SyncShare,
+    ::testing::Values(TShareRow{"firstRowIsTheTop", 1, 101, 20, 0.0},
+                      TShareRow{"halfway", 41, 101, 20, 0.5},
+                      TShareRow{"lastTopRowIsTheBottom", 81, 101, 20, 1.0},
+                      TShareRow{"visibleRowsCount", 41, 101, 60, 1.0},
+                      TShareRow{"tableWithoutScrollingDividesByOne", 1, 10, 20, 0.0},
+                      TShareRow{"neverPastTheBottom", 5, 10, 20, 1.0},
+                      TShareRow{"noRowOpenIsTheTop", 0, 101, 20, 0.0}),
     tltest::TRowName());
 
 } // namespace

@@ -47,6 +47,8 @@ QString TScriptedAsk::runFileDialog(QFileDialog &dialog)
 {
     dialogs.append(
         {dialog.objectName(), dialog.windowTitle(), dialog.property("filter").toString()});
+    if (bRealFileDialogs)
+        return tl::TMessageBoxAsk().runFileDialog(dialog);
     if (files.isEmpty()) {
         ADD_FAILURE() << "unexpected file dialog: " << dialog.windowTitle().toStdString();
         return {};
@@ -232,7 +234,11 @@ TRunningProgram::TRunningProgram(bool firstStart, const QStringList &arguments,
         else
             QFile::copy(entry.filePath(), shipped + u'/' + entry.fileName());
     }
+    start(arguments, realtime);
+}
 
+void TRunningProgram::start(const QStringList &arguments, bool realtime)
+{
     tl::TStartupOptions options;
     options.bSplash = false;
     options.tsArguments = arguments;
@@ -254,6 +260,14 @@ TRunningProgram::~TRunningProgram()
     main().session().setModified(false);
     vProgram.reset();
     tl::setDesktop(nullptr);
+}
+
+void TRunningProgram::restart(const QStringList &arguments)
+{
+    action(main(), u"mnuExit"_s)->trigger();
+    EXPECT_FALSE(main().isVisible()) << "the program did not end";
+    vProgram.reset();
+    start(arguments, false);
 }
 
 tl::TfrmMain &TRunningProgram::main()

@@ -53,6 +53,7 @@ public:
     QList<QMessageBox::StandardButton> answers;
     QList<TDialog> dialogs;
     QStringList files;   // answers of file dialogs; empty string = Cancel
+    bool bRealFileDialogs = false; // file dialogs are shown and answered as the program does
     QStringList choices; // answers of chooseText; empty string = Cancel
     QStringList offered; // what chooseText offered first each time
 
@@ -115,6 +116,9 @@ public:
 
     tl::TProgram &program() { return *vProgram; }
     tl::TfrmMain &main();
+    // Ends the program as File > Exit does and starts it again over the same settings and
+    // folders, with `arguments`.
+    void restart(const QStringList &arguments = {});
     TScriptedAsk ask;
     TRecordingDesktop desktop;
     QTemporaryDir exeDir;
@@ -122,6 +126,8 @@ public:
     QString work(const QString &name) const { return workDir.filePath(name); }
 
 private:
+    void start(const QStringList &arguments, bool realtime);
+
     std::unique_ptr<tl::TProgram> vProgram;
 };
 

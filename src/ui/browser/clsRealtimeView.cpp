@@ -18,6 +18,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 namespace tl {
 
 namespace {
@@ -96,6 +98,7 @@ TRealtimeView::TRealtimeView(QWidget *parent) : QWidget(parent)
     btnSync = new QPushButton(u"Scroll with the table"_s, panSync);
     btnSync->setObjectName(u"btnSync"_s);
     btnSync->setCheckable(true);
+    connect(btnSync, &QPushButton::toggled, this, &TRealtimeView::syncToggled);
     syncLayout->addWidget(btnSync);
     syncLayout->addStretch(1);
     layout->addWidget(panSync);
@@ -273,11 +276,16 @@ void TRealtimeView::syncScroll(int topRow, int rowCount, int visibleRows)
 {
     if (!btnSync->isChecked() || !bPageLoaded)
         return;
-    const int d = std::max(1, rowCount - visibleRows - 1);
-    const double share = double(std::max(0, topRow - 1)) / d;
+    const double share = syncShare(topRow, rowCount, visibleRows);
     runQuery(u"window.scrollTo(window.scrollX,Math.round((document.documentElement.scrollHeight-"
              u"window.innerHeight)*"_s +
              QString::number(share, 'f', 6) + u"))"_s);
+}
+
+double TRealtimeView::syncShare(int topRow, int rowCount, int visibleRows)
+{
+    const int d = std::max(1, rowCount - visibleRows - 1);
+    return std::clamp(double(topRow - 1) / d, 0.0, 1.0);
 }
 
 void TRealtimeView::runQuery(const QString &script,

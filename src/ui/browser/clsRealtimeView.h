@@ -67,6 +67,9 @@ public:
     // while the synchronised-scrolling button is down.
     void syncScroll(int topRow, int rowCount, int visibleRows);
     bool isSyncOn() const;
+    // The share of the page's scroll range that shows the same place as the table: the top
+    // row's distance from row 1 over the rows the table can scroll (at least 1).
+    static double syncShare(int topRow, int rowCount, int visibleRows);
 
     // Runs a query in the application's own script world (the page's scripts are off) and
     // hands its result to `done` once the page answers (never before the engine has started).
@@ -86,6 +89,8 @@ signals:
     void spanClicked(const QString &id);
     // The highlight was applied: the id, or empty when the page has no element of that id.
     void highlighted(const QString &id);
+    // The synchronised-scrolling button went down or up.
+    void syncToggled(bool on);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
