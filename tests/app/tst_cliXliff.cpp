@@ -2,7 +2,7 @@
 // XLIFF, comes back with targets filled in the file, and a file that does not fit leaves the
 // page as it was.
 
-#include "googletest.h"
+#include "cliRun.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -14,44 +14,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct TRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using clitest::TRun;
 
 class CliXliff : public tltest::TScratchFolder
 {
 protected:
-    TRun cli(const QStringList &args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, home.path());
-        env.insert(u"XDG_DATA_HOME"_s, home.path() + u"/.local/share"_s);
-        env.insert(u"XDG_CONFIG_HOME"_s, home.path() + u"/.config"_s);
-        p.setProcessEnvironment(env);
-        p.start(QString::fromUtf8(TL_CLI_PATH), args);
-        TRun r;
-        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
-            r.err = u"did not finish: "_s + p.errorString();
-            return r;
-        }
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    TRun cli(const QStringList &args) { return clitest::runCli(args, home.path()); }
 
-    // Source, target and status of each unit as the editor shows them.
-    QList<QJsonObject> units(const QString &page)
-    {
-        QList<QJsonObject> list;
-        const TRun r = cli({u"units"_s, page});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        for (const QString &line : r.out.split(u'\n', Qt::SkipEmptyParts))
-            list << QJsonDocument::fromJson(line.toUtf8()).object();
-        return list;
-    }
+    QList<QJsonObject> units(const QString &page) { return clitest::unitsOf(page, home.path()); }
 
     // A page of the shared corpus, copied into the test's folder.
     QString corpusPage(const QString &name)
