@@ -26,6 +26,8 @@ test_pkgs=(
     poppler-utils libc-bin
     # The installer's tests check its desktop entries and file types with the desktop's tools.
     desktop-file-utils shared-mime-info
+    # XLIFF files are checked with xmllint, and read by a translation tool no one here wrote.
+    libxml2-utils translate-toolkit
 )
 
 pkgs=("${run_pkgs[@]}")

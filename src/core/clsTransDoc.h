@@ -79,6 +79,9 @@ public:
     QString sBackupFileName;
     bool bSrcFromBackup = false;
     bool bSilent = false;
+    // Text that a page marks translate="no" (or class "notranslate") is kept as protected markup
+    // instead of being offered as units; applies to pages opened from then on.
+    bool bKeepNoTranslate = true;
     // The live-view copy; a save to exactly this path is a preview save.
     QString sRealtimeFile;
     // Asked whether to go on when a page holds faulty HTML; without one the load fails.

@@ -12,6 +12,7 @@
 #include "libCancel.h"
 #include "libErrors.h"
 #include "libFileKinds.h"
+#include "libNoTranslate.h"
 #include "libPreviewPieces.h"
 #include "libSentences.h"
 #include "libStrings.h"
@@ -222,6 +223,8 @@ void TTransDoc::loadPage(const QString &filename)
     sBackupFileName = sBackupFolder + QLatin1Char('/') + docHtml->sSourceId;
     sDocFilename = filename;
     dtDocType = dtHtml;
+    if (bKeepNoTranslate)
+        KeepNoTranslatePieces(docHtml->tsExtracted, docHtml->tsType);
     oblParsedDoc =
         SegmentPieces(docHtml->tsExtracted, docHtml->tsType, docHtml->sTextEncoding, vCancelCheck);
     buildUnits();
@@ -262,6 +265,8 @@ bool TTransDoc::restoreFromBackup(const QString &filename, const QByteArray &pag
         web->bHasSourceId = false;
         web->sSourceId = sourceId;
     }
+    if (bKeepNoTranslate)
+        KeepNoTranslatePieces(web->tsExtracted, web->tsType);
     auto parsed = SegmentPieces(web->tsExtracted, web->tsType, web->sTextEncoding, vCancelCheck);
 
     QList<TSeg *> units;

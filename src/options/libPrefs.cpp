@@ -77,6 +77,7 @@ bool LoadPrefs(const TStringIni &store, TProgramSettings &settings, const tChars
     enterFolder(settings.sDefaultFolder, documentsFolder);
 
     settings.bUpdateCheck = store.ReadBool(secOptions, u"UpdateCheck"_s, true);
+    settings.bKeepNoTranslate = store.ReadBool(secOptions, u"KeepNoTranslate"_s, true);
 
     settings.sSourceFont = store.ReadString(secFont, u"SourceFont"_s, u"Tahoma"_s);
     settings.sTargetFont = store.ReadString(secFont, u"TargetFont"_s, u"Tahoma"_s);
@@ -111,6 +112,7 @@ void SavePrefs(TStringIni &store, TProgramSettings &settings)
     store.WriteString(secOptions, u"DefaultFolder"_s, settings.sDefaultFolder);
     store.WriteString(secOptions, u"UserName"_s, settings.sUserName);
     store.WriteBool(secOptions, u"UpdateCheck"_s, settings.bUpdateCheck);
+    store.WriteBool(secOptions, u"KeepNoTranslate"_s, settings.bKeepNoTranslate);
     store.WriteBool(secOptions, u"ServerConnect"_s, settings.bServerConnect);
     store.WriteString(secFont, u"SourceFont"_s, settings.sSourceFont);
     store.WriteString(secFont, u"TargetFont"_s, settings.sTargetFont);

@@ -19,6 +19,8 @@ struct TProgramSettings
     QString sDefaultFolder;
     bool bUpdateCheck = false;
     bool bServerConnect = false;
+    // Text a page marks translate="no" or class="notranslate" stays protected markup.
+    bool bKeepNoTranslate = true;
     // Font names are kept as stored, even where the machine lacks the font (the window then
     // shows its default sans font instead).
     QString sSourceFont = QStringLiteral("Tahoma");

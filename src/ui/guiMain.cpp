@@ -22,6 +22,7 @@
 #include "guiSearchReplace.h"
 #include "guiServerWiring.h"
 #include "guiUpdateWiring.h"
+#include "guiXliffWiring.h"
 #include "libAidsMessages.h"
 #include "libTranslate.h"
 
@@ -112,6 +113,7 @@ TfrmMain::TfrmMain(TStringIni &userPrefs, TGuiLanguage &guiLanguage, QWidget *pa
     new TUpdateWiring(*this);
     new TServerWiring(*this);
     new TProjectToolsWiring(*this);
+    new TXliffWiring(*this, prefs);
     fitMinimumWidth();
 
     language.SetCallback([this] { languageSwitched(); });
@@ -679,6 +681,7 @@ void TfrmMain::LoadPrefs()
         return;
     if (const QString id = defaultEncodingId(programSettings, doc.charsetsObj()); !id.isEmpty())
         doc.sDefaultEncoding = id;
+    doc.bKeepNoTranslate = programSettings.bKeepNoTranslate;
     tRecentFiles &recent = vSession->recentFiles();
     recent.clear();
     for (int i = TProgramSettings::iRecentCount - 1; i >= 0; --i)

@@ -182,6 +182,9 @@ void TfrmOptions::createControls()
     dlgInstallDictionary->setDirectory(
         QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
 
+    // The Text Handling page holds the choice of what a page keeps from translation.
+    setPageVisible(pgTextHandling, true);
+
     setMinimumSize(540, 420);
 }
 
@@ -289,6 +292,12 @@ QWidget *TfrmOptions::createTextHandlingPage()
         named(new QCheckBox(u"Check for updates when the program starts"_s, tabTextHandling),
               u"chkUpdateCheck"_s);
     layout->addWidget(chkUpdateCheck);
+    // Pages opened from then on are cut with the choice.
+    chkKeepNoTranslate =
+        named(new QCheckBox(u"Keep text marked translate=\"no\" or \"notranslate\" untranslated"_s,
+                            tabTextHandling),
+              u"chkKeepNoTranslate"_s);
+    layout->addWidget(chkKeepNoTranslate);
     layout->addStretch(1);
     return tabTextHandling;
 }
@@ -450,6 +459,7 @@ void TfrmOptions::prepareShowing()
 
     chkRetrieveSource->setChecked(bRetrieveSource);
     chkUpdateCheck->setChecked(settings.bUpdateCheck);
+    chkKeepNoTranslate->setChecked(settings.bKeepNoTranslate);
     {
         const QSignalBlocker quiet(chkServerConnect);
         chkServerConnect->setChecked(settings.bServerConnect);
@@ -679,6 +689,8 @@ void TfrmOptions::okClicked()
     TProgramSettings &settings = main.settings();
     bRetrieveSource = chkRetrieveSource->isChecked();
     settings.bUpdateCheck = chkUpdateCheck->isChecked();
+    settings.bKeepNoTranslate = chkKeepNoTranslate->isChecked();
+    main.session().document().bKeepNoTranslate = settings.bKeepNoTranslate;
     settings.bServerConnect = chkServerConnect->isChecked();
     SaveServerSettings(main.prefsStore(), serverSettings());
     main.SavePrefs();

@@ -144,6 +144,7 @@ public:
     QComboBox *xcbxDictionaries = nullptr;
     QPushButton *btnDownloadDictionary = nullptr;
     QCheckBox *chkUpdateCheck = nullptr;
+    QCheckBox *chkKeepNoTranslate = nullptr;
     QCheckBox *chkServerConnect = nullptr;
     QPushButton *btnConnectNow = nullptr;
     QLabel *labServerStatus = nullptr;

@@ -1,7 +1,7 @@
 // transloom-cli pretranslate, run as a user runs it: pages filled from a memory, saved only when
 // a unit changed, and every failure reported without touching what it could not handle.
 
-#include "googletest.h"
+#include "cliRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,33 +16,12 @@ namespace {
 
 using tltest::PrintTo;
 
-struct TRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using clitest::TRun;
 
 class CliPretranslate : public tltest::TScratchFolder
 {
 protected:
-    TRun cli(const QStringList &args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, home.path());
-        env.insert(u"XDG_DATA_HOME"_s, home.path() + u"/.local/share"_s);
-        env.insert(u"XDG_CONFIG_HOME"_s, home.path() + u"/.config"_s);
-        p.setProcessEnvironment(env);
-        p.start(QString::fromUtf8(TL_CLI_PATH), args);
-        TRun r;
-        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
-            r.err = u"did not finish: "_s + p.errorString();
-            return r;
-        }
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    TRun cli(const QStringList &args) { return clitest::runCli(args, home.path()); }
 
     TRun pretranslate(const QString &memory, const QStringList &pages,
                       const QStringList &options = {})
@@ -50,16 +29,7 @@ protected:
         return cli(QStringList{u"pretranslate"_s, u"--memory"_s, memory} + options + pages);
     }
 
-    // The units of a page as the editor shows them: source, target and status.
-    QList<QJsonObject> units(const QString &page)
-    {
-        QList<QJsonObject> list;
-        const TRun r = cli({u"units"_s, page});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        for (const QString &line : r.out.split(u'\n', Qt::SkipEmptyParts))
-            list << QJsonDocument::fromJson(line.toUtf8()).object();
-        return list;
-    }
+    QList<QJsonObject> units(const QString &page) { return clitest::unitsOf(page, home.path()); }
 
     static QString target(const QJsonObject &unit) { return unit.value(u"target"_s).toString(); }
     static QString source(const QJsonObject &unit) { return unit.value(u"source"_s).toString(); }

@@ -17,10 +17,6 @@
 
 namespace tl::cli {
 
-namespace {
-
-// Opens a page or CSV file without asking anything; false (with a message on err) when it
-// cannot be used.
 bool openDocument(TTransDoc &doc, const QString &path)
 {
     const QFileInfo info(path);
@@ -44,6 +40,8 @@ bool openDocument(TTransDoc &doc, const QString &path)
     }
     return true;
 }
+
+namespace {
 
 QString unitsHelp()
 {

@@ -4,6 +4,7 @@
 #include "cliConvert.h"
 #include "cliDocument.h"
 #include "cliPretranslate.h"
+#include "cliXliff.h"
 
 #include <QCoreApplication>
 
@@ -15,7 +16,7 @@ namespace {
 
 QList<TCommand> allCommands()
 {
-    return convertCommands() + documentCommands() + pretranslateCommands();
+    return convertCommands() + documentCommands() + pretranslateCommands() + xliffCommands();
 }
 
 QString usage(const QList<TCommand> &commands)
