@@ -99,7 +99,7 @@ TfrmPrintDialog::TfrmPrintDialog(QPrinter &usedPrinter, TTables owned, QWidget *
         if (onPreview)
             onPreview();
     });
-    sizeChanged(trkSize->value());
+    // The size label is written when the dialog is shown, in the language of that moment.
 }
 
 bool TfrmPrintDialog::showPrint()

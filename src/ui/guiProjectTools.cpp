@@ -83,7 +83,8 @@ void TProjectToolsWiring::wireCataloguePrint()
         const QList<QStringList> rows = frmCatalogue->printTable();
         for (const QStringList &row : rows)
             table.addRow(row);
-        return !rows.isEmpty();
+        // Without a file listed there is nothing to print (the header row is always there).
+        return !frmCatalogue->ShownList().isEmpty();
     });
     frmCatalogue->setPrintHandler([printing] {
         printing->dialog().cbxPrint->setCurrentIndex(TfrmPrintDialog::pcCatalogue);

@@ -140,7 +140,7 @@ TfrmSearch::~TfrmSearch() = default;
 
 void TfrmSearch::createControls()
 {
-    GroupBox1 = named(new QGroupBox(u" Search "_s, this), u"GroupBox1"_s);
+    GroupBox1 = named(new QGroupBox(u"Search"_s, this), u"GroupBox1"_s);
     Label1 = named(new QLabel(u"for:"_s, GroupBox1), u"Label1"_s);
     edtFor = named(new QLineEdit(GroupBox1), u"edtFor"_s);
     Label1->setBuddy(edtFor);
@@ -160,7 +160,7 @@ void TfrmSearch::createControls()
     searchGrid->addWidget(btnFindNext, 2, 2);
     searchGrid->setColumnStretch(1, 1);
 
-    GroupBox2 = named(new QGroupBox(u" Replace "_s, this), u"GroupBox2"_s);
+    GroupBox2 = named(new QGroupBox(u"Replace"_s, this), u"GroupBox2"_s);
     Label2 = named(new QLabel(u"with:"_s, GroupBox2), u"Label2"_s);
     edtWith = named(new QLineEdit(GroupBox2), u"edtWith"_s);
     Label2->setBuddy(edtWith);

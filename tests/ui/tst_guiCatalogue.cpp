@@ -7,10 +7,13 @@
 
 #include "clsDocumentSession.h"
 #include "clsSegmentEditor.h"
+#include "clsStringGrid.h"
 #include "clsTransDoc.h"
 #include "clsWideTextGrid.h"
 #include "guiCatalogue.h"
 #include "guiMain.h"
+#include "guiPrint.h"
+#include "guiPrintDialog.h"
 #include "guiProjectTools.h"
 #include "libCsv.h"
 #include "projToolsTestUtil.h"
@@ -21,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -269,6 +273,38 @@ TEST_F(ProjectManager, RefusesToOpenAPageFromTheBackupFolder)
     EXPECT_EQ(run.ask.asked[0].sText, u"Can not open a page directly from backup folder"_s);
     EXPECT_FALSE(m().session().hasDocument());
     EXPECT_EQ(backup, run.work(u"backup/kept.htm"_s));
+}
+
+TEST_F(ProjectManager, PrintsItsListThroughThePrintDialog)
+{
+    showOn(makeProject());
+    ASSERT_TRUE(catalogue().btnPrint->isEnabled());
+    auto *printing = m().findChild<tl::TPrintWiring *>();
+    ASSERT_NE(printing, nullptr);
+    const QString pdf = run.work(u"catalogue.pdf"_s);
+    printing->printer().setOutputFormat(QPrinter::PdfFormat);
+    printing->printer().setOutputFileName(pdf);
+    int chosen = -1;
+    uitest::whenModalShows([&chosen](QWidget *window) {
+        auto *dialog = qobject_cast<tl::TfrmPrintDialog *>(window);
+        ASSERT_NE(dialog, nullptr) << window->metaObject()->className();
+        chosen = dialog->cbxPrint->currentIndex();
+        QTest::mouseClick(dialog->btnPrint, Qt::LeftButton);
+    });
+    click(catalogue().btnPrint);
+    EXPECT_EQ(chosen, int(tl::TfrmPrintDialog::pcCatalogue));
+
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(u"Transloom Catalogue - Page: 1"_s)) << printed.toStdString();
+    for (const QString &file : {u"index.htm"_s, u"about.aspx"_s, u"guide.php4"_s, u"last.html"_s})
+        EXPECT_TRUE(printed.contains(file)) << file.toStdString();
+    // The main window's hidden print grid holds the same list.
+    auto *printGrid = uitest::child<tl::TStringGrid>(m(), u"stCatalogue"_s);
+    EXPECT_EQ(printGrid->RowCount(), grid().RowCount());
+    EXPECT_EQ(printGrid->Cell(0, rowNamed(u"index.htm"_s)), u"index.htm"_s);
 }
 
 TEST_F(ProjectManager, ExportsTheListAsCsv)

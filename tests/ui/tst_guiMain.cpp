@@ -211,8 +211,7 @@ TEST(MainWindow, CommandsOfLaterWindowsAreDisabled)
     TRunningProgram run;
     tl::TfrmMain &m = run.main();
     for (QAction *item :
-         {uitest::action(m, u"mnuPrint"_s),
-          uitest::action(m, u"Findtext1"_s), uitest::action(m, u"mnuActivate"_s),
+         {uitest::action(m, u"mnuActivate"_s),
           uitest::action(m, u"mnuCopySelected"_s), uitest::action(m, u"mnuMerge"_s),
           uitest::action(m, u"mnuApply"_s), uitest::action(m, u"mnuUpdateBlue"_s),
           uitest::action(m, u"mnuImportTmx"_s), uitest::action(m, u"mnuExportTmx"_s)})
@@ -232,7 +231,11 @@ TEST(MainWindow, CommandsOfLaterWindowsAreDisabled)
           uitest::action(m, u"mnuStandardTable"_s), uitest::action(m, u"mnuRealtime"_s),
           uitest::action(m, u"mnuOffline"_s),
           // The update check.
-          uitest::action(m, u"mnuCheckUpdates"_s)})
+          uitest::action(m, u"mnuCheckUpdates"_s),
+          // Printing: its dialog says what there is to print.
+          uitest::action(m, u"mnuPrint"_s),
+          // Search: reached through the Edit menu, which is off without a page.
+          uitest::action(m, u"Findtext1"_s)})
         EXPECT_TRUE(item->isEnabled()) << item->objectName().toStdString();
 }
 
