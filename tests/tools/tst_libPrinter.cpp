@@ -2,6 +2,7 @@
 // would read it: pages, headers, footers, cells continued across pages.
 
 #include "googletest.h"
+#include "pdfText.h"
 
 #include "libPrinter.h"
 
@@ -39,19 +40,7 @@ protected:
             TPagePrinter printer(writer);
             job(printer);
         }
-        const QString tool = QStandardPaths::findExecutable(u"pdftotext"_s);
-        if (tool.isEmpty()) {
-            ADD_FAILURE() << "pdftotext (poppler-utils) is missing";
-            return {};
-        }
-        QProcess run;
-        run.start(tool, {u"-enc"_s, u"UTF-8"_s, file, u"-"_s});
-        EXPECT_TRUE(run.waitForFinished(60000));
-        QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(u'\f');
-        // pdftotext ends the last page with a form feed too.
-        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-            pages.removeLast();
-        return pages;
+        return tltest::pdfPages(file);
     }
 
     static void printTable(TPagePrinter &printer, const TPrintTable &table, int copies = 1,

@@ -4,6 +4,7 @@
 // save, Open, the CSV export and the question before a whole file system is listed.
 
 #include "googletest.h"
+#include "pdfText.h"
 
 #include "clsDocumentSession.h"
 #include "clsSegmentEditor.h"
@@ -294,10 +295,7 @@ TEST_F(ProjectManager, PrintsItsListThroughThePrintDialog)
     click(catalogue().btnPrint);
     EXPECT_EQ(chosen, int(tl::TfrmPrintDialog::pcCatalogue));
 
-    QProcess text;
-    text.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = tltest::pdfPages(pdf).join(u'\f');
     EXPECT_TRUE(printed.contains(u"Transloom Catalogue - Page: 1"_s)) << printed.toStdString();
     for (const QString &file : {u"index.htm"_s, u"about.aspx"_s, u"guide.php4"_s, u"last.html"_s})
         EXPECT_TRUE(printed.contains(file)) << file.toStdString();

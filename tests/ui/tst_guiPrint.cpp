@@ -2,6 +2,7 @@
 // printed into a PDF file and read back with pdftotext.
 
 #include "googletest.h"
+#include "pdfText.h"
 #include "optionsTestUtil.h"
 #include "uiTestUtil.h"
 
@@ -67,21 +68,7 @@ protected:
         wiring().printer().setOutputFileName(file);
         return file;
     }
-    static QStringList pdfPages(const QString &file)
-    {
-        const QString tool = QStandardPaths::findExecutable(u"pdftotext"_s);
-        if (tool.isEmpty()) {
-            ADD_FAILURE() << "pdftotext (poppler-utils) is missing";
-            return {};
-        }
-        QProcess run;
-        run.start(tool, {u"-enc"_s, u"UTF-8"_s, file, u"-"_s});
-        EXPECT_TRUE(run.waitForFinished(60000));
-        QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(u'\f');
-        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-            pages.removeLast();
-        return pages;
-    }
+    static QStringList pdfPages(const QString &file) { return tltest::pdfPages(file); }
 
     // Chooses an entry of the table list with the keyboard.
     static void choose(tl::TfrmPrintDialog &d, int index)
