@@ -86,11 +86,21 @@ bool TPrintWiring::catalogueEmpty()
     return true;
 }
 
+int TPrintWiring::shownWidth() const
+{
+    const auto *segments = main.findChild<TStringGrid *>(u"stGrid"_s);
+    return segments ? std::max(200, segments->width()) : 600;
+}
+
+QList<int> TPrintWiring::catalogueWidths() const
+{
+    const double rest = shownWidth() - 57;
+    return {int(rest / 1.5), int(rest / 6), int(rest / 6)};
+}
+
 std::unique_ptr<IPrintTable> TPrintWiring::chosenTable(QString &title)
 {
     const auto *segments = main.findChild<TStringGrid *>(u"stGrid"_s);
-    // The hidden grids take their proportions from the width the translator sees the table at.
-    const int shownWidth = segments ? std::max(200, segments->width()) : 600;
     switch (frmPrintDialog->choice()) {
     case TfrmPrintDialog::pcGlossary: {
         main.FillGlossaryGrid();
@@ -99,7 +109,7 @@ std::unique_ptr<IPrintTable> TPrintWiring::chosenTable(QString &title)
         const auto *grid = main.findChild<TStringGrid *>(u"stGlossary"_s);
         if (!grid)
             return nullptr;
-        const int half = (shownWidth - 57) / 2;
+        const int half = (shownWidth() - 57) / 2;
         return std::make_unique<TGridTable>(*grid, main.glossary().Count() + 1,
                                             QList<int>{51, half, half});
     }
@@ -113,8 +123,7 @@ std::unique_ptr<IPrintTable> TPrintWiring::chosenTable(QString &title)
         const auto *grid = main.findChild<TStringGrid *>(u"stCatalogue"_s);
         if (!grid)
             return nullptr;
-        const double rest = shownWidth - 57;
-        QList<int> widths{int(rest / 1.5), int(rest / 6), int(rest / 6)};
+        QList<int> widths = catalogueWidths();
         for (int c = 3; c < grid->ColCount(); ++c)
             widths.append(grid->ColWidth(c));
         widths = widths.mid(0, grid->ColCount());

@@ -33,6 +33,8 @@ public:
     // table and answers false when the list is empty. Without it the hidden catalogue grid is
     // printed.
     void setCatalogue(std::function<bool(TPrintTable &)> fill) { fillCatalogue = std::move(fill); }
+    // The project list's three columns at the proportions of the hidden catalogue grid.
+    QList<int> catalogueWidths() const;
 
     // The print command: the dialog, then the job.
     void mnuPrintClick();
@@ -42,6 +44,9 @@ public:
 
 private:
     std::unique_ptr<IPrintTable> chosenTable(QString &title);
+    // The width the translator sees the segment grid at, which the hidden grids take their
+    // proportions from.
+    int shownWidth() const;
     bool catalogueEmpty();
 
     TfrmMain &main;

@@ -16,8 +16,6 @@
 #include <QDir>
 #include <QTimer>
 
-#include <algorithm>
-
 namespace tl {
 
 namespace {
@@ -75,11 +73,9 @@ void TProjectToolsWiring::wireCataloguePrint()
         return;
     // File > Print and the window's own "Print..." both print the list as the window shows it;
     // the hidden print grid keeps its copy, as the main window's other print grids do.
-    printing->setCatalogue([this, printGrid](TPrintTable &table) {
+    printing->setCatalogue([this, printing, printGrid](TPrintTable &table) {
         frmCatalogue->CopyToPrintGrid(*printGrid);
-        const auto *segments = main.findChild<TStringGrid *>(u"stGrid"_s);
-        const double rest = (segments ? std::max(200, segments->width()) : 600) - 57;
-        table.setColumns({int(rest / 1.5), int(rest / 6), int(rest / 6)});
+        table.setColumns(printing->catalogueWidths());
         const QList<QStringList> rows = frmCatalogue->printTable();
         for (const QStringList &row : rows)
             table.addRow(row);
