@@ -285,9 +285,9 @@ void TfrmCatalogue::finishBusy()
 {
     setBusy(false);
     xprgCount->setVisible(false);
+    writeTotal();
     setColumnWidths();
     xbtnChooseFolder->setText(folderCaption(sProjectFolder));
-    writeTotal();
     xtgFiles->InvalidateGrid();
     if (bCloseAfterBusy) {
         bCloseAfterBusy = false;
@@ -362,10 +362,15 @@ void TfrmCatalogue::fillRows()
 
 void TfrmCatalogue::setColumnWidths()
 {
-    const int dateWidth = std::max(65, fontMetrics().horizontalAdvance(QLocale::system().toString(
+    // At least the widths the list is known by, wider where the language's texts need it.
+    const QFontMetrics metrics = xtgFiles->fontMetrics();
+    constexpr int padding = 12;
+    const int dateWidth = std::max(65, metrics.horizontalAdvance(QLocale::system().toString(
                                            QDate(2000, 12, 28), QLocale::ShortFormat)) +
-                                           12);
-    const int countWidth = std::max(100, fontMetrics().horizontalAdvance(errorInPage) + 16);
+                                           padding);
+    const int countWidth =
+        std::max({100, metrics.horizontalAdvance(Translate(errorInPage)) + padding,
+                  metrics.horizontalAdvance(xtgFiles->Cell(colWords, 0)) + padding});
     xtgFiles->SetColWidth(colDate, dateWidth);
     xtgFiles->SetColWidth(colWords, countWidth);
     xtgFiles->SetColWidth(colName,

@@ -115,7 +115,8 @@ TfrmEncConv::TfrmEncConv(std::function<IAsk &()> asker, QWidget *parent)
     labWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     xmemCheck = named(new QPlainTextEdit(this), u"xmemCheck"_s);
     xmemCheck->setReadOnly(true);
-    xmemCheck->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Its first line is a sentence, long in some languages: read without scrolling sideways.
+    xmemCheck->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     xmemCheck->setVisible(false);
 
     btnCheck = named(new QPushButton(u"Check"_s, this), u"btnCheck"_s);
