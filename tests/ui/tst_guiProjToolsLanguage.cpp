@@ -15,6 +15,7 @@
 #include "projToolsTestUtil.h"
 #include "uiTestUtil.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 namespace {
@@ -84,6 +87,8 @@ protected:
     // their text needs, word-wrapped labels as high as their lines need.
     void expectNothingCutOff(QWidget &window)
     {
+        // As the translator sees it: after the layout has followed the last change.
+        QApplication::processEvents();
         const std::string where = code().toStdString() + " " + window.objectName().toStdString();
         for (QAbstractButton *b : window.findChildren<QAbstractButton *>()) {
             if (!b->isVisible() || b->text().isEmpty())
@@ -105,8 +110,13 @@ protected:
         for (QComboBox *list : window.findChildren<QComboBox *>()) {
             if (!list->isVisible())
                 continue;
+            QStyleOptionComboBox option;
+            option.initFrom(list);
+            option.editable = list->isEditable();
+            const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                              QStyle::SC_ComboBoxEditField, list);
             const int text = list->fontMetrics().horizontalAdvance(list->currentText());
-            EXPECT_GT(list->width(), text) << where << ": " << list->currentText().toStdString();
+            EXPECT_GE(field.width(), text) << where << ": " << list->currentText().toStdString();
         }
     }
 
@@ -250,6 +260,18 @@ TEST_F(ProjectToolsLanguage, TheConverterSpeaksEveryLanguage)
             [&conv] { return !conv.xmemCheck->horizontalScrollBar()->isVisible(); }, 1000));
         expectNothingCutOff(conv);
         screenshot(conv, u"converter"_s);
+
+        // The groups of encodings; the proposed folder keeps the catalogue's words, so that the
+        // same choice names the same folder in every language.
+        for (QComboBox *groups : {conv.cbxSrcGroup, conv.cbxTgtGroup})
+            for (int i = 0; i < groups->count(); ++i) {
+                const QString group = groups->itemData(i).toString();
+                if (group != u"Unicode") {
+                    EXPECT_EQ(groups->itemText(i), tr(group));
+                }
+            }
+        EXPECT_TRUE(conv.xradSaveTo->text().endsWith(u" (Western Latin 1)"_s))
+            << conv.xradSaveTo->text().toStdString();
 
         // Two groups without Unicode: the warning names them in the language's sentence.
         conv.cbxSrcGroup->setCurrentIndex(conv.cbxSrcGroup->findData(u"Cyrillic"_s));
