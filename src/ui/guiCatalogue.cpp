@@ -133,6 +133,10 @@ TfrmCatalogue::TfrmCatalogue(std::function<IAsk &()> asker, QWidget *parent)
 
     xbtnChooseFolder = newButton(this, u"xbtnChooseFolder"_s, u"..."_s);
     xbtnChooseFolder->setStyleSheet(u"text-align: left; padding: 2px 6px;"_s);
+    // It takes the room the other controls leave and shows as much of the folder as fits.
+    xbtnChooseFolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    xbtnChooseFolder->setMinimumWidth(120);
+    xbtnChooseFolder->installEventFilter(this);
     chkSubfolders = named(new QCheckBox(u"include subfolders"_s, this), u"chkSubfolders"_s);
     chkSubfolders->setChecked(true);
     xcbxFilter = named(new QComboBox(this), u"xcbxFilter"_s);
@@ -229,7 +233,18 @@ TfrmCatalogue::~TfrmCatalogue()
 void TfrmCatalogue::setProjectFolder(const QString &folder)
 {
     sProjectFolder = QDir::cleanPath(folder);
-    xbtnChooseFolder->setText(folderCaption(sProjectFolder));
+    showFolder();
+}
+
+void TfrmCatalogue::showFolder()
+{
+    // A deep folder keeps its root and its own name in view; the whole path is the hint.
+    const QString caption = folderCaption(sProjectFolder);
+    xbtnChooseFolder->setToolTip(caption);
+    constexpr int padding = 24;
+    const int room = std::max(80, xbtnChooseFolder->width() - padding);
+    xbtnChooseFolder->setText(
+        xbtnChooseFolder->fontMetrics().elidedText(caption, Qt::ElideMiddle, room));
 }
 
 bool TfrmCatalogue::includeSubfolders() const
@@ -287,7 +302,7 @@ void TfrmCatalogue::finishBusy()
     xprgCount->setVisible(false);
     writeTotal();
     setColumnWidths();
-    xbtnChooseFolder->setText(folderCaption(sProjectFolder));
+    showFolder();
     xtgFiles->InvalidateGrid();
     if (bCloseAfterBusy) {
         bCloseAfterBusy = false;
@@ -627,6 +642,13 @@ void TfrmCatalogue::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     setColumnWidths();
+}
+
+bool TfrmCatalogue::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == xbtnChooseFolder && event->type() == QEvent::Resize)
+        showFolder();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmCatalogue::closeEvent(QCloseEvent *event)

@@ -106,6 +106,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override;
 
 private:
@@ -129,6 +130,8 @@ private:
     void finishBusy();
     void fillRows();
     void setColumnWidths();
+    // The folder on its button, shortened in the middle to the button's width.
+    void showFolder();
     void writeTotal();
     void colourCount(int row, QRgb colour);
     void showCount(int row, int words, const QString &backupFile);

@@ -135,6 +135,32 @@ TEST_F(ProjectManager, ListsPagesByFolderWithDatesAndNeverFollowsALinkedFolder)
         EXPECT_FALSE(file.contains(u"linked"_s)) << file.toStdString();
 }
 
+TEST_F(ProjectManager, ADeepFolderKeepsItsRootAndItsOwnNameInViewOnItsButton)
+{
+    QString deep = run.work(u"proj"_s);
+    for (int i = 0; i < 8; ++i)
+        deep += u"/a-rather-long-folder-name-number-%1"_s.arg(i);
+    deep += u"/last-folder"_s;
+    uitest::writeFile(deep + u"/page.htm"_s, "<p>Words.</p>");
+    const QString whole = QDir::toNativeSeparators(deep) + QDir::separator();
+    catalogue().resize(640, 480);
+    showOn(deep);
+    QApplication::processEvents();
+    QPushButton *folder = catalogue().xbtnChooseFolder;
+    EXPECT_EQ(folder->toolTip(), whole);
+    EXPECT_TRUE(folder->text().contains(QChar(0x2026))) << folder->text().toStdString();
+    EXPECT_TRUE(folder->text().endsWith(u"last-folder/"_s)) << folder->text().toStdString();
+    EXPECT_TRUE(folder->text().startsWith(whole.left(4))) << folder->text().toStdString();
+    EXPECT_LE(folder->fontMetrics().horizontalAdvance(folder->text()), folder->width());
+    EXPECT_LE(catalogue().width(), 640) << "the window keeps its size";
+
+    // Wider, the button shows more of it.
+    const QString narrow = folder->text();
+    catalogue().resize(1500, 480);
+    QApplication::processEvents();
+    EXPECT_GT(folder->text().size(), narrow.size());
+}
+
 TEST_F(ProjectManager, FiltersComeFromTheListOfFileKinds)
 {
     const QString proj = makeProject();
