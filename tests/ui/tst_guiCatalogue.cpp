@@ -536,10 +536,15 @@ TEST_F(StartupCount, CountsTheExamplesWhenTheDefaultFolderIsInThemAndNothingElse
 
 TEST_F(StartupCount, NeitherHoldsTheProgramNorOutlivesIt)
 {
-    // Enough pages that the count is still running when the program is ended.
-    for (int i = 0; i < 3000; ++i)
-        uitest::writeFile(shipped(u"many/d%1/p%2.htm"_s.arg(i / 100).arg(i)),
-                          uitest::pageOf({u"Word one. Word two."_s, u"Word three."_s}));
+    // Enough work (seconds even on a fast machine) that the count is still running when the
+    // program has started, and when it is ended.
+    QStringList paragraphs;
+    for (int i = 0; i < 100; ++i)
+        paragraphs << u"Word one of %1. Word two."_s.arg(i);
+    const QByteArray page = uitest::pageOf(paragraphs);
+    constexpr int pages = 2000;
+    for (int i = 0; i < pages; ++i)
+        uitest::writeFile(shipped(u"many/d%1/p%2.htm"_s.arg(i / 100).arg(i)), page);
     restartIn(shipped());
     ASSERT_TRUE(catalogue().isBusy());
     // The program waits for nothing: no hourglass, and the events of the moment are handled.
@@ -571,7 +576,7 @@ TEST_F(StartupCount, NeitherHoldsTheProgramNorOutlivesIt)
             ++counted;
         }
     EXPECT_GT(counted, 0);
-    EXPECT_LT(counted, 3004);
+    EXPECT_LT(counted, pages);
     EXPECT_EQ(catalogue().TotalWords(), sum);
 
     // A count still running when the program ends goes with it.
