@@ -36,6 +36,11 @@ function(tl_add_test name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     tl_set_warnings(${name})
+    if(TL_PCH_TESTS)
+        # GoogleTest, GoogleMock and the Qt headers they print take about half of a test file's
+        # compile time; one precompiled copy serves every test program.
+        target_precompile_headers(${name} REUSE_FROM tl_test_pch)
+    endif()
     # The test programs find their data, the build folder and the headless platform on their
     # own (tests/test_support.cpp, tests/test_main_gui.cpp): list-valued properties do not
     # survive the discovery script, which splits them at every ";".
