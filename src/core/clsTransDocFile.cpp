@@ -224,9 +224,8 @@ void TTransDoc::loadPage(const QString &filename)
     sDocFilename = filename;
     dtDocType = dtHtml;
     if (bKeepNoTranslate)
-        KeepNoTranslatePieces(docHtml->tsExtracted, docHtml->tsType);
-    oblParsedDoc =
-        SegmentPieces(docHtml->tsExtracted, docHtml->tsType, docHtml->sTextEncoding, vCancelCheck);
+        KeepNoTranslatePieces(docHtml->tsExtracted);
+    oblParsedDoc = SegmentPieces(docHtml->tsExtracted, docHtml->sTextEncoding, vCancelCheck);
     buildUnits();
     bSrcFromBackup = false;
     if (hasStatus && docHtml->sSourceId == savedId)
@@ -266,8 +265,8 @@ bool TTransDoc::restoreFromBackup(const QString &filename, const QByteArray &pag
         web->sSourceId = sourceId;
     }
     if (bKeepNoTranslate)
-        KeepNoTranslatePieces(web->tsExtracted, web->tsType);
-    auto parsed = SegmentPieces(web->tsExtracted, web->tsType, web->sTextEncoding, vCancelCheck);
+        KeepNoTranslatePieces(web->tsExtracted);
+    auto parsed = SegmentPieces(web->tsExtracted, web->sTextEncoding, vCancelCheck);
 
     QList<TSeg *> units;
     for (const auto &seg : parsed) {
@@ -416,7 +415,7 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
         preview ? QFileInfo(sDocFilename).absolutePath() + QLatin1Char('/') : QString();
     // Only running text that the browser renders as markup may carry the preview's spans.
     const QList<bool> rendered =
-        bTaggedPreview ? RenderedTextPieces(docHtml->tsExtracted, docHtml->tsType) : QList<bool>();
+        bTaggedPreview ? RenderedTextPieces(docHtml->tsExtracted) : QList<bool>();
     for (const TPieceText &piece :
          ReassembleUnits(oblTUs, *charsets, bTaggedPreview, bTaggedPreview ? &rendered : nullptr))
         docHtml->SetPieceText(piece.iPiece, piece.sText);

@@ -101,8 +101,8 @@ QByteArray tWebText::pageBytes()
     // A Unicode page's charset says nothing about its direction: its own dir value stays (a
     // right-to-left page saved once is UTF-8 from then on, and must not turn left-to-right).
     if (bHasHtmlDir && group != QLatin1String("Unicode")) {
-        for (int i = 0; i < tsType.size(); ++i) {
-            if (TPieceKind(tsType[i]).isHtmlDirection()) {
+        for (int i = 0; i < tsExtracted.size(); ++i) {
+            if (tsExtracted.kind(i).isHtmlDirection()) {
                 SetPieceText(i, rtl ? QStringLiteral("RTL") : QStringLiteral("LTR"));
                 break;
             }
@@ -110,8 +110,8 @@ QByteArray tWebText::pageBytes()
     }
     // The page is written as UTF-8, so every declaration it carries must say so.
     if (bHasLanguageId || bHasDeclaration) {
-        for (int i = 0; i < tsType.size(); ++i) {
-            if (TPieceKind(tsType[i]).isContentType() &&
+        for (int i = 0; i < tsExtracted.size(); ++i) {
+            if (tsExtracted.kind(i).isContentType() &&
                 PieceText(i).toLower().contains(QLatin1String("charset"))) {
                 SetPieceText(i, QStringLiteral("text/html; charset=utf-8"));
                 break;
@@ -119,10 +119,10 @@ QByteArray tWebText::pageBytes()
         }
     }
     for (int i = 0; i < tsExtracted.size(); ++i) {
-        const QByteArray &bytes = tsExtracted[i];
-        if (std::string_view(bytes.constData(), size_t(bytes.size())).find("<?") ==
+        const QByteArrayView bytes = tsExtracted.view(i);
+        if (std::string_view(bytes.data(), size_t(bytes.size())).find("<?") ==
                 std::string_view::npos ||
-            !asciiLower(bytes).contains("<?xml"))
+            !asciiLower(tsExtracted[i]).contains("<?xml"))
             continue;
         QString piece = PieceText(i);
         int start = 0, length = 0;
@@ -136,12 +136,12 @@ QByteArray tWebText::pageBytes()
     }
     if (bHasHtml5Charset) {
         for (int i = 0; i < tsExtracted.size(); ++i) {
-            if (!TPieceKind(tsType[i]).isMarkup())
+            if (!tsExtracted.kind(i).isMarkup())
                 continue;
             QByteArray piece = tsExtracted[i];
             // An ASCII edit: the piece keeps its own charset.
             if (asciiLower(piece).contains("<meta") && rewriteHtml5Charset(piece))
-                tsExtracted[i] = piece;
+                tsExtracted.setText(i, piece, tsExtracted.isTranslated(i));
         }
     }
 
@@ -221,15 +221,17 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
     for (int i = 0; i < tsExtracted.size(); ++i) {
         if (i > 0 && i - 1 == afterPiece)
             addAfterTag();
-        const TPieceKind kind(tsType[i]);
+        const TPieceKind kind = tsExtracted.kind(i);
+        const QByteArrayView bytes = tsExtracted.view(i);
         const bool code = kind.isMarkup();
         if (code) {
-            if (indexOfNoCase(tsExtracted[i], "<pre", 0) >= 0)
+            const QByteArray slice = tsExtracted[i];
+            if (indexOfNoCase(slice, "<pre", 0) >= 0)
                 ++iPreCount;
-            if (indexOfNoCase(tsExtracted[i], "</pre", 0) >= 0)
+            if (indexOfNoCase(slice, "</pre", 0) >= 0)
                 --iPreCount;
         }
-        const bool rewrap = !bShortPhrases && iPreCount < 1 && tsExtracted[i].size() >= 2;
+        const bool rewrap = !bShortPhrases && iPreCount < 1 && bytes.size() >= 2;
         // Attribute values (tag-*) are not re-wrapped: a line break inside a value would come
         // back as an extra space at every save.
         if (rewrap && kind.isText() && !kind.isAttributeValue()) {
@@ -239,14 +241,14 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
         // Spaces that lead a code piece stand for the line break that reading turned into a
         // space: the break takes the first space's place. Added in front, it would come back
         // as one more space at every save.
-        const bool lineBreak = rewrap && code && tsExtracted[i].startsWith(' ');
+        const bool lineBreak = rewrap && code && bytes.startsWith(' ');
         if (lineBreak)
             out += '\r';
-        QByteArray piece =
-            PieceIsTranslated(i) || utf8Bytes ? tsExtracted[i] : PieceText(i).toUtf8();
-        if (lineBreak)
-            piece.remove(0, 1);
-        out += piece;
+        const qsizetype skip = lineBreak ? 1 : 0;
+        if (PieceIsTranslated(i) || utf8Bytes)
+            out.append(bytes.sliced(skip));
+        else
+            out.append(QByteArrayView(PieceText(i).toUtf8()).sliced(skip));
     }
     if (afterPiece >= 0 && afterPiece == tsExtracted.size() - 1)
         addAfterTag();
@@ -257,7 +259,7 @@ int tWebText::findStartTag(const char *lowerName) const
 {
     for (int i = 0; i < tsExtracted.size(); ++i) {
         // Markup pieces only: a tag in a comment or script is no tag.
-        if (TPieceKind(tsType[i]).isMarkup() && isStartTag(tsExtracted[i], lowerName))
+        if (tsExtracted.kind(i).isMarkup() && isStartTag(tsExtracted[i], lowerName))
             return i;
     }
     return -1;
@@ -272,10 +274,10 @@ int tWebText::tagEndPiece(int first) const
 {
     // A tag whose attribute value was taken out spans three pieces: up to the value (type
     // ending in 6), the value, and the rest (type ending in 7).
-    if (first < 0 || !TPieceKind(tsType[first]).isTagBeforeValue())
+    if (first < 0 || !tsExtracted.kind(first).isTagBeforeValue())
         return first;
-    for (int i = first + 1; i < tsType.size(); ++i) {
-        if (TPieceKind(tsType[i]).isTagAfterValue())
+    for (int i = first + 1; i < tsExtracted.size(); ++i) {
+        if (tsExtracted.kind(i).isTagAfterValue())
             return i;
     }
     return first;
@@ -289,7 +291,7 @@ int tWebText::topPiece() const
         const QByteArray trimmed = tsExtracted[i].trimmed();
         if (trimmed.isEmpty())
             continue;
-        if (!TPieceKind(tsType[i]).isMarkup())
+        if (!tsExtracted.kind(i).isMarkup())
             break;
         if (startsWithNoCase(trimmed, 0, "<?xml") || startsWithNoCase(trimmed, 0, "<!doctype")) {
             after = tagEndPiece(i);

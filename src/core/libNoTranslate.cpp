@@ -40,10 +40,10 @@ bool endsItsKind(const QByteArray &name)
 }
 
 // Both attributes that matter hold the word, in any case: most tags are passed over at once.
-bool mentionsTranslate(const QByteArray &markup)
+bool mentionsTranslate(QByteArrayView markup)
 {
     static const QByteArrayMatcher word("translate");
-    return word.indexIn(markup.toLower()) >= 0;
+    return word.indexIn(markup.toByteArray().toLower()) >= 0;
 }
 
 TTag readTag(const QByteArray &markup)
@@ -100,25 +100,28 @@ struct TOpenElement
 
 } // namespace
 
-QList<int> KeepNoTranslatePieces(const QList<QByteArray> &pieces, QStringList &types)
+QList<int> KeepNoTranslatePieces(TPieceTable &pieces)
 {
     QList<int> kept;
     // A page that never names the attribute or the class keeps all its pieces as they are.
-    const bool mentioned = std::any_of(pieces.cbegin(), pieces.cend(), mentionsTranslate);
+    bool mentioned = false;
+    for (qsizetype i = 0; i < pieces.size() && !mentioned; ++i)
+        mentioned = mentionsTranslate(pieces.view(i));
     if (!mentioned)
         return kept;
+    const quint16 keptType = pieces.idOfType(kKeptPieceType);
     QList<TOpenElement> open;
     const auto translating = [&open] { return open.isEmpty() || open.last().bTranslate; };
     const auto keep = [&](qsizetype i) {
-        const TPieceKind kind(types[i]);
+        const TPieceKind kind = pieces.kind(i);
         if (kind.isHtmlDirection() || kind.isContentType())
             return;
-        types[i] = kKeptPieceType;
+        pieces.setType(i, keptType);
         kept.append(int(i));
     };
 
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const TPieceKind kind(types[i]);
+        const TPieceKind kind = pieces.kind(i);
         if (!kind.isMarkup()) {
             if ((kind.isText() || kind.isAttributeValue()) && !translating())
                 keep(i);
@@ -128,8 +131,7 @@ QList<int> KeepNoTranslatePieces(const QList<QByteArray> &pieces, QStringList &t
         qsizetype value = -1;
         QByteArray markup = pieces[i];
         if (kind.isTagBeforeValue() && i + 2 < pieces.size() &&
-            TPieceKind(types[i + 1]).isAttributeValue() &&
-            TPieceKind(types[i + 2]).isTagAfterValue()) {
+            pieces.kind(i + 1).isAttributeValue() && pieces.kind(i + 2).isTagAfterValue()) {
             value = i + 1;
             markup += pieces[i + 1] + pieces[i + 2];
         }

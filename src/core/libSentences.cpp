@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace tl {
 
 namespace {
@@ -15,15 +17,14 @@ bool isMark(char c)
     return c == '.' || c == '!' || c == '?';
 }
 
-// The bytes from..to of b without the white space around them, copied once (not at all when
-// they are the whole of b).
+// The bytes from..to of b without the white space around them, sharing b's buffer.
 QByteArray trimmedPart(const QByteArray &b, qsizetype from, qsizetype to)
 {
     while (from < to && uchar(b[from]) <= 32)
         ++from;
     while (to > from && uchar(b[to - 1]) <= 32)
         --to;
-    return b.mid(from, to - from);
+    return from == 0 && to == b.size() ? b : sharedSlice(b, from, to - from);
 }
 
 qsizetype indexFrom1(const QByteArray &text, const char *needle, qsizetype from1)
@@ -176,7 +177,7 @@ TSegType classifyPieceType(const QString &pieceType)
 namespace {
 
 // A line break tag standing alone in its piece ("<br>", "<BR>", white space around it).
-bool isLineBreakTag(const QByteArray &piece)
+bool isLineBreakTag(QByteArrayView piece)
 {
     qsizetype from = 0;
     qsizetype to = piece.size();
@@ -186,7 +187,7 @@ bool isLineBreakTag(const QByteArray &piece)
         --to;
     if (to - from != 4)
         return false;
-    const char *c = piece.constData() + from;
+    const char *c = piece.data() + from;
     return c[0] == '<' && (c[1] | 0x20) == 'b' && (c[2] | 0x20) == 'r' && c[3] == '>';
 }
 
@@ -218,9 +219,8 @@ struct TPieceTypeInfo
 
 } // namespace
 
-std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces,
-                                                 const QStringList &types, const QString &charsetId,
-                                                 ICancelCheck *cancelCheck)
+std::vector<std::unique_ptr<TSeg>>
+SegmentPieces(const TPieceTable &pieces, const QString &charsetId, ICancelCheck *cancelCheck)
 {
     std::vector<std::unique_ptr<TSeg>> parsed;
     // At least one segment per piece: the list grows once, not step by step.
@@ -228,7 +228,8 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
     TCancelPoint cancelPoint(cancelCheck);
     TCharReader reader(charsetId);
     TSeg pending;
-    QHash<QString, TPieceTypeInfo> typeInfo;
+    // Per type number of the table; filled as types come up.
+    std::vector<std::optional<TPieceTypeInfo>> typeInfo;
 
     auto push = [&parsed](std::unique_ptr<TSeg> seg) {
         seg->sTuId = numberText(qsizetype(parsed.size()), false);
@@ -258,14 +259,17 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
 
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         cancelPoint.poll();
-        const QString &type = types[i];
-        auto known = typeInfo.constFind(type);
-        if (known == typeInfo.cend())
-            known = typeInfo.insert(type, {SegTypeOfPiece(type), TPieceKind(type).label()});
-        const TPieceTypeInfo &info = *known;
+        const quint16 typeId = pieces.typeId(i);
+        if (typeId >= typeInfo.size())
+            typeInfo.resize(typeId + 1u);
+        if (!typeInfo[typeId]) {
+            const QString &type = pieces.type(i);
+            typeInfo[typeId] = TPieceTypeInfo{SegTypeOfPiece(type), TPieceKind(type).label()};
+        }
+        const TPieceTypeInfo &info = *typeInfo[typeId];
 
         if (info.ttType == ttCode ||
-            (info.ttType == ttCodeInline && isLineBreakTag(pieces[i]))) {
+            (info.ttType == ttCodeInline && isLineBreakTag(pieces.view(i)))) {
             if (!pending.IsEmpty())
                 flushPending();
             push(pieceSeg(i, info));

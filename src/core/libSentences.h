@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clsTransDoc.h"
+#include "libPieceTable.h"
 
 #include <QByteArray>
 #include <QList>
@@ -54,8 +55,9 @@ TSegType SegTypeOfPiece(const QString &pieceType);
 // Turns a page's pieces into the parsed list: markup segments, and running text cut into
 // sentences that may span several pieces (their parts joined by TAB). `cancelCheck`, when
 // given, is asked now and then; a stop raises TCancelled.
-std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces,
-                                                 const QStringList &types, const QString &charsetId,
+// The segments' texts share the table's buffers.
+std::vector<std::unique_ptr<TSeg>> SegmentPieces(const TPieceTable &pieces,
+                                                 const QString &charsetId,
                                                  ICancelCheck *cancelCheck = nullptr);
 
 // A piece's new text after reassembly.

@@ -29,7 +29,8 @@ void PrintTo(const Unit &u, std::ostream *os)
 QList<Unit> unitsOf(const QList<QByteArray> &pieces, const QStringList &types)
 {
     QList<Unit> out;
-    for (const auto &seg : tl::SegmentPieces(pieces, types, QStringLiteral("8859_1"))) {
+    for (const auto &seg :
+         tl::SegmentPieces(tl::TPieceTable(pieces, types), QStringLiteral("8859_1"))) {
         EXPECT_EQ(seg->sSrcText, seg->sTgtText);
         if (seg->ttType == tl::ttPlainText || seg->ttType == tl::ttTagText)
             out.append({seg->sTgtText, seg->sSegId.toLatin1(), seg->ttType});
@@ -157,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Segmentation, SeparatorBetweenSentencesIsNotAUnit)
 {
-    const auto parsed =
-        tl::SegmentPieces({"One. Two."}, types({"text-2"}), QStringLiteral("utf_8"));
+    const auto parsed = tl::SegmentPieces(tl::TPieceTable({"One. Two."}, types({"text-2"})),
+                                          QStringLiteral("utf_8"));
     ASSERT_EQ(parsed.size(), 3u);
     EXPECT_EQ(parsed[1]->ttType, tl::ttCodeInline);
     EXPECT_EQ(parsed[1]->sSrcText, QByteArray(" "));
@@ -300,8 +301,8 @@ TEST(Segmentation, LegacyPageAndItsUtf8FormGiveTheSameUnits)
     ASSERT_EQ(fails, 0);
     const auto units = [](const QByteArray &text, const char *charsetId) {
         QList<int> lengths;
-        for (const auto &seg :
-             tl::SegmentPieces({text}, types({"text-2"}), QString::fromLatin1(charsetId)))
+        for (const auto &seg : tl::SegmentPieces(tl::TPieceTable({text}, types({"text-2"})),
+                                                 QString::fromLatin1(charsetId)))
             if (seg->ttType == tl::ttPlainText)
                 lengths.append(int(seg->sSrcText.size()));
         return lengths;

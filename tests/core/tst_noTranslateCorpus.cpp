@@ -52,8 +52,8 @@ TEST(NoTranslateCorpus, UnitsOutsideKeptTextStayAsTheyWere)
         if (!open(off, file, false) || !open(on, file, true))
             continue;
         ++pages;
-        QStringList types = off.webText()->tsType;
-        const QList<int> keptList = tl::KeepNoTranslatePieces(off.webText()->tsExtracted, types);
+        tl::TPieceTable pieces = off.webText()->tsExtracted;
+        const QList<int> keptList = tl::KeepNoTranslatePieces(pieces);
         const QSet<int> kept(keptList.begin(), keptList.end());
         if (!kept.isEmpty())
             ++pagesWithKeptText;
@@ -61,7 +61,7 @@ TEST(NoTranslateCorpus, UnitsOutsideKeptTextStayAsTheyWere)
         // Where a run of running text and inline markup around a unit holds kept text, the
         // sentences of the run may be cut otherwise (a "!" inside kept code ends no sentence
         // any more); every other unit must come back as it was.
-        const QStringList &offTypes = off.webText()->tsType;
+        const QStringList offTypes = off.webText()->tsExtracted.types();
         const auto runHoldsKeptText = [&](int first, int last) {
             const auto inRun = [&offTypes](int p) {
                 const tl::TPieceKind kind(offTypes.value(p));
