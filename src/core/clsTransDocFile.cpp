@@ -154,17 +154,18 @@ void TTransDoc::loadCsv(const QString &filename)
 
     const QString enc = QStringLiteral("utf_8");
     const QString info = Translate(QStringLiteral("text"));
+    oblParsedDoc.reserve(size_t(docCsv->iRowCount));
     for (int r = 0; r < docCsv->iRowCount; ++r) {
-        auto seg = std::make_unique<TSeg>();
-        seg->sSegId = QString::number(r);
-        seg->sTuId = QString::number(r);
-        seg->sSrcText = docCsv->ReadItem(0, r);
-        seg->sTgtText = docCsv->ReadItem(1, r);
-        seg->ttType = ttPlainText;
-        seg->sInfo = info;
-        seg->ssStatus = seg->sSrcText == seg->sTgtText ? statUntranslated : statTranslated;
-        seg->sSrcEnc = enc;
-        seg->sTgtEnc = enc;
+        TSeg seg;
+        seg.sSegId = TSegIdList::ofRow(r);
+        seg.sTuId = r;
+        seg.sSrcText = docCsv->ReadItem(0, r);
+        seg.sTgtText = docCsv->ReadItem(1, r);
+        seg.ttType = ttPlainText;
+        seg.sInfo = info;
+        seg.ssStatus = seg.sSrcText == seg.sTgtText ? statUntranslated : statTranslated;
+        seg.sSrcEnc = enc;
+        seg.sTgtEnc = enc;
         oblParsedDoc.push_back(std::move(seg));
     }
 }
@@ -269,9 +270,9 @@ bool TTransDoc::restoreFromBackup(const QString &filename, const QByteArray &pag
     auto parsed = SegmentPieces(web->tsExtracted, web->sTextEncoding, vCancelCheck);
 
     QList<TSeg *> units;
-    for (const auto &seg : parsed) {
-        if (seg->ttType == ttPlainText || seg->ttType == ttTagText)
-            units.append(seg.get());
+    for (TSeg &seg : parsed) {
+        if (seg.ttType == ttPlainText || seg.ttType == ttTagText)
+            units.append(&seg);
     }
     if (units.size() != status.rows.size() || !status.bTextForm)
         return false;
@@ -387,11 +388,6 @@ bool TTransDoc::SaveToFile(const QString &filename, const QString &encoding, boo
 {
     Q_UNUSED(encoding) // saved pages are always UTF-8, saved CSV files always marked as UTF-8
     sLastError.clear();
-    for (const auto &tu : oblTUs) {
-        const size_t at = size_t(tu->sTuId.toInt());
-        if (at < oblParsedDoc.size())
-            *oblParsedDoc[at] = *tu;
-    }
     if (dtDocType == dtCsv)
         return saveCsv(filename);
     if (dtDocType != dtHtml)
@@ -470,7 +466,7 @@ bool TTransDoc::saveCsv(const QString &filename)
 {
     // Every cell was made UTF-8 on reading; targets written since are UTF-8 too.
     for (size_t i = 0; i < oblParsedDoc.size(); ++i) {
-        const TSeg &seg = *oblParsedDoc[i];
+        const TSeg &seg = oblParsedDoc[i];
         int fails = 0;
         const QByteArray tgt =
             seg.sTgtEnc == QLatin1String("utf_8")

@@ -191,24 +191,6 @@ bool isLineBreakTag(QByteArrayView piece)
     return c[0] == '<' && (c[1] | 0x20) == 'b' && (c[2] | 0x20) == 'r' && c[3] == '>';
 }
 
-// "[n]" (bracketed) or "n", made in one step: a page has a segment id and a position for every
-// one of its hundreds of thousands of segments.
-QString numberText(qsizetype n, bool bracketed)
-{
-    char16_t digits[24];
-    char16_t *end = digits + std::size(digits);
-    char16_t *p = end;
-    if (bracketed)
-        *--p = u']';
-    do {
-        *--p = char16_t(u'0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    if (bracketed)
-        *--p = u'[';
-    return QString(reinterpret_cast<const QChar *>(p), end - p);
-}
-
 // What a piece type stands for, looked up once per distinct type: a page has hundreds of
 // thousands of pieces but a handful of types, and each segment shares its type's label.
 struct TPieceTypeInfo
@@ -219,24 +201,24 @@ struct TPieceTypeInfo
 
 } // namespace
 
-std::vector<std::unique_ptr<TSeg>>
-SegmentPieces(const TPieceTable &pieces, const QString &charsetId, ICancelCheck *cancelCheck)
+std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charsetId,
+                                ICancelCheck *cancelCheck)
 {
-    std::vector<std::unique_ptr<TSeg>> parsed;
-    // At least one segment per piece: the list grows once, not step by step.
-    parsed.reserve(size_t(pieces.size()));
+    std::vector<TSeg> parsed;
+    // About one segment per piece, and a separator between sentences: the list grows once.
+    parsed.reserve(size_t(pieces.size() + pieces.size() / 8));
     TCancelPoint cancelPoint(cancelCheck);
     TCharReader reader(charsetId);
     TSeg pending;
     // Per type number of the table; filled as types come up.
     std::vector<std::optional<TPieceTypeInfo>> typeInfo;
 
-    auto push = [&parsed](std::unique_ptr<TSeg> seg) {
-        seg->sTuId = numberText(qsizetype(parsed.size()), false);
+    auto push = [&parsed](TSeg &&seg) {
+        seg.sTuId = int(parsed.size());
         parsed.push_back(std::move(seg));
     };
     auto flush = [&push](TSeg &seg) {
-        push(std::make_unique<TSeg>(std::move(seg)));
+        push(std::move(seg));
         seg.Clear();
     };
     // The pending sentence grows by a part at a time; its source is set once, when it is done,
@@ -246,14 +228,14 @@ SegmentPieces(const TPieceTable &pieces, const QString &charsetId, ICancelCheck 
         flush(pending);
     };
     auto pieceSeg = [&](qsizetype i, const TPieceTypeInfo &info) {
-        auto seg = std::make_unique<TSeg>();
-        seg->ttType = info.ttType;
-        seg->sSegId = numberText(i, true);
-        seg->sSrcText = pieces[i];
-        seg->sTgtText = pieces[i];
-        seg->sInfo = info.sLabel;
-        seg->sSrcEnc = charsetId;
-        seg->sTgtEnc = charsetId;
+        TSeg seg;
+        seg.ttType = info.ttType;
+        seg.sSegId = TSegIdList::ofPiece(int(i));
+        seg.sSrcText = pieces[i];
+        seg.sTgtText = seg.sSrcText;
+        seg.sInfo = info.sLabel;
+        seg.sSrcEnc = charsetId;
+        seg.sTgtEnc = charsetId;
         return seg;
     };
 
@@ -280,11 +262,10 @@ SegmentPieces(const TPieceTable &pieces, const QString &charsetId, ICancelCheck 
             continue;
         }
 
-        const std::unique_ptr<TSeg> curSeg = pieceSeg(i, info);
-        const TSeg &cur = *curSeg;
+        const TSeg cur = pieceSeg(i, info);
         if (!pending.IsEmpty()) {
             pending.sTgtText += '\t';
-            pending.sSegId += cur.sSegId;
+            pending.sSegId.append(cur.sSegId);
         }
         const QByteArray &text = cur.sSrcText;
         TSentenceEnds ends(text, reader);
@@ -306,10 +287,10 @@ SegmentPieces(const TPieceTable &pieces, const QString &charsetId, ICancelCheck 
             }
             pending.ttType = ttPlainText;
             flushPending();
-            auto separator = std::make_unique<TSeg>(cur);
-            separator->ttType = ttCodeInline;
-            separator->sSrcText = " ";
-            separator->sTgtText = " ";
+            TSeg separator = cur;
+            separator.ttType = ttCodeInline;
+            separator.sSrcText = " ";
+            separator.sTgtText = " ";
             push(std::move(separator));
             start = e + 1;
         }
@@ -319,8 +300,8 @@ SegmentPieces(const TPieceTable &pieces, const QString &charsetId, ICancelCheck 
     return parsed;
 }
 
-QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &units,
-                                  tCharsets &charsets, bool tagged, const QList<bool> *rendered)
+QList<TPieceText> ReassembleUnits(const std::vector<TSeg *> &units, tCharsets &charsets,
+                                  bool tagged, const QList<bool> *rendered)
 {
     // A piece's parts need not come from consecutive units: an attribute value inside a sentence
     // is a unit of its own, flushed before the sentence around it ends. So parts are gathered
@@ -372,7 +353,7 @@ QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &unit
     return out;
 }
 
-int FindTuIn(const std::vector<std::unique_ptr<TSeg>> &units, QString sId, int iSentence)
+int FindTuIn(const std::vector<TSeg *> &units, QString sId, int iSentence)
 {
     if (sId.isEmpty())
         return -1;
@@ -380,7 +361,7 @@ int FindTuIn(const std::vector<std::unique_ptr<TSeg>> &units, QString sId, int i
     if (!sId.startsWith(QLatin1Char('[')))
         sId = QLatin1Char('[') + sId + QLatin1Char(']');
     for (size_t i = 0; i < units.size(); ++i) {
-        if (!units[i]->sSegId.contains(sId))
+        if (!units[i]->sSegId.lists(sId))
             continue;
         if (iSentence <= 0)
             return int(i);

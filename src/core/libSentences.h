@@ -56,9 +56,8 @@ TSegType SegTypeOfPiece(const QString &pieceType);
 // sentences that may span several pieces (their parts joined by TAB). `cancelCheck`, when
 // given, is asked now and then; a stop raises TCancelled.
 // The segments' texts share the table's buffers.
-std::vector<std::unique_ptr<TSeg>> SegmentPieces(const TPieceTable &pieces,
-                                                 const QString &charsetId,
-                                                 ICancelCheck *cancelCheck = nullptr);
+std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charsetId,
+                                ICancelCheck *cancelCheck = nullptr);
 
 // A piece's new text after reassembly.
 struct TPieceText
@@ -73,12 +72,11 @@ struct TPieceText
 // the piece and the part number (tl12_0, tl12_1 ...); `rendered`, when given, names the pieces
 // (by index) that such a span may wrap, and parts of the others are numbered but left bare.
 // Parts beyond the pieces a unit lists join the unit's last piece.
-QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &units,
-                                  tCharsets &charsets, bool tagged,
-                                  const QList<bool> *rendered = nullptr);
+QList<TPieceText> ReassembleUnits(const std::vector<TSeg *> &units, tCharsets &charsets,
+                                  bool tagged, const QList<bool> *rendered = nullptr);
 
 // Index of the unit holding part number iSentence (from 0) of piece sId ("7" or "[7]"), counted
 // over the units whose segment id lists that piece; -1 when there is none.
-int FindTuIn(const std::vector<std::unique_ptr<TSeg>> &units, QString sId, int iSentence);
+int FindTuIn(const std::vector<TSeg *> &units, QString sId, int iSentence);
 
 } // namespace tl

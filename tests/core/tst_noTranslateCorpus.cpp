@@ -21,7 +21,7 @@ QList<int> piecesOfUnit(const tl::TSeg &unit)
 {
     static const QRegularExpression number(u"\\[(\\d+)\\]"_s);
     QList<int> pieces;
-    for (auto it = number.globalMatch(unit.sSegId); it.hasNext();)
+    for (auto it = number.globalMatch(unit.sSegId.toString()); it.hasNext();)
         pieces << it.next().captured(1).toInt();
     return pieces;
 }
@@ -80,7 +80,7 @@ TEST(NoTranslateCorpus, UnitsOutsideKeptTextStayAsTheyWere)
         };
         QSet<QString> onUnits; // segment id and source
         for (int i = 0; i < on.SegCount(); ++i) {
-            onUnits.insert(on.unit(i)->sSegId + u'\n' + on.DisplaySrcText(i));
+            onUnits.insert(on.unit(i)->sSegId.toString() + u'\n' + on.DisplaySrcText(i));
             for (const int piece : piecesOfUnit(*on.unit(i)))
                 EXPECT_FALSE(kept.contains(piece)) << on.DisplaySrcText(i).toStdString();
         }
@@ -88,8 +88,10 @@ TEST(NoTranslateCorpus, UnitsOutsideKeptTextStayAsTheyWere)
             const QList<int> covered = piecesOfUnit(*off.unit(i));
             if (covered.isEmpty() || runHoldsKeptText(covered.first(), covered.last()))
                 continue;
-            EXPECT_TRUE(onUnits.contains(off.unit(i)->sSegId + u'\n' + off.DisplaySrcText(i)))
-                << off.unit(i)->sSegId.toStdString() << " " << off.DisplaySrcText(i).toStdString();
+            EXPECT_TRUE(
+                onUnits.contains(off.unit(i)->sSegId.toString() + u'\n' + off.DisplaySrcText(i)))
+                << off.unit(i)->sSegId.toString().toStdString() << " "
+                << off.DisplaySrcText(i).toStdString();
         }
         if (kept.isEmpty()) {
             EXPECT_EQ(on.SegCount(), off.SegCount());

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Every piece of running text or attribute value lands in exactly one unit part.
         const auto parsed = tl::SegmentPieces(web.tsExtracted, web.sTextEncoding);
         for (size_t i = 0; i < parsed.size(); ++i)
-            check(parsed[i]->sTuId == QString::number(i), "parsed list positions are off");
+            check(parsed[i].sTuId == int(i), "parsed list positions are off");
     }
     return 0;
 }
