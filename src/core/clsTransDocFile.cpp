@@ -369,17 +369,11 @@ QByteArray TTransDoc::statusFileContent(const QByteArray &pageBytes)
     for (const auto &seg : oblTUs)
         size += 12 + (seg->sSrcText.size() + seg->sTgtText.size()) * 5 / 4;
     out.reserve(size);
-    // The rows hold the texts as UTF-8; texts that are valid UTF-8 already are written as they
-    // stand, which is what decoding and encoding them again would give.
-    const auto utf8 = [this](const QByteArray &bytes, const QString &enc) {
-        if (enc.compare(QLatin1String("utf_8"), Qt::CaseInsensitive) == 0 && bytes.isValidUtf8())
-            return bytes;
-        int fails = 0;
-        return charsets->DecodeCharset(bytes, enc, fails).toUtf8();
-    };
-    for (const auto &seg : oblTUs) {
-        TStatusFile::appendRow(out, int(seg->ssStatus), utf8(seg->sSrcText, seg->sSrcEnc),
-                               utf8(seg->sTgtText, seg->sTgtEnc));
+    // The rows hold the texts as UTF-8.
+    for (const TSeg *seg : oblTUs) {
+        TStatusFile::appendRow(out, int(seg->ssStatus),
+                               UnitTextUtf8(seg->sSrcText, seg->sSrcEnc, *charsets),
+                               UnitTextUtf8(seg->sTgtText, seg->sTgtEnc, *charsets));
     }
     return out;
 }
@@ -412,9 +406,9 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
     // Only running text that the browser renders as markup may carry the preview's spans.
     const QList<bool> rendered =
         bTaggedPreview ? RenderedTextPieces(docHtml->tsExtracted) : QList<bool>();
-    for (const TPieceText &piece :
-         ReassembleUnits(oblTUs, *charsets, bTaggedPreview, bTaggedPreview ? &rendered : nullptr))
-        docHtml->SetPieceText(piece.iPiece, piece.sText);
+    for (const TPieceBytes &piece : ReassembleUnitsUtf8(oblTUs, *charsets, bTaggedPreview,
+                                                        bTaggedPreview ? &rendered : nullptr))
+        docHtml->SetPieceUtf8(piece.iPiece, piece.sText);
     const QByteArray page = docHtml->pageBytes();
 
     TAtomicFile pageFile(filename);

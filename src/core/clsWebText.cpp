@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <QVarLengthArray>
 
@@ -43,6 +44,8 @@ const char *const kTagsToExtract[] = {
     "isindex;|*;|prompt",
 };
 
+static_assert(std::size(kTagsToExtract) <= 32, "rules are looked up as bits");
+
 // The element lists of the rules above as bytes, in the same order as tWebText's rules, which
 // are made from the same lines: looked up for every tag of a page.
 struct TRuleElements
@@ -65,6 +68,34 @@ const std::vector<TRuleElements> &ruleElements()
         return list;
     }();
     return elements;
+}
+
+// The rules (as bits, by index) whose element list holds "name;": looked up for every tag of a
+// page, which names a handful of elements again and again.
+quint32 rulesForElement(QByteArrayView name)
+{
+    // Per thread, as the scanner may run on several; a page that names ever new elements
+    // (generated markup) only starts the list afresh.
+    thread_local QHash<QByteArray, quint32> known;
+    const auto hit = known.constFind(QByteArray::fromRawData(name.data(), name.size()));
+    if (hit != known.cend())
+        return *hit;
+    QVarLengthArray<char, 64> element(name.begin(), name.end());
+    element.append(';');
+    const std::string_view key(element.constData(), size_t(element.size()));
+    quint32 fits = 0;
+    const std::vector<TRuleElements> &elements = ruleElements();
+    for (size_t k = 0; k < elements.size(); ++k) {
+        const TRuleElements &e = elements[k];
+        if (e.bAnyElement ||
+            std::string_view(e.sElements.constData(), size_t(e.sElements.size())).find(key) !=
+                std::string_view::npos)
+            fits |= 1u << k;
+    }
+    if (known.size() > 4096)
+        known.clear();
+    known.insert(name.toByteArray(), fits);
+    return fits;
 }
 
 // A plain substring test for the short texts of a tag: several per tag of the page.
@@ -520,15 +551,10 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     const QByteArrayView name = tagNameOf(lc);
 
     // The element fits a rule whose list holds "name;" anywhere, as a substring.
-    QVarLengthArray<char, 64> element(name.begin(), name.end());
-    element.append(';');
-    const QByteArrayView elementKey(element.constData(), element.size());
     const TRule *rule = nullptr;
-    const std::vector<TRuleElements> &elements = ruleElements();
+    const quint32 fits = rulesForElement(name);
     for (qsizetype k = 0; k < aRules.size(); ++k) {
-        const TRuleElements &e = elements[size_t(k)];
-        const bool elementFits = e.bAnyElement || containsBytes(e.sElements, elementKey);
-        if (elementFits && containsBytes(lc, aRules[k].sMatchBytes)) {
+        if ((fits & (1u << k)) && containsBytes(lc, aRules[k].sMatchBytes)) {
             rule = &aRules[k];
             break;
         }
@@ -653,22 +679,23 @@ QString tWebText::decodeBytes(const QByteArray &bytes)
 
 void tWebText::SetPieceText(int i, const QString &text)
 {
+    SetPieceUtf8(i, text.toUtf8());
+}
+
+void tWebText::SetPieceUtf8(int i, QByteArray utf8)
+{
     if (i < 0 || i >= tsExtracted.size())
         return;
-    if (!tsExtracted.kind(i).isAttributeValue()) {
-        tsExtracted.setText(i, text.toUtf8(), true);
-        return;
+    if (tsExtracted.kind(i).isAttributeValue()) {
+        // The piece before a value ends with the quote that encloses it (the scanner adds double
+        // quotes around an unquoted value): that quote inside the value would end it early.
+        const QByteArrayView before = tsExtracted.view(i - 1 >= 0 ? i - 1 : i);
+        if (before.endsWith('\''))
+            utf8.replace('\'', "&#39;");
+        else
+            utf8.replace('"', "&quot;");
     }
-    // The piece before a value ends with the quote that encloses it (the scanner adds double
-    // quotes around an unquoted value): that quote inside the value would end it early.
-    const QByteArrayView before = tsExtracted.view(i - 1 >= 0 ? i - 1 : i);
-    const char quote = before.endsWith('\'') ? '\'' : '"';
-    QString value = text;
-    if (quote == '\'')
-        value.replace(QLatin1Char('\''), QStringLiteral("&#39;"));
-    else
-        value.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    tsExtracted.setText(i, value.toUtf8(), true);
+    tsExtracted.setText(i, utf8, true);
 }
 
 QString tWebText::PieceText(int i)

@@ -77,6 +77,8 @@ public:
     // Sets piece i to translated text (held as UTF-8 from then on). In an attribute value, the
     // quote that encloses the value is written as a reference, so the tag stays closed.
     void SetPieceText(int i, const QString &text);
+    // The same for a text given as UTF-8.
+    void SetPieceUtf8(int i, QByteArray utf8);
     bool PieceIsTranslated(int i) const
     {
         return i >= 0 && i < tsExtracted.size() && tsExtracted.isTranslated(i);

@@ -51,6 +51,46 @@ QString wrapText(const QString &text)
     return out;
 }
 
+// The same breaks as wrapText, made in UTF-8 bytes and appended to `out`: distances count
+// UTF-16 units as wrapText does (a character of four bytes is two), so both give the same page.
+void appendWrappedUtf8(QByteArray &out, QByteArrayView text)
+{
+    const auto units = [](char c) {
+        const auto b = uchar(c);
+        return (b & 0xC0) == 0x80 ? 0 : b >= 0xF0 ? 2 : 1;
+    };
+    qsizetype total = 0;
+    for (const char c : text)
+        total += units(c);
+    // b is a byte position and u the number of units before it.
+    qsizetype b = 0;
+    qsizetype u = 0;
+    const auto unitsUpTo = [&](qsizetype byte) {
+        for (; b < byte; ++b)
+            u += units(text[b]);
+        return u;
+    };
+    qsizetype p = text.indexOf(' ');
+    if (p < 0 || unitsUpTo(p) >= total - 1) {
+        out.append(text);
+        return;
+    }
+    qsizetype from = 0;
+    while (p >= 0 && unitsUpTo(p) < total - 1) {
+        out.append(text.sliced(from, p - from));
+        out += '\r';
+        from = p;
+        // The search goes on as if the break were already in the text (one character on).
+        const qsizetype next = u + kWrapDistance - 1;
+        if (next >= total - 1)
+            break;
+        while (u < next)
+            u += units(text[b++]);
+        p = text.indexOf(' ', b);
+    }
+    out.append(text.sliced(from));
+}
+
 bool isNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -235,7 +275,14 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
         // Attribute values (tag-*) are not re-wrapped: a line break inside a value would come
         // back as an extra space at every save.
         if (rewrap && kind.isText() && !kind.isAttributeValue()) {
-            out += wrapText(PieceText(i)).toUtf8();
+            // UTF-8 bytes are wrapped as they stand, without a round trip through UTF-16; a
+            // text that opens with a byte-order mark keeps that round trip, which decides what
+            // becomes of the mark.
+            if ((PieceIsTranslated(i) || (utf8Bytes && bytes.isValidUtf8())) &&
+                !bytes.startsWith(kUtf8Bom))
+                appendWrappedUtf8(out, bytes);
+            else
+                out += wrapText(PieceText(i)).toUtf8();
             continue;
         }
         // Spaces that lead a code piece stand for the line break that reading turned into a

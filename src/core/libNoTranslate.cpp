@@ -2,7 +2,6 @@
 
 #include "libPieceKinds.h"
 
-#include <QByteArrayMatcher>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -40,10 +39,22 @@ bool endsItsKind(const QByteArray &name)
 }
 
 // Both attributes that matter hold the word, in any case: most tags are passed over at once.
+// Asked for every piece of a page, so it compares in place instead of on a lower-cased copy.
 bool mentionsTranslate(QByteArrayView markup)
 {
-    static const QByteArrayMatcher word("translate");
-    return word.indexIn(markup.toByteArray().toLower()) >= 0;
+    static constexpr char kWord[] = "translate";
+    constexpr qsizetype kLength = sizeof(kWord) - 1;
+    const char *data = markup.data();
+    for (qsizetype at = 0; at + kLength <= markup.size(); ++at) {
+        if ((data[at] | 0x20) != 't')
+            continue;
+        qsizetype k = 1;
+        while (k < kLength && (data[at + k] | 0x20) == kWord[k])
+            ++k;
+        if (k == kLength)
+            return true;
+    }
+    return false;
 }
 
 TTag readTag(const QByteArray &markup)

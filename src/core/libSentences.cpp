@@ -300,56 +300,78 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
     return parsed;
 }
 
-QList<TPieceText> ReassembleUnits(const std::vector<TSeg *> &units, tCharsets &charsets,
-                                  bool tagged, const QList<bool> *rendered)
+QByteArray UnitTextUtf8(const QByteArray &bytes, const QString &enc, tCharsets &charsets)
+{
+    // Decoding valid UTF-8 and encoding it again gives the same bytes.
+    if (enc.compare(QLatin1String("utf_8"), Qt::CaseInsensitive) == 0 && bytes.isValidUtf8())
+        return bytes;
+    int fails = 0;
+    return charsets.DecodeCharset(bytes, enc, fails).toUtf8();
+}
+
+QList<TPieceBytes> ReassembleUnitsUtf8(const std::vector<TSeg *> &units, tCharsets &charsets,
+                                       bool tagged, const QList<bool> *rendered)
 {
     // A piece's parts need not come from consecutive units: an attribute value inside a sentence
     // is a unit of its own, flushed before the sentence around it ends. So parts are gathered
-    // per piece, in unit order, and rejoined at the end.
-    QList<TPieceText> out;
+    // per piece, in unit order, and rejoined at the end. TAB, the joining space and the spans
+    // are ASCII, so the work is done on the UTF-8 bytes.
+    QList<TPieceBytes> out;
+    out.reserve(qsizetype(units.size()));
     std::vector<qsizetype> slot; // piece -> its entry in out, -1 for none yet
     QList<int> partCount;        // parts gathered so far, per entry
-    QStringList parts;
-    for (const auto &unit : units) {
-        int fails = 0;
-        const QString text = charsets.DecodeCharset(unit->sTgtText, unit->sTgtEnc, fails);
-        // Most units lie in one piece: their text is their one part, not split and copied.
-        if (text.contains(QLatin1Char('\t')))
-            parts = text.split(QLatin1Char('\t'));
-        else
-            parts = QStringList{text};
+    for (const TSeg *unit : units) {
+        const QByteArray text = UnitTextUtf8(unit->sTgtText, unit->sTgtEnc, charsets);
         const bool wrap = tagged && unit->ttType == ttPlainText;
         qsizetype lastEntry = -1;
-        for (int k = 0; k < parts.size(); ++k) {
-            QString part = parts[k];
+        qsizetype from = 0;
+        for (int k = 0;; ++k) {
+            const qsizetype tab = text.indexOf('\t', from);
+            const qsizetype to = tab < 0 ? text.size() : tab;
+            // Most units lie in one piece: their text is their one part, not copied.
+            QByteArray part = from == 0 && tab < 0 ? text : text.mid(from, to - from);
             const int id = TTransDoc::GetSegId(*unit, k);
             if (id < 0) {
                 // More parts than pieces: the text joins the unit's last piece.
-                if (lastEntry >= 0)
-                    out[lastEntry].sText += QLatin1Char(' ') + part;
-                continue;
-            }
-            if (size_t(id) >= slot.size())
-                slot.resize(size_t(id) + 1 + slot.size() / 2, -1);
-            const qsizetype found = slot[size_t(id)];
-            const qsizetype entry = found < 0 ? out.size() : found;
-            const int partNo = found < 0 ? 0 : partCount[entry];
-            if (wrap && (!rendered || rendered->value(id))) {
-                part = QStringLiteral("<span id=\"tl") + QString::number(id) + QLatin1Char('_') +
-                       QString::number(partNo) + QStringLiteral("\">") + part +
-                       QStringLiteral("</span>");
-            }
-            if (found < 0) {
-                slot[size_t(id)] = entry;
-                out.append(TPieceText{id, part, unit->ttType == ttTagText});
-                partCount.append(1);
+                if (lastEntry >= 0) {
+                    out[lastEntry].sText += ' ';
+                    out[lastEntry].sText += part;
+                }
             } else {
-                out[entry].sText += QLatin1Char(' ') + part;
-                ++partCount[entry];
+                if (size_t(id) >= slot.size())
+                    slot.resize(size_t(id) + 1 + slot.size() / 2, -1);
+                const qsizetype found = slot[size_t(id)];
+                const qsizetype entry = found < 0 ? out.size() : found;
+                const int partNo = found < 0 ? 0 : partCount[entry];
+                if (wrap && (!rendered || rendered->value(id))) {
+                    part = "<span id=\"tl" + QByteArray::number(id) + '_' +
+                           QByteArray::number(partNo) + "\">" + part + "</span>";
+                }
+                if (found < 0) {
+                    slot[size_t(id)] = entry;
+                    out.append(TPieceBytes{id, part, unit->ttType == ttTagText});
+                    partCount.append(1);
+                } else {
+                    out[entry].sText += ' ';
+                    out[entry].sText += part;
+                    ++partCount[entry];
+                }
+                lastEntry = entry;
             }
-            lastEntry = entry;
+            if (tab < 0)
+                break;
+            from = tab + 1;
         }
     }
+    return out;
+}
+
+QList<TPieceText> ReassembleUnits(const std::vector<TSeg *> &units, tCharsets &charsets,
+                                  bool tagged, const QList<bool> *rendered)
+{
+    QList<TPieceText> out;
+    for (const TPieceBytes &piece : ReassembleUnitsUtf8(units, charsets, tagged, rendered))
+        out.append(TPieceText{piece.iPiece, QString::fromUtf8(piece.sText), piece.bTagText});
     return out;
 }
 

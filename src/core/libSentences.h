@@ -67,6 +67,17 @@ struct TPieceText
     bool bTagText = false; // the piece holds an attribute value
 };
 
+// A piece's new text after reassembly, as UTF-8.
+struct TPieceBytes
+{
+    int iPiece = -1;
+    QByteArray sText;
+    bool bTagText = false;
+};
+
+// A unit's text as UTF-8: as it stands when it is UTF-8 already, else decoded from its charset.
+QByteArray UnitTextUtf8(const QByteArray &bytes, const QString &enc, tCharsets &charsets);
+
 // Puts the units' targets back into the pieces they cover: sentences of one piece are rejoined
 // with single spaces; with `tagged`, each running-text part is wrapped in a span whose id names
 // the piece and the part number (tl12_0, tl12_1 ...); `rendered`, when given, names the pieces
@@ -74,6 +85,9 @@ struct TPieceText
 // Parts beyond the pieces a unit lists join the unit's last piece.
 QList<TPieceText> ReassembleUnits(const std::vector<TSeg *> &units, tCharsets &charsets,
                                   bool tagged, const QList<bool> *rendered = nullptr);
+// The same, the texts as UTF-8: what a save writes into the pieces.
+QList<TPieceBytes> ReassembleUnitsUtf8(const std::vector<TSeg *> &units, tCharsets &charsets,
+                                       bool tagged, const QList<bool> *rendered = nullptr);
 
 // Index of the unit holding part number iSentence (from 0) of piece sId ("7" or "[7]"), counted
 // over the units whose segment id lists that piece; -1 when there is none.
