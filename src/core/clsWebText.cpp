@@ -355,25 +355,29 @@ void tWebText::scan()
             break;
         }
         const qsizetype c = pos;
+        // Every marker below starts with "<": running text is passed over at once.
+        const bool lt = s[c] == '<';
 
-        if (startsWithNoCase(s, c, "<pre")) {
+        if (lt && startsWithNoCase(s, c, "<pre")) {
             ++iPreCount;
             iTerminateBelow = 32;
-        } else if (startsWithNoCase(s, c, "</pre")) {
+        } else if (lt && startsWithNoCase(s, c, "</pre")) {
             --iPreCount;
             if (iPreCount < 1 && !bShortPhrases)
                 iTerminateBelow = 10;
         }
 
         const char *endMarker = nullptr;
-        if (startsWithNoCase(s, c, "<%"))
-            endMarker = "%>";
-        else if (startsWithNoCase(s, c, "<!--"))
-            endMarker = "-->";
-        else if (startsWithNoCase(s, c, "<script"))
-            endMarker = "</script>";
-        else if (startsWithNoCase(s, c, "<style"))
-            endMarker = "</style>";
+        if (lt) {
+            if (startsWithNoCase(s, c, "<%"))
+                endMarker = "%>";
+            else if (startsWithNoCase(s, c, "<!--"))
+                endMarker = "-->";
+            else if (startsWithNoCase(s, c, "<script"))
+                endMarker = "</script>";
+            else if (startsWithNoCase(s, c, "<style"))
+                endMarker = "</style>";
+        }
         if (endMarker) {
             bContainsScript = true;
             const qsizetype found = indexOfNoCase(s, endMarker, c);

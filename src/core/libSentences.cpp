@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <cstring>
 #include <optional>
 
 namespace tl {
@@ -27,10 +28,23 @@ QByteArray trimmedPart(const QByteArray &b, qsizetype from, qsizetype to)
     return from == 0 && to == b.size() ? b : sharedSlice(b, from, to - from);
 }
 
+// Position (from 1) of the next mark of `needle` (a mark and a space) at or after from1, or 0:
+// the mark is found by memchr and the space checked beside it, a long paragraph having many
+// marks to look for.
 qsizetype indexFrom1(const QByteArray &text, const char *needle, qsizetype from1)
 {
-    const qsizetype at = text.indexOf(needle, from1 - 1);
-    return at < 0 ? 0 : at + 1;
+    const char *data = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype at = from1 - 1; at >= 0 && at + 1 < n; ++at) {
+        const auto *hit =
+            static_cast<const char *>(std::memchr(data + at, needle[0], size_t(n - 1 - at)));
+        if (!hit)
+            return 0;
+        at = hit - data;
+        if (data[at + 1] == needle[1])
+            return at + 1;
+    }
+    return 0;
 }
 
 TSegType classifyPieceType(const QString &pieceType);
