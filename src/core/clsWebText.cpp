@@ -694,10 +694,11 @@ void tWebText::SetPieceUtf8(int i, QByteArray utf8)
         // The piece before a value ends with the quote that encloses it (the scanner adds double
         // quotes around an unquoted value): that quote inside the value would end it early.
         const QByteArrayView before = tsExtracted.view(i - 1 >= 0 ? i - 1 : i);
-        if (before.endsWith('\''))
-            utf8.replace('\'', "&#39;");
-        else
-            utf8.replace('"', "&quot;");
+        const char quote = before.endsWith('\'') ? '\'' : '"';
+        if (utf8.contains(quote)) {
+            detachSlice(utf8);
+            utf8.replace(quote, quote == '\'' ? "&#39;" : "&quot;");
+        }
     }
     tsExtracted.setText(i, utf8, true);
 }

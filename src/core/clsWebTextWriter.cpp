@@ -178,7 +178,7 @@ QByteArray tWebText::pageBytes()
         for (int i = 0; i < tsExtracted.size(); ++i) {
             if (!tsExtracted.kind(i).isMarkup())
                 continue;
-            QByteArray piece = tsExtracted[i];
+            QByteArray piece = tsExtracted.view(i).toByteArray();
             // An ASCII edit: the piece keeps its own charset.
             if (asciiLower(piece).contains("<meta") && rewriteHtml5Charset(piece))
                 tsExtracted.setText(i, piece, tsExtracted.isTranslated(i));

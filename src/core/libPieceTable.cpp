@@ -45,6 +45,23 @@ QByteArray sharedSlice(const QByteArray &bytes, qsizetype at, qsizetype length)
     return QByteArray(std::move(slice));
 }
 
+void appendToSlice(QByteArray &text, QByteArrayView more)
+{
+    if (!text.isDetached()) {
+        QByteArray own;
+        own.reserve(text.size() + more.size());
+        own.append(QByteArrayView(text));
+        text = own;
+    }
+    text.append(more);
+}
+
+void detachSlice(QByteArray &text)
+{
+    if (!text.isDetached())
+        text = QByteArray(text.constData(), text.size());
+}
+
 TPieceTable::TPieceTable()
 {
     for (const char *name : kKnownTypes) {

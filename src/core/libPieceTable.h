@@ -111,7 +111,18 @@ private:
 };
 
 // A byte array over bytes[at, at + length) sharing the buffer of `bytes`: no copy is made, and the
-// buffer lives as long as any array over it.
+// buffer lives as long as any array over it. Such a slice must grow through appendToSlice: Qt
+// gives a shared array that is written to a buffer as large as the whole one it shared.
 QByteArray sharedSlice(const QByteArray &bytes, qsizetype at, qsizetype length);
+
+// Appends `more` to `text`, which may be a slice: a shared text is first copied into a buffer
+// of its own size.
+void appendToSlice(QByteArray &text, QByteArrayView more);
+inline void appendToSlice(QByteArray &text, char c)
+{
+    appendToSlice(text, QByteArrayView(&c, 1));
+}
+// `text` made a byte array of its own (copied when it shares a buffer), ready to be changed.
+void detachSlice(QByteArray &text);
 
 } // namespace tl

@@ -278,7 +278,7 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
 
         const TSeg cur = pieceSeg(i, info);
         if (!pending.IsEmpty()) {
-            pending.sTgtText += '\t';
+            appendToSlice(pending.sTgtText, '\t');
             pending.sSegId.append(cur.sSegId);
         }
         const QByteArray &text = cur.sSrcText;
@@ -293,7 +293,7 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
                 pending = cur;
                 pending.sTgtText.clear();
             }
-            pending.sTgtText += part;
+            appendToSlice(pending.sTgtText, part);
             if (e == 0) {
                 if (IsSentenceEnd(part, part.size(), reader))
                     flushPending();
@@ -348,8 +348,8 @@ QList<TPieceBytes> ReassembleUnitsUtf8(const std::vector<TSeg *> &units, tCharse
             if (id < 0) {
                 // More parts than pieces: the text joins the unit's last piece.
                 if (lastEntry >= 0) {
-                    out[lastEntry].sText += ' ';
-                    out[lastEntry].sText += part;
+                    appendToSlice(out[lastEntry].sText, ' ');
+                    appendToSlice(out[lastEntry].sText, part);
                 }
             } else {
                 if (size_t(id) >= slot.size())
@@ -366,8 +366,8 @@ QList<TPieceBytes> ReassembleUnitsUtf8(const std::vector<TSeg *> &units, tCharse
                     out.append(TPieceBytes{id, part, unit->ttType == ttTagText});
                     partCount.append(1);
                 } else {
-                    out[entry].sText += ' ';
-                    out[entry].sText += part;
+                    appendToSlice(out[entry].sText, ' ');
+                    appendToSlice(out[entry].sText, part);
                     ++partCount[entry];
                 }
                 lastEntry = entry;

@@ -78,4 +78,20 @@ TEST(PieceTable, SharedSliceWritesDetach)
     EXPECT_TRUE(tl::sharedSlice(whole, 2, 0).isEmpty());
 }
 
+TEST(PieceTable, ASliceGrowsInABufferOfItsOwnSize)
+{
+    const QByteArray page(1 << 20, 'x');
+    QByteArray part = tl::sharedSlice(page, 10, 5);
+    tl::appendToSlice(part, "yz");
+    tl::appendToSlice(part, '!');
+    EXPECT_EQ(part, QByteArray("xxxxxyz!"));
+    EXPECT_LT(part.capacity(), 1024);
+    QByteArray other = tl::sharedSlice(page, 0, 3);
+    tl::detachSlice(other);
+    other[0] = 'a';
+    EXPECT_EQ(other, QByteArray("axx"));
+    EXPECT_LT(other.capacity(), 1024);
+    EXPECT_EQ(page.count('x'), page.size());
+}
+
 } // namespace
