@@ -71,31 +71,32 @@ const std::vector<TRuleElements> &ruleElements()
 }
 
 // The rules (as bits, by index) whose element list holds "name;": looked up for every tag of a
-// page, which names a handful of elements again and again.
+// page. Every text of an element list that ends with ";" is listed once with the rules whose
+// lists hold it; any other name fits only the rules for any element.
 quint32 rulesForElement(QByteArrayView name)
 {
-    // Per thread, as the scanner may run on several; a page that names ever new elements
-    // (generated markup) only starts the list afresh.
-    thread_local QHash<QByteArray, quint32> known;
-    const auto hit = known.constFind(QByteArray::fromRawData(name.data(), name.size()));
-    if (hit != known.cend())
-        return *hit;
-    QVarLengthArray<char, 64> element(name.begin(), name.end());
-    element.append(';');
-    const std::string_view key(element.constData(), size_t(element.size()));
-    quint32 fits = 0;
-    const std::vector<TRuleElements> &elements = ruleElements();
-    for (size_t k = 0; k < elements.size(); ++k) {
-        const TRuleElements &e = elements[k];
-        if (e.bAnyElement ||
-            std::string_view(e.sElements.constData(), size_t(e.sElements.size())).find(key) !=
-                std::string_view::npos)
-            fits |= 1u << k;
-    }
-    if (known.size() > 4096)
-        known.clear();
-    known.insert(name.toByteArray(), fits);
-    return fits;
+    struct TRuleIndex
+    {
+        QHash<QByteArray, quint32> keys;
+        quint32 anyElement = 0;
+    };
+    static const TRuleIndex index = [] {
+        TRuleIndex made;
+        const std::vector<TRuleElements> &elements = ruleElements();
+        for (size_t k = 0; k < elements.size(); ++k) {
+            const QByteArray &list = elements[k].sElements;
+            if (elements[k].bAnyElement)
+                made.anyElement |= 1u << k;
+            for (qsizetype from = 0; from < list.size(); ++from) {
+                for (qsizetype end = list.indexOf(';', from); end >= 0;
+                     end = list.indexOf(';', end + 1))
+                    made.keys[list.mid(from, end - from)] |= 1u << k;
+            }
+        }
+        return made;
+    }();
+    const auto hit = index.keys.constFind(QByteArray::fromRawData(name.data(), name.size()));
+    return index.anyElement | (hit != index.keys.cend() ? *hit : 0);
 }
 
 // A plain substring test for the short texts of a tag: several per tag of the page.
