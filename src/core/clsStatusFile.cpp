@@ -90,7 +90,7 @@ void TStatusFile::appendRow(QByteArray &out, int status, QByteArrayView srcUtf8,
         qsizetype from = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char c = text[i];
-            const char *escaped = c == '\\' ? "\\\\"
+            const char *escaped = c == '\\'   ? "\\\\"
                                   : c == '\r' ? "\\r"
                                   : c == '\n' ? "\\n"
                                   : c == '"'  ? "\"\""

@@ -31,6 +31,85 @@ void countText(const QByteArray &bytes, const QString &enc, int &wordcount, int 
 
 } // namespace
 
+TSegIdList::TSegIdList(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    // Numbers in the forms this list writes; anything else is kept as it was given.
+    bool ok = !text.startsWith(QLatin1Char('['));
+    if (ok) {
+        const int row = text.toInt(&ok);
+        if (ok)
+            *this = ofRow(row);
+    } else {
+        ok = text.endsWith(QLatin1Char(']'));
+        for (const QStringView field : QStringView(text).sliced(1).chopped(1).split(u"]["))
+            if (ok)
+                aPieces.append(field.toInt(&ok));
+    }
+    if (!ok || toString() != text) {
+        aPieces.clear();
+        bRow = false;
+        pText = std::make_shared<const QString>(text);
+    }
+}
+
+TSegIdList TSegIdList::ofPiece(int piece)
+{
+    TSegIdList list;
+    list.aPieces.append(piece);
+    return list;
+}
+
+TSegIdList TSegIdList::ofRow(int row)
+{
+    TSegIdList list;
+    list.aPieces.append(row);
+    list.bRow = true;
+    return list;
+}
+
+void TSegIdList::append(const TSegIdList &other)
+{
+    if (pText || other.pText || bRow || other.bRow) {
+        *this = TSegIdList(toString() + other.toString());
+        return;
+    }
+    aPieces.append(other.aPieces.constData(), other.aPieces.size());
+}
+
+int TSegIdList::piece(int part) const
+{
+    if (pText || bRow) {
+        bool ok = false;
+        const int id = BracketField(toString(), part + 1).toInt(&ok);
+        return ok ? id : -1;
+    }
+    return part >= 0 && part < aPieces.size() ? aPieces[part] : -1;
+}
+
+bool TSegIdList::lists(const QString &bracketed) const
+{
+    if (!pText && !bRow) {
+        const TSegIdList one(bracketed);
+        if (!one.pText && !one.bRow && one.aPieces.size() == 1)
+            return aPieces.contains(one.aPieces[0]);
+    }
+    return toString().contains(bracketed);
+}
+
+QString TSegIdList::toString() const
+{
+    if (pText)
+        return *pText;
+    if (bRow)
+        return QString::number(aPieces.value(0));
+    QString text;
+    for (const int p : aPieces)
+        text += QLatin1Char('[') + QString::number(p) + QLatin1Char(']');
+    return text;
+}
+
 void TSeg::Clear()
 {
     *this = TSeg();
@@ -73,11 +152,10 @@ void TTransDoc::Clear()
     // page of a shared project keeps them in the project), and LoadFromFile begins here.
     // Freeing a document of a million segments takes a while: the window gets its turns.
     TCancelPoint cancelPoint(vCancelCheck, 4096);
-    for (auto *list : {&oblTUs, &oblParsedDoc}) {
-        while (!list->empty()) {
-            list->pop_back();
-            cancelPoint.yield();
-        }
+    oblTUs.clear();
+    while (!oblParsedDoc.empty()) {
+        oblParsedDoc.pop_back();
+        cancelPoint.yield();
     }
     sLastError.clear();
 }
@@ -89,7 +167,7 @@ bool TTransDoc::SupportsFileType(const QString &filename)
 
 const TSeg *TTransDoc::unit(int index) const
 {
-    return inRange(index) ? oblTUs[size_t(index)].get() : nullptr;
+    return inRange(index) ? oblTUs[size_t(index)] : nullptr;
 }
 
 TSegStatus TTransDoc::ReadSegStatus(int index) const
@@ -138,15 +216,12 @@ void TTransDoc::WriteSrcEncodingAll(const QString &encoding)
 
 QString TTransDoc::GetSegIdList(int index) const
 {
-    return inRange(index) ? oblTUs[size_t(index)]->sSegId : QString();
+    return inRange(index) ? oblTUs[size_t(index)]->sSegId.toString() : QString();
 }
 
 int TTransDoc::GetSegId(const TSeg &seg, int tabCount)
 {
-    const QString field = BracketField(seg.sSegId, tabCount + 1);
-    bool ok = false;
-    const int id = field.toInt(&ok);
-    return ok ? id : -1;
+    return seg.sSegId.piece(tabCount);
 }
 
 int TTransDoc::GetSegId(int index, int tabCount) const
@@ -213,18 +288,18 @@ void TTransDoc::buildUnits()
     iSrcWordCount = iTgtWordCount = iSrcCharCount = iTgtCharCount = 0;
     // Counting decodes every text: asked more often than the scanner's tokens.
     TCancelPoint cancelPoint(vCancelCheck, 256);
-    for (const auto &seg : oblParsedDoc) {
-        if (seg->ttType != ttPlainText && seg->ttType != ttTagText)
+    for (TSeg &seg : oblParsedDoc) {
+        if (seg.ttType != ttPlainText && seg.ttType != ttTagText)
             continue;
         cancelPoint.poll();
-        oblTUs.push_back(std::make_unique<TSeg>(*seg));
+        oblTUs.push_back(&seg);
         int words, chars;
-        seg->WordCountSrc(words, chars);
+        seg.WordCountSrc(words, chars);
         iSrcWordCount += words;
         iSrcCharCount += chars;
         // A unit fresh from the page has its source as its target: counted once.
-        if (seg->sTgtText != seg->sSrcText || seg->sTgtEnc != seg->sSrcEnc)
-            seg->WordCountTgt(words, chars);
+        if (seg.sTgtText != seg.sSrcText || seg.sTgtEnc != seg.sSrcEnc)
+            seg.WordCountTgt(words, chars);
         iTgtWordCount += words;
         iTgtCharCount += chars;
     }

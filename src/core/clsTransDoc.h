@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <vector>
@@ -24,14 +25,43 @@ enum TSegType { ttEmpty, ttPlainText, ttTagText, ttCode, ttCodeInline, ttScript 
 // Stored as its ordinal (0-3) wherever it is written out.
 enum TSegStatus { statUntranslated, statTranslated, statProtected, statPartial };
 
+// The pieces a segment covers: for a page one number per part ("[12][14]" as text), for a CSV
+// file the row ("7"). Numbers are kept as numbers: a page has a segment every few bytes, and a
+// text per segment cost more than the segment. A text in any other form is kept as given.
+class TSegIdList
+{
+public:
+    TSegIdList() = default;
+    // From the text form.
+    TSegIdList(const QString &text);
+    static TSegIdList ofPiece(int piece);
+    static TSegIdList ofRow(int row);
+
+    // The parts of `other` after this one's.
+    void append(const TSegIdList &other);
+    // The piece of part `part` (from 0), -1 when there is none.
+    int piece(int part) const;
+    // Whether the list names the piece written as `bracketed` ("[7]").
+    bool lists(const QString &bracketed) const;
+    bool isEmpty() const { return aPieces.isEmpty() && !pText; }
+    QString toString() const;
+    operator QString() const { return toString(); }
+    bool operator==(const TSegIdList &other) const { return toString() == other.toString(); }
+
+private:
+    QVarLengthArray<int, 1> aPieces;
+    bool bRow = false;
+    std::shared_ptr<const QString> pText;
+};
+
 // One segment: a piece of a page (running text cut into sentences, an attribute value, markup)
 // or a row of a CSV file. Texts are byte strings in the charset named beside them; a segment that
 // covers several pieces holds one TAB-separated part per piece listed in sSegId.
 class TSeg
 {
 public:
-    QString sSegId; // pages: "[12][14]"; CSV: the row number
-    QString sTuId;  // position in the parsed list
+    TSegIdList sSegId; // pages: "[12][14]"; CSV: the row number
+    int sTuId = -1;    // position in the parsed list
     QByteArray sSrcText;
     QByteArray sTgtText;
     QString sInfo; // kind label shown in the grid: "text", "img", "title" ...
@@ -124,7 +154,7 @@ public:
     bool EditTgtText(int index, const QString &text);
 
     const TSeg *unit(int index) const;
-    const std::vector<std::unique_ptr<TSeg>> &parsedDoc() const { return oblParsedDoc; }
+    const std::vector<TSeg> &parsedDoc() const { return oblParsedDoc; }
     tWebText *webText() const { return docHtml.get(); }
     TParserCsv *csv() const { return docCsv.get(); }
     tCharsets &charsetsObj() { return *charsets; }
@@ -147,8 +177,9 @@ private:
 
     std::unique_ptr<tCharsets> charsets;
     std::unique_ptr<THtmlEntities> vHtmlEntities;
-    std::vector<std::unique_ptr<TSeg>> oblParsedDoc;
-    std::vector<std::unique_ptr<TSeg>> oblTUs;
+    std::vector<TSeg> oblParsedDoc;
+    // The units are segments of oblParsedDoc itself, which does not change while they exist.
+    std::vector<TSeg *> oblTUs;
     std::unique_ptr<TParserCsv> docCsv;
     std::unique_ptr<tWebText> docHtml;
     QString sLastError;

@@ -154,17 +154,18 @@ void TTransDoc::loadCsv(const QString &filename)
 
     const QString enc = QStringLiteral("utf_8");
     const QString info = Translate(QStringLiteral("text"));
+    oblParsedDoc.reserve(size_t(docCsv->iRowCount));
     for (int r = 0; r < docCsv->iRowCount; ++r) {
-        auto seg = std::make_unique<TSeg>();
-        seg->sSegId = QString::number(r);
-        seg->sTuId = QString::number(r);
-        seg->sSrcText = docCsv->ReadItem(0, r);
-        seg->sTgtText = docCsv->ReadItem(1, r);
-        seg->ttType = ttPlainText;
-        seg->sInfo = info;
-        seg->ssStatus = seg->sSrcText == seg->sTgtText ? statUntranslated : statTranslated;
-        seg->sSrcEnc = enc;
-        seg->sTgtEnc = enc;
+        TSeg seg;
+        seg.sSegId = TSegIdList::ofRow(r);
+        seg.sTuId = r;
+        seg.sSrcText = docCsv->ReadItem(0, r);
+        seg.sTgtText = docCsv->ReadItem(1, r);
+        seg.ttType = ttPlainText;
+        seg.sInfo = info;
+        seg.ssStatus = seg.sSrcText == seg.sTgtText ? statUntranslated : statTranslated;
+        seg.sSrcEnc = enc;
+        seg.sTgtEnc = enc;
         oblParsedDoc.push_back(std::move(seg));
     }
 }
@@ -224,9 +225,8 @@ void TTransDoc::loadPage(const QString &filename)
     sDocFilename = filename;
     dtDocType = dtHtml;
     if (bKeepNoTranslate)
-        KeepNoTranslatePieces(docHtml->tsExtracted, docHtml->tsType);
-    oblParsedDoc =
-        SegmentPieces(docHtml->tsExtracted, docHtml->tsType, docHtml->sTextEncoding, vCancelCheck);
+        KeepNoTranslatePieces(docHtml->tsExtracted);
+    oblParsedDoc = SegmentPieces(docHtml->tsExtracted, docHtml->sTextEncoding, vCancelCheck);
     buildUnits();
     bSrcFromBackup = false;
     if (hasStatus && docHtml->sSourceId == savedId)
@@ -266,13 +266,13 @@ bool TTransDoc::restoreFromBackup(const QString &filename, const QByteArray &pag
         web->sSourceId = sourceId;
     }
     if (bKeepNoTranslate)
-        KeepNoTranslatePieces(web->tsExtracted, web->tsType);
-    auto parsed = SegmentPieces(web->tsExtracted, web->tsType, web->sTextEncoding, vCancelCheck);
+        KeepNoTranslatePieces(web->tsExtracted);
+    auto parsed = SegmentPieces(web->tsExtracted, web->sTextEncoding, vCancelCheck);
 
     QList<TSeg *> units;
-    for (const auto &seg : parsed) {
-        if (seg->ttType == ttPlainText || seg->ttType == ttTagText)
-            units.append(seg.get());
+    for (TSeg &seg : parsed) {
+        if (seg.ttType == ttPlainText || seg.ttType == ttTagText)
+            units.append(&seg);
     }
     if (units.size() != status.rows.size() || !status.bTextForm)
         return false;
@@ -369,17 +369,11 @@ QByteArray TTransDoc::statusFileContent(const QByteArray &pageBytes)
     for (const auto &seg : oblTUs)
         size += 12 + (seg->sSrcText.size() + seg->sTgtText.size()) * 5 / 4;
     out.reserve(size);
-    // The rows hold the texts as UTF-8; texts that are valid UTF-8 already are written as they
-    // stand, which is what decoding and encoding them again would give.
-    const auto utf8 = [this](const QByteArray &bytes, const QString &enc) {
-        if (enc.compare(QLatin1String("utf_8"), Qt::CaseInsensitive) == 0 && bytes.isValidUtf8())
-            return bytes;
-        int fails = 0;
-        return charsets->DecodeCharset(bytes, enc, fails).toUtf8();
-    };
-    for (const auto &seg : oblTUs) {
-        TStatusFile::appendRow(out, int(seg->ssStatus), utf8(seg->sSrcText, seg->sSrcEnc),
-                               utf8(seg->sTgtText, seg->sTgtEnc));
+    // The rows hold the texts as UTF-8.
+    for (const TSeg *seg : oblTUs) {
+        TStatusFile::appendRow(out, int(seg->ssStatus),
+                               UnitTextUtf8(seg->sSrcText, seg->sSrcEnc, *charsets),
+                               UnitTextUtf8(seg->sTgtText, seg->sTgtEnc, *charsets));
     }
     return out;
 }
@@ -388,11 +382,6 @@ bool TTransDoc::SaveToFile(const QString &filename, const QString &encoding, boo
 {
     Q_UNUSED(encoding) // saved pages are always UTF-8, saved CSV files always marked as UTF-8
     sLastError.clear();
-    for (const auto &tu : oblTUs) {
-        const size_t at = size_t(tu->sTuId.toInt());
-        if (at < oblParsedDoc.size())
-            *oblParsedDoc[at] = *tu;
-    }
     if (dtDocType == dtCsv)
         return saveCsv(filename);
     if (dtDocType != dtHtml)
@@ -416,10 +405,10 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
         preview ? QFileInfo(sDocFilename).absolutePath() + QLatin1Char('/') : QString();
     // Only running text that the browser renders as markup may carry the preview's spans.
     const QList<bool> rendered =
-        bTaggedPreview ? RenderedTextPieces(docHtml->tsExtracted, docHtml->tsType) : QList<bool>();
-    for (const TPieceText &piece :
-         ReassembleUnits(oblTUs, *charsets, bTaggedPreview, bTaggedPreview ? &rendered : nullptr))
-        docHtml->SetPieceText(piece.iPiece, piece.sText);
+        bTaggedPreview ? RenderedTextPieces(docHtml->tsExtracted) : QList<bool>();
+    for (const TPieceBytes &piece : ReassembleUnitsUtf8(oblTUs, *charsets, bTaggedPreview,
+                                                        bTaggedPreview ? &rendered : nullptr))
+        docHtml->SetPieceUtf8(piece.iPiece, piece.sText);
     const QByteArray page = docHtml->pageBytes();
 
     TAtomicFile pageFile(filename);
@@ -471,7 +460,7 @@ bool TTransDoc::saveCsv(const QString &filename)
 {
     // Every cell was made UTF-8 on reading; targets written since are UTF-8 too.
     for (size_t i = 0; i < oblParsedDoc.size(); ++i) {
-        const TSeg &seg = *oblParsedDoc[i];
+        const TSeg &seg = oblParsedDoc[i];
         int fails = 0;
         const QByteArray tgt =
             seg.sTgtEnc == QLatin1String("utf_8")

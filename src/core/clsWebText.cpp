@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <QVarLengthArray>
 
@@ -43,6 +44,8 @@ const char *const kTagsToExtract[] = {
     "isindex;|*;|prompt",
 };
 
+static_assert(std::size(kTagsToExtract) <= 32, "rules are looked up as bits");
+
 // The element lists of the rules above as bytes, in the same order as tWebText's rules, which
 // are made from the same lines: looked up for every tag of a page.
 struct TRuleElements
@@ -65,6 +68,35 @@ const std::vector<TRuleElements> &ruleElements()
         return list;
     }();
     return elements;
+}
+
+// The rules (as bits, by index) whose element list holds "name;": looked up for every tag of a
+// page. Every text of an element list that ends with ";" is listed once with the rules whose
+// lists hold it; any other name fits only the rules for any element.
+quint32 rulesForElement(QByteArrayView name)
+{
+    struct TRuleIndex
+    {
+        QHash<QByteArray, quint32> keys;
+        quint32 anyElement = 0;
+    };
+    static const TRuleIndex index = [] {
+        TRuleIndex made;
+        const std::vector<TRuleElements> &elements = ruleElements();
+        for (size_t k = 0; k < elements.size(); ++k) {
+            const QByteArray &list = elements[k].sElements;
+            if (elements[k].bAnyElement)
+                made.anyElement |= 1u << k;
+            for (qsizetype from = 0; from < list.size(); ++from) {
+                for (qsizetype end = list.indexOf(';', from); end >= 0;
+                     end = list.indexOf(';', end + 1))
+                    made.keys[list.mid(from, end - from)] |= 1u << k;
+            }
+        }
+        return made;
+    }();
+    const auto hit = index.keys.constFind(QByteArray::fromRawData(name.data(), name.size()));
+    return index.anyElement | (hit != index.keys.cend() ? *hit : 0);
 }
 
 // A plain substring test for the short texts of a tag: several per tag of the page.
@@ -148,6 +180,7 @@ tWebText::tWebText() : sCharsets(std::make_unique<tCharsets>())
         if (r.sSelector != QLatin1String("*"))
             r.sTypeName = r.sSelector.section(QLatin1Char('='), 0, 0);
         r.sAttributeBytes = r.sAttribute.toLatin1();
+        r.sTypeNameBytes = r.sTypeName.toLatin1();
         // A "*" selector lets the element alone qualify, provided the attribute occurs.
         r.sMatchBytes = (r.sSelector == QLatin1String("*") ? r.sAttribute : r.sSelector).toLatin1();
         aRules << r;
@@ -172,8 +205,6 @@ void tWebText::Reset()
     sSourceId.clear();
     bShortPhrases = true;
     tsExtracted.clear();
-    tsType.clear();
-    abPieceTranslated.clear();
 }
 
 void tWebText::LoadFromFile(const QString &filename, bool shortPhrases)
@@ -206,8 +237,6 @@ void tWebText::loadFromBytes(const QByteArray &raw, bool shortPhrases, const QSt
     bContainsScript = false;
     bErrorShown = false;
     tsExtracted.clear();
-    tsType.clear();
-    abPieceTranslated.clear();
 
     // Each step over the whole page runs at hundreds of megabytes a second; between them the
     // caller is asked whether to go on.
@@ -231,8 +260,8 @@ void tWebText::loadFromBytes(const QByteArray &raw, bool shortPhrases, const QSt
     if (bErr)
         return;
 
-    for (const QString &type : std::as_const(tsType)) {
-        if (TPieceKind(type).isHtmlDirection()) {
+    for (qsizetype i = 0; i < tsExtracted.size(); ++i) {
+        if (tsExtracted.kind(i).isHtmlDirection()) {
             bHasHtmlDir = true;
             break;
         }
@@ -288,13 +317,12 @@ void tWebText::detectEncoding()
 
 void tWebText::startNewPiece()
 {
-    if (tsExtracted.size() >= 2 && tsType.last().isEmpty())
+    if (tsExtracted.size() >= 2 && lastPieceType() == TPieceTable::ptNone)
         return;
-    tsExtracted.append(QByteArray());
-    tsType.append(QString());
+    tsExtracted.appendPiece();
 }
 
-void tWebText::addPiece(const QByteArray &text, const QString &type)
+void tWebText::addPiece(QByteArrayView text, quint16 type)
 {
     appendToPiece(text);
     setPieceType(type);
@@ -313,8 +341,7 @@ void tWebText::scan()
     // Pages hold up to a piece for every 8 to 16 bytes: room for that much up front, so that
     // the lists do not move megabytes around while they grow (memory that stays unused is never
     // touched).
-    tsExtracted.reserve(n / 8);
-    tsType.reserve(n / 8);
+    tsExtracted.reserve(n / 8, n + n / 16);
 
     while (xError != ScanEndOfText && !bErr) {
         cancelPoint.poll();
@@ -323,39 +350,43 @@ void tWebText::scan()
         while (pos < n && uchar(s[pos]) <= 32)
             ++pos;
         if (pos > blank)
-            tsExtracted.last().append(QByteArrayView(s).sliced(blank, pos - blank));
+            appendToPiece(QByteArrayView(s).sliced(blank, pos - blank));
         if (pos >= n) {
             xError = ScanEndOfText;
             break;
         }
         const qsizetype c = pos;
+        // Every marker below starts with "<": running text is passed over at once.
+        const bool lt = s[c] == '<';
 
-        if (startsWithNoCase(s, c, "<pre")) {
+        if (lt && startsWithNoCase(s, c, "<pre")) {
             ++iPreCount;
             iTerminateBelow = 32;
-        } else if (startsWithNoCase(s, c, "</pre")) {
+        } else if (lt && startsWithNoCase(s, c, "</pre")) {
             --iPreCount;
             if (iPreCount < 1 && !bShortPhrases)
                 iTerminateBelow = 10;
         }
 
         const char *endMarker = nullptr;
-        if (startsWithNoCase(s, c, "<%"))
-            endMarker = "%>";
-        else if (startsWithNoCase(s, c, "<!--"))
-            endMarker = "-->";
-        else if (startsWithNoCase(s, c, "<script"))
-            endMarker = "</script>";
-        else if (startsWithNoCase(s, c, "<style"))
-            endMarker = "</style>";
+        if (lt) {
+            if (startsWithNoCase(s, c, "<%"))
+                endMarker = "%>";
+            else if (startsWithNoCase(s, c, "<!--"))
+                endMarker = "-->";
+            else if (startsWithNoCase(s, c, "<script"))
+                endMarker = "</script>";
+            else if (startsWithNoCase(s, c, "<style"))
+                endMarker = "</style>";
+        }
         if (endMarker) {
             bContainsScript = true;
             const qsizetype found = indexOfNoCase(s, endMarker, c);
             startNewPiece();
-            setPieceType(QStringLiteral("script"));
+            setPieceType(TPieceTable::ptScript);
             if (found >= 0) {
                 const qsizetype end = found + qsizetype(qstrlen(endMarker));
-                appendToPiece(s.mid(c, end - c));
+                appendToPiece(QByteArrayView(s).sliced(c, end - c));
                 pos = end;
             } else {
                 // A block without its end marker: its "<" stays in a piece of its own and the
@@ -386,8 +417,9 @@ void tWebText::scanText(qsizetype start, qsizetype end)
     // White space that waits in an untyped piece after earlier running text (a TAB, or the line
     // break between two lines of a pre element) stays a piece of its own: joined to this run it
     // would be trimmed away with the sentence and glue the lines together.
-    if (tsExtracted.size() >= 2 && tsType.last().isEmpty() && !tsExtracted.last().isEmpty())
-        setPieceType(QStringLiteral("code-inline-ws"));
+    if (tsExtracted.size() >= 2 && lastPieceType() == TPieceTable::ptNone &&
+        tsExtracted.lastSize() > 0)
+        setPieceType(TPieceTable::ptInlineWs);
     startNewPiece();
 
     QByteArray text = sSource.mid(start, end - start);
@@ -423,7 +455,7 @@ void tWebText::scanText(qsizetype start, qsizetype end)
         if (!before.isEmpty()) {
             const bool spacesOnly = before.size() <= 10 && before.count(' ') == before.size();
             if (spacesOnly) {
-                addPiece(before, QStringLiteral("code-inline-0"));
+                addPiece(before, TPieceTable::ptInline0);
             } else {
                 // Spaces before the entity stay a piece of their own: kept in the running
                 // text they would be trimmed away with the sentence.
@@ -432,29 +464,29 @@ void tWebText::scanText(qsizetype start, qsizetype end)
                     before.chop(1);
                     spaces += ' ';
                 }
-                addPiece(before, QStringLiteral("text-1"));
+                addPiece(before, TPieceTable::ptText1);
                 if (!spaces.isEmpty())
-                    addPiece(spaces, QStringLiteral("code-inline-0"));
+                    addPiece(spaces, TPieceTable::ptInline0);
             }
         }
         qsizetype after = at + len;
         while (after < text.size() && uchar(text[after]) <= 32)
             ++after;
-        addPiece(text.mid(at, after - at), QStringLiteral("nbsp-1"));
+        addPiece(text.mid(at, after - at), TPieceTable::ptNbsp1);
         from = after;
     }
     text = text.mid(from);
 
     if (text.isEmpty()) {
-        addPiece(trailing, QStringLiteral("code-inline-2"));
+        addPiece(trailing, TPieceTable::ptInline2);
     } else if (bShortPhrases) {
-        addPiece(trailing, QStringLiteral("code-inline-1"));
-        addPiece(text, QStringLiteral("text-2"));
+        addPiece(trailing, TPieceTable::ptInline1);
+        addPiece(text, TPieceTable::ptText2);
     } else {
         // Inside pre elements as well: white space shows there, and spaces moved in front of
         // the text would glue its last word to the markup that follows.
-        addPiece(text, QStringLiteral("text-2"));
-        addPiece(trailing, QStringLiteral("code-inline-1nonstrict"));
+        addPiece(text, TPieceTable::ptText2);
+        addPiece(trailing, TPieceTable::ptInline1NonStrict);
     }
     startNewPiece();
 }
@@ -518,33 +550,22 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     // The tag with its "<" is the page's own bytes from lt on: the tag is always read from there.
     const QByteArrayView withBracket = QByteArrayView(sSource).sliced(lt, tag.size() + 1);
     // The tag's piece types, shared by every piece of the page rather than made per tag.
-    static const QString kBlockTypes[] = {
-        QStringLiteral("code-3"), QStringLiteral("code-4"), QStringLiteral("code-5"),
-        QStringLiteral("code-6"), QStringLiteral("code-7")};
-    static const QString kInlineTypes[] = {
-        QStringLiteral("code-inline-3"), QStringLiteral("code-inline-4"),
-        QStringLiteral("code-inline-5"), QStringLiteral("code-inline-6"),
-        QStringLiteral("code-inline-7")};
-    const QString *types = IsBlockTag(withBracket) ? kBlockTypes : kInlineTypes;
-    const auto typeOf = [types](char digit) -> const QString & { return types[digit - '3']; };
+    const quint16 firstType =
+        IsBlockTag(withBracket) ? TPieceTable::ptCode3 : TPieceTable::ptInline3;
+    const auto typeOf = [firstType](char digit) { return quint16(firstType + (digit - '3')); };
     const QByteArrayView name = tagNameOf(lc);
 
     // The element fits a rule whose list holds "name;" anywhere, as a substring.
-    QVarLengthArray<char, 64> element(name.begin(), name.end());
-    element.append(';');
-    const QByteArrayView elementKey(element.constData(), element.size());
     const TRule *rule = nullptr;
-    const std::vector<TRuleElements> &elements = ruleElements();
+    const quint32 fits = rulesForElement(name);
     for (qsizetype k = 0; k < aRules.size(); ++k) {
-        const TRuleElements &e = elements[size_t(k)];
-        const bool elementFits = e.bAnyElement || containsBytes(e.sElements, elementKey);
-        if (elementFits && containsBytes(lc, aRules[k].sMatchBytes)) {
+        if ((fits & (1u << k)) && containsBytes(lc, aRules[k].sMatchBytes)) {
             rule = &aRules[k];
             break;
         }
     }
     if (!rule) {
-        tsExtracted.last().append(withBracket);
+        appendToPiece(withBracket);
         setPieceType(typeOf('3'));
         return;
     }
@@ -568,12 +589,12 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
         a = q + 1 < lc.size() ? lc.indexOf(attr, q + 1) : -1;
     }
     if (v < 0) {
-        tsExtracted.last().append(withBracket);
+        appendToPiece(withBracket);
         setPieceType(typeOf('4'));
         return;
     }
     if (v >= tag.size() || (v + 1 < tag.size() && (tag[v + 1] == '"' || tag[v + 1] == '\''))) {
-        tsExtracted.last().append(withBracket);
+        appendToPiece(withBracket);
         setPieceType(typeOf('5'));
         return;
     }
@@ -605,26 +626,25 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
         // Markup inside an attribute value: the whole tag stays one piece that nobody
         // translates, so nothing of it can be lost.
         xError = ScanMarkupInValue;
-        tsExtracted.last().append(withBracket);
+        appendToPiece(withBracket);
         setPieceType(typeOf('3'));
         reportError(ScanMarkupInValue, lt, lt + 1 + valueEnd);
         return;
     }
 
-    tsExtracted.last().append(withBracket.first(valueStart + 1));
+    appendToPiece(withBracket.first(valueStart + 1));
     if (!quoted)
         appendToPiece('"');
     setPieceType(typeOf('6'));
 
     startNewPiece();
     appendToPiece(value);
-    setPieceType(QStringLiteral("tag-") +
-                 (rule->sTypeName.isEmpty() ? QString::fromLatin1(name) : rule->sTypeName));
+    setPieceType(tsExtracted.idOfTagType(rule->sTypeName.isEmpty() ? name : rule->sTypeNameBytes));
 
     startNewPiece();
     if (!quoted)
         appendToPiece('"');
-    appendToPiece(tag.mid(valueEnd));
+    appendToPiece(QByteArrayView(tag).sliced(valueEnd));
     setPieceType(typeOf('7'));
 }
 
@@ -664,26 +684,24 @@ QString tWebText::decodeBytes(const QByteArray &bytes)
 
 void tWebText::SetPieceText(int i, const QString &text)
 {
+    SetPieceUtf8(i, text.toUtf8());
+}
+
+void tWebText::SetPieceUtf8(int i, QByteArray utf8)
+{
     if (i < 0 || i >= tsExtracted.size())
         return;
-    while (abPieceTranslated.size() < tsExtracted.size())
-        abPieceTranslated.append(false);
-    if (!TPieceKind(tsType[i]).isAttributeValue()) {
-        tsExtracted[i] = text.toUtf8();
-        abPieceTranslated[i] = true;
-        return;
+    if (tsExtracted.kind(i).isAttributeValue()) {
+        // The piece before a value ends with the quote that encloses it (the scanner adds double
+        // quotes around an unquoted value): that quote inside the value would end it early.
+        const QByteArrayView before = tsExtracted.view(i - 1 >= 0 ? i - 1 : i);
+        const char quote = before.endsWith('\'') ? '\'' : '"';
+        if (utf8.contains(quote)) {
+            detachSlice(utf8);
+            utf8.replace(quote, quote == '\'' ? "&#39;" : "&quot;");
+        }
     }
-    // The piece before a value ends with the quote that encloses it (the scanner adds double
-    // quotes around an unquoted value): that quote inside the value would end it early.
-    const QByteArray &before = tsExtracted[i - 1 >= 0 ? i - 1 : i];
-    const char quote = before.endsWith('\'') ? '\'' : '"';
-    QString value = text;
-    if (quote == '\'')
-        value.replace(QLatin1Char('\''), QStringLiteral("&#39;"));
-    else
-        value.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    tsExtracted[i] = value.toUtf8();
-    abPieceTranslated[i] = true;
+    tsExtracted.setText(i, utf8, true);
 }
 
 QString tWebText::PieceText(int i)
@@ -691,7 +709,7 @@ QString tWebText::PieceText(int i)
     if (i < 0 || i >= tsExtracted.size())
         return {};
     if (PieceIsTranslated(i))
-        return QString::fromUtf8(tsExtracted[i]);
+        return QString::fromUtf8(tsExtracted.view(i));
     return decodeBytes(tsExtracted[i]);
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "libPieceTable.h"
+
 #include <memory>
 
 namespace tl {
@@ -75,7 +77,12 @@ public:
     // Sets piece i to translated text (held as UTF-8 from then on). In an attribute value, the
     // quote that encloses the value is written as a reference, so the tag stays closed.
     void SetPieceText(int i, const QString &text);
-    bool PieceIsTranslated(int i) const { return abPieceTranslated.value(i); }
+    // The same for a text given as UTF-8.
+    void SetPieceUtf8(int i, QByteArray utf8);
+    bool PieceIsTranslated(int i) const
+    {
+        return i >= 0 && i < tsExtracted.size() && tsExtracted.isTranslated(i);
+    }
     // A piece's text as characters: translated text, or the page bytes decoded.
     QString PieceText(int i);
     int PieceCount() const { return int(tsExtracted.size()); }
@@ -98,8 +105,8 @@ public:
     QByteArray sPageBytes; // the page as read, line breaks CR LF: what the backup keeps
     QStringList tsTgtHtml;
     QByteArray sSource; // the page text being scanned (sPageBytes, or its UTF-8 form)
-    QList<QByteArray> tsExtracted;
-    QStringList tsType;
+    // The pieces with their types ("text-2", "code-inline-3", "tag-img" ...).
+    TPieceTable tsExtracted;
     QString sSourceId;
     QString sBase;
     bool bShortPhrases = true;
@@ -123,10 +130,11 @@ private:
     void findSourceId();
     void scan();
     void startNewPiece();
-    void appendToPiece(const QByteArray &text) { tsExtracted.last() += text; }
-    void appendToPiece(char c) { tsExtracted.last() += c; }
-    void setPieceType(const QString &type) { tsType.last() = type; }
-    void addPiece(const QByteArray &text, const QString &type);
+    void appendToPiece(QByteArrayView text) { tsExtracted.appendToLast(text); }
+    void appendToPiece(char c) { tsExtracted.appendToLast(c); }
+    void setPieceType(quint16 type) { tsExtracted.setType(tsExtracted.size() - 1, type); }
+    quint16 lastPieceType() const { return tsExtracted.typeId(tsExtracted.size() - 1); }
+    void addPiece(QByteArrayView text, quint16 type);
     void scanText(qsizetype start, qsizetype end);
     qsizetype scanTag(qsizetype lt);
     void extractFromTag(qsizetype lt, const QByteArray &tag);
@@ -145,10 +153,10 @@ private:
         QString sAttribute;
         QString sTypeName; // empty: the element name
         QByteArray sAttributeBytes;
+        QByteArray sTypeNameBytes;
         QByteArray sMatchBytes; // what the lower-cased tag must contain
     };
     QList<TRule> aRules;
-    QList<bool> abPieceTranslated;
     bool bErrorShown = false;
     QString sFileName;
 };

@@ -51,6 +51,46 @@ QString wrapText(const QString &text)
     return out;
 }
 
+// The same breaks as wrapText, made in UTF-8 bytes and appended to `out`: distances count
+// UTF-16 units as wrapText does (a character of four bytes is two), so both give the same page.
+void appendWrappedUtf8(QByteArray &out, QByteArrayView text)
+{
+    const auto units = [](char c) {
+        const auto b = uchar(c);
+        return (b & 0xC0) == 0x80 ? 0 : b >= 0xF0 ? 2 : 1;
+    };
+    qsizetype total = 0;
+    for (const char c : text)
+        total += units(c);
+    // b is a byte position and u the number of units before it.
+    qsizetype b = 0;
+    qsizetype u = 0;
+    const auto unitsUpTo = [&](qsizetype byte) {
+        for (; b < byte; ++b)
+            u += units(text[b]);
+        return u;
+    };
+    qsizetype p = text.indexOf(' ');
+    if (p < 0 || unitsUpTo(p) >= total - 1) {
+        out.append(text);
+        return;
+    }
+    qsizetype from = 0;
+    while (p >= 0 && unitsUpTo(p) < total - 1) {
+        out.append(text.sliced(from, p - from));
+        out += '\r';
+        from = p;
+        // The search goes on as if the break were already in the text (one character on).
+        const qsizetype next = u + kWrapDistance - 1;
+        if (next >= total - 1)
+            break;
+        while (u < next)
+            u += units(text[b++]);
+        p = text.indexOf(' ', b);
+    }
+    out.append(text.sliced(from));
+}
+
 bool isNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -101,8 +141,8 @@ QByteArray tWebText::pageBytes()
     // A Unicode page's charset says nothing about its direction: its own dir value stays (a
     // right-to-left page saved once is UTF-8 from then on, and must not turn left-to-right).
     if (bHasHtmlDir && group != QLatin1String("Unicode")) {
-        for (int i = 0; i < tsType.size(); ++i) {
-            if (TPieceKind(tsType[i]).isHtmlDirection()) {
+        for (int i = 0; i < tsExtracted.size(); ++i) {
+            if (tsExtracted.kind(i).isHtmlDirection()) {
                 SetPieceText(i, rtl ? QStringLiteral("RTL") : QStringLiteral("LTR"));
                 break;
             }
@@ -110,8 +150,8 @@ QByteArray tWebText::pageBytes()
     }
     // The page is written as UTF-8, so every declaration it carries must say so.
     if (bHasLanguageId || bHasDeclaration) {
-        for (int i = 0; i < tsType.size(); ++i) {
-            if (TPieceKind(tsType[i]).isContentType() &&
+        for (int i = 0; i < tsExtracted.size(); ++i) {
+            if (tsExtracted.kind(i).isContentType() &&
                 PieceText(i).toLower().contains(QLatin1String("charset"))) {
                 SetPieceText(i, QStringLiteral("text/html; charset=utf-8"));
                 break;
@@ -119,10 +159,10 @@ QByteArray tWebText::pageBytes()
         }
     }
     for (int i = 0; i < tsExtracted.size(); ++i) {
-        const QByteArray &bytes = tsExtracted[i];
-        if (std::string_view(bytes.constData(), size_t(bytes.size())).find("<?") ==
+        const QByteArrayView bytes = tsExtracted.view(i);
+        if (std::string_view(bytes.data(), size_t(bytes.size())).find("<?") ==
                 std::string_view::npos ||
-            !asciiLower(bytes).contains("<?xml"))
+            !asciiLower(tsExtracted[i]).contains("<?xml"))
             continue;
         QString piece = PieceText(i);
         int start = 0, length = 0;
@@ -136,12 +176,12 @@ QByteArray tWebText::pageBytes()
     }
     if (bHasHtml5Charset) {
         for (int i = 0; i < tsExtracted.size(); ++i) {
-            if (!TPieceKind(tsType[i]).isMarkup())
+            if (!tsExtracted.kind(i).isMarkup())
                 continue;
-            QByteArray piece = tsExtracted[i];
+            QByteArray piece = tsExtracted.view(i).toByteArray();
             // An ASCII edit: the piece keeps its own charset.
             if (asciiLower(piece).contains("<meta") && rewriteHtml5Charset(piece))
-                tsExtracted[i] = piece;
+                tsExtracted.setText(i, piece, tsExtracted.isTranslated(i));
         }
     }
 
@@ -221,32 +261,41 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
     for (int i = 0; i < tsExtracted.size(); ++i) {
         if (i > 0 && i - 1 == afterPiece)
             addAfterTag();
-        const TPieceKind kind(tsType[i]);
+        const TPieceKind kind = tsExtracted.kind(i);
+        const QByteArrayView bytes = tsExtracted.view(i);
         const bool code = kind.isMarkup();
         if (code) {
-            if (indexOfNoCase(tsExtracted[i], "<pre", 0) >= 0)
+            const QByteArray slice = tsExtracted[i];
+            if (indexOfNoCase(slice, "<pre", 0) >= 0)
                 ++iPreCount;
-            if (indexOfNoCase(tsExtracted[i], "</pre", 0) >= 0)
+            if (indexOfNoCase(slice, "</pre", 0) >= 0)
                 --iPreCount;
         }
-        const bool rewrap = !bShortPhrases && iPreCount < 1 && tsExtracted[i].size() >= 2;
+        const bool rewrap = !bShortPhrases && iPreCount < 1 && bytes.size() >= 2;
         // Attribute values (tag-*) are not re-wrapped: a line break inside a value would come
         // back as an extra space at every save.
         if (rewrap && kind.isText() && !kind.isAttributeValue()) {
-            out += wrapText(PieceText(i)).toUtf8();
+            // UTF-8 bytes are wrapped as they stand, without a round trip through UTF-16; a
+            // text that opens with a byte-order mark keeps that round trip, which decides what
+            // becomes of the mark.
+            if ((PieceIsTranslated(i) || (utf8Bytes && bytes.isValidUtf8())) &&
+                !bytes.startsWith(kUtf8Bom))
+                appendWrappedUtf8(out, bytes);
+            else
+                out += wrapText(PieceText(i)).toUtf8();
             continue;
         }
         // Spaces that lead a code piece stand for the line break that reading turned into a
         // space: the break takes the first space's place. Added in front, it would come back
         // as one more space at every save.
-        const bool lineBreak = rewrap && code && tsExtracted[i].startsWith(' ');
+        const bool lineBreak = rewrap && code && bytes.startsWith(' ');
         if (lineBreak)
             out += '\r';
-        QByteArray piece =
-            PieceIsTranslated(i) || utf8Bytes ? tsExtracted[i] : PieceText(i).toUtf8();
-        if (lineBreak)
-            piece.remove(0, 1);
-        out += piece;
+        const qsizetype skip = lineBreak ? 1 : 0;
+        if (PieceIsTranslated(i) || utf8Bytes)
+            out.append(bytes.sliced(skip));
+        else
+            out.append(QByteArrayView(PieceText(i).toUtf8()).sliced(skip));
     }
     if (afterPiece >= 0 && afterPiece == tsExtracted.size() - 1)
         addAfterTag();
@@ -257,7 +306,7 @@ int tWebText::findStartTag(const char *lowerName) const
 {
     for (int i = 0; i < tsExtracted.size(); ++i) {
         // Markup pieces only: a tag in a comment or script is no tag.
-        if (TPieceKind(tsType[i]).isMarkup() && isStartTag(tsExtracted[i], lowerName))
+        if (tsExtracted.kind(i).isMarkup() && isStartTag(tsExtracted[i], lowerName))
             return i;
     }
     return -1;
@@ -272,10 +321,10 @@ int tWebText::tagEndPiece(int first) const
 {
     // A tag whose attribute value was taken out spans three pieces: up to the value (type
     // ending in 6), the value, and the rest (type ending in 7).
-    if (first < 0 || !TPieceKind(tsType[first]).isTagBeforeValue())
+    if (first < 0 || !tsExtracted.kind(first).isTagBeforeValue())
         return first;
-    for (int i = first + 1; i < tsType.size(); ++i) {
-        if (TPieceKind(tsType[i]).isTagAfterValue())
+    for (int i = first + 1; i < tsExtracted.size(); ++i) {
+        if (tsExtracted.kind(i).isTagAfterValue())
             return i;
     }
     return first;
@@ -289,7 +338,7 @@ int tWebText::topPiece() const
         const QByteArray trimmed = tsExtracted[i].trimmed();
         if (trimmed.isEmpty())
             continue;
-        if (!TPieceKind(tsType[i]).isMarkup())
+        if (!tsExtracted.kind(i).isMarkup())
             break;
         if (startsWithNoCase(trimmed, 0, "<?xml") || startsWithNoCase(trimmed, 0, "<!doctype")) {
             after = tagEndPiece(i);

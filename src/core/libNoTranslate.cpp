@@ -2,7 +2,6 @@
 
 #include "libPieceKinds.h"
 
-#include <QByteArrayMatcher>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -40,10 +39,22 @@ bool endsItsKind(const QByteArray &name)
 }
 
 // Both attributes that matter hold the word, in any case: most tags are passed over at once.
-bool mentionsTranslate(const QByteArray &markup)
+// Asked for every piece of a page, so it compares in place instead of on a lower-cased copy.
+bool mentionsTranslate(QByteArrayView markup)
 {
-    static const QByteArrayMatcher word("translate");
-    return word.indexIn(markup.toLower()) >= 0;
+    static constexpr char kWord[] = "translate";
+    constexpr qsizetype kLength = sizeof(kWord) - 1;
+    const char *data = markup.data();
+    for (qsizetype at = 0; at + kLength <= markup.size(); ++at) {
+        if ((data[at] | 0x20) != 't')
+            continue;
+        qsizetype k = 1;
+        while (k < kLength && (data[at + k] | 0x20) == kWord[k])
+            ++k;
+        if (k == kLength)
+            return true;
+    }
+    return false;
 }
 
 TTag readTag(const QByteArray &markup)
@@ -100,25 +111,28 @@ struct TOpenElement
 
 } // namespace
 
-QList<int> KeepNoTranslatePieces(const QList<QByteArray> &pieces, QStringList &types)
+QList<int> KeepNoTranslatePieces(TPieceTable &pieces)
 {
     QList<int> kept;
     // A page that never names the attribute or the class keeps all its pieces as they are.
-    const bool mentioned = std::any_of(pieces.cbegin(), pieces.cend(), mentionsTranslate);
+    bool mentioned = false;
+    for (qsizetype i = 0; i < pieces.size() && !mentioned; ++i)
+        mentioned = mentionsTranslate(pieces.view(i));
     if (!mentioned)
         return kept;
+    const quint16 keptType = pieces.idOfType(kKeptPieceType);
     QList<TOpenElement> open;
     const auto translating = [&open] { return open.isEmpty() || open.last().bTranslate; };
     const auto keep = [&](qsizetype i) {
-        const TPieceKind kind(types[i]);
+        const TPieceKind kind = pieces.kind(i);
         if (kind.isHtmlDirection() || kind.isContentType())
             return;
-        types[i] = kKeptPieceType;
+        pieces.setType(i, keptType);
         kept.append(int(i));
     };
 
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const TPieceKind kind(types[i]);
+        const TPieceKind kind = pieces.kind(i);
         if (!kind.isMarkup()) {
             if ((kind.isText() || kind.isAttributeValue()) && !translating())
                 keep(i);
@@ -128,8 +142,7 @@ QList<int> KeepNoTranslatePieces(const QList<QByteArray> &pieces, QStringList &t
         qsizetype value = -1;
         QByteArray markup = pieces[i];
         if (kind.isTagBeforeValue() && i + 2 < pieces.size() &&
-            TPieceKind(types[i + 1]).isAttributeValue() &&
-            TPieceKind(types[i + 2]).isTagAfterValue()) {
+            pieces.kind(i + 1).isAttributeValue() && pieces.kind(i + 2).isTagAfterValue()) {
             value = i + 1;
             markup += pieces[i + 1] + pieces[i + 2];
         }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "libPieceTable.h"
+
 namespace tl {
 
 // The piece type of text that the page asks not to translate: inline markup, kept as it stands
@@ -18,6 +20,6 @@ inline const QString kKeptPieceType = QStringLiteral("code-inline-keep");
 // the scanner's tags nest (an element left open by the page ends with the element around it;
 // li, p, td and their kind end at the next of their name). The values that the writer keeps up
 // to date (direction, content type) stay as they are. Answers the pieces it changed.
-QList<int> KeepNoTranslatePieces(const QList<QByteArray> &pieces, QStringList &types);
+QList<int> KeepNoTranslatePieces(TPieceTable &pieces);
 
 } // namespace tl

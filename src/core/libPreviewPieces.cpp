@@ -35,15 +35,14 @@ QByteArray tagName(const QByteArray &piece, bool &closing)
 
 } // namespace
 
-QList<bool> RenderedTextPieces(const QList<QByteArray> &pieces, const QStringList &types)
+QList<bool> RenderedTextPieces(const TPieceTable &pieces)
 {
     QList<bool> rendered(pieces.size(), false);
     // The literal element the walk is inside, empty when none: they do not nest, and the first
     // end tag of the same name closes one, as the browser's parser does.
     QByteArray inside;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QString type = types.value(i);
-        const TPieceKind kind(type);
+        const TPieceKind kind = pieces.kind(i);
         if (kind.isText() && !kind.isAttributeValue()) {
             rendered[i] = inside.isEmpty();
             continue;

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringList>
 
+#include "libPieceTable.h"
+
 namespace tl {
 
 // Which pieces of a page the browser shows as running text of the document body, so that a
@@ -11,6 +13,6 @@ namespace tl {
 // is typed like running text but sits inside quotes), and the text of elements whose content
 // the browser takes literally or does not render as markup (title, textarea, select lists,
 // raw-text elements), where a span would show as letters or be dropped.
-QList<bool> RenderedTextPieces(const QList<QByteArray> &pieces, const QStringList &types);
+QList<bool> RenderedTextPieces(const TPieceTable &pieces);
 
 } // namespace tl

@@ -6,6 +6,9 @@
 
 #include <QHash>
 
+#include <cstring>
+#include <optional>
+
 namespace tl {
 
 namespace {
@@ -15,21 +18,33 @@ bool isMark(char c)
     return c == '.' || c == '!' || c == '?';
 }
 
-// The bytes from..to of b without the white space around them, copied once (not at all when
-// they are the whole of b).
+// The bytes from..to of b without the white space around them, sharing b's buffer.
 QByteArray trimmedPart(const QByteArray &b, qsizetype from, qsizetype to)
 {
     while (from < to && uchar(b[from]) <= 32)
         ++from;
     while (to > from && uchar(b[to - 1]) <= 32)
         --to;
-    return b.mid(from, to - from);
+    return from == 0 && to == b.size() ? b : sharedSlice(b, from, to - from);
 }
 
+// Position (from 1) of the next mark of `needle` (a mark and a space) at or after from1, or 0:
+// the mark is found by memchr and the space checked beside it, a long paragraph having many
+// marks to look for.
 qsizetype indexFrom1(const QByteArray &text, const char *needle, qsizetype from1)
 {
-    const qsizetype at = text.indexOf(needle, from1 - 1);
-    return at < 0 ? 0 : at + 1;
+    const char *data = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype at = from1 - 1; at >= 0 && at + 1 < n; ++at) {
+        const auto *hit =
+            static_cast<const char *>(std::memchr(data + at, needle[0], size_t(n - 1 - at)));
+        if (!hit)
+            return 0;
+        at = hit - data;
+        if (data[at + 1] == needle[1])
+            return at + 1;
+    }
+    return 0;
 }
 
 TSegType classifyPieceType(const QString &pieceType);
@@ -176,7 +191,7 @@ TSegType classifyPieceType(const QString &pieceType)
 namespace {
 
 // A line break tag standing alone in its piece ("<br>", "<BR>", white space around it).
-bool isLineBreakTag(const QByteArray &piece)
+bool isLineBreakTag(QByteArrayView piece)
 {
     qsizetype from = 0;
     qsizetype to = piece.size();
@@ -186,26 +201,8 @@ bool isLineBreakTag(const QByteArray &piece)
         --to;
     if (to - from != 4)
         return false;
-    const char *c = piece.constData() + from;
+    const char *c = piece.data() + from;
     return c[0] == '<' && (c[1] | 0x20) == 'b' && (c[2] | 0x20) == 'r' && c[3] == '>';
-}
-
-// "[n]" (bracketed) or "n", made in one step: a page has a segment id and a position for every
-// one of its hundreds of thousands of segments.
-QString numberText(qsizetype n, bool bracketed)
-{
-    char16_t digits[24];
-    char16_t *end = digits + std::size(digits);
-    char16_t *p = end;
-    if (bracketed)
-        *--p = u']';
-    do {
-        *--p = char16_t(u'0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    if (bracketed)
-        *--p = u'[';
-    return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
 // What a piece type stands for, looked up once per distinct type: a page has hundreds of
@@ -218,24 +215,24 @@ struct TPieceTypeInfo
 
 } // namespace
 
-std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces,
-                                                 const QStringList &types, const QString &charsetId,
-                                                 ICancelCheck *cancelCheck)
+std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charsetId,
+                                ICancelCheck *cancelCheck)
 {
-    std::vector<std::unique_ptr<TSeg>> parsed;
-    // At least one segment per piece: the list grows once, not step by step.
-    parsed.reserve(size_t(pieces.size()));
+    std::vector<TSeg> parsed;
+    // About one segment per piece, and a separator between sentences: the list grows once.
+    parsed.reserve(size_t(pieces.size() + pieces.size() / 8));
     TCancelPoint cancelPoint(cancelCheck);
     TCharReader reader(charsetId);
     TSeg pending;
-    QHash<QString, TPieceTypeInfo> typeInfo;
+    // Per type number of the table; filled as types come up.
+    std::vector<std::optional<TPieceTypeInfo>> typeInfo;
 
-    auto push = [&parsed](std::unique_ptr<TSeg> seg) {
-        seg->sTuId = numberText(qsizetype(parsed.size()), false);
+    auto push = [&parsed](TSeg &&seg) {
+        seg.sTuId = int(parsed.size());
         parsed.push_back(std::move(seg));
     };
     auto flush = [&push](TSeg &seg) {
-        push(std::make_unique<TSeg>(std::move(seg)));
+        push(std::move(seg));
         seg.Clear();
     };
     // The pending sentence grows by a part at a time; its source is set once, when it is done,
@@ -245,27 +242,30 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
         flush(pending);
     };
     auto pieceSeg = [&](qsizetype i, const TPieceTypeInfo &info) {
-        auto seg = std::make_unique<TSeg>();
-        seg->ttType = info.ttType;
-        seg->sSegId = numberText(i, true);
-        seg->sSrcText = pieces[i];
-        seg->sTgtText = pieces[i];
-        seg->sInfo = info.sLabel;
-        seg->sSrcEnc = charsetId;
-        seg->sTgtEnc = charsetId;
+        TSeg seg;
+        seg.ttType = info.ttType;
+        seg.sSegId = TSegIdList::ofPiece(int(i));
+        seg.sSrcText = pieces[i];
+        seg.sTgtText = seg.sSrcText;
+        seg.sInfo = info.sLabel;
+        seg.sSrcEnc = charsetId;
+        seg.sTgtEnc = charsetId;
         return seg;
     };
 
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         cancelPoint.poll();
-        const QString &type = types[i];
-        auto known = typeInfo.constFind(type);
-        if (known == typeInfo.cend())
-            known = typeInfo.insert(type, {SegTypeOfPiece(type), TPieceKind(type).label()});
-        const TPieceTypeInfo &info = *known;
+        const quint16 typeId = pieces.typeId(i);
+        if (typeId >= typeInfo.size())
+            typeInfo.resize(typeId + 1u);
+        if (!typeInfo[typeId]) {
+            const QString &type = pieces.type(i);
+            typeInfo[typeId] = TPieceTypeInfo{SegTypeOfPiece(type), TPieceKind(type).label()};
+        }
+        const TPieceTypeInfo &info = *typeInfo[typeId];
 
         if (info.ttType == ttCode ||
-            (info.ttType == ttCodeInline && isLineBreakTag(pieces[i]))) {
+            (info.ttType == ttCodeInline && isLineBreakTag(pieces.view(i)))) {
             if (!pending.IsEmpty())
                 flushPending();
             push(pieceSeg(i, info));
@@ -276,11 +276,10 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
             continue;
         }
 
-        const std::unique_ptr<TSeg> curSeg = pieceSeg(i, info);
-        const TSeg &cur = *curSeg;
+        const TSeg cur = pieceSeg(i, info);
         if (!pending.IsEmpty()) {
-            pending.sTgtText += '\t';
-            pending.sSegId += cur.sSegId;
+            appendToSlice(pending.sTgtText, '\t');
+            pending.sSegId.append(cur.sSegId);
         }
         const QByteArray &text = cur.sSrcText;
         TSentenceEnds ends(text, reader);
@@ -294,7 +293,7 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
                 pending = cur;
                 pending.sTgtText.clear();
             }
-            pending.sTgtText += part;
+            appendToSlice(pending.sTgtText, part);
             if (e == 0) {
                 if (IsSentenceEnd(part, part.size(), reader))
                     flushPending();
@@ -302,10 +301,10 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
             }
             pending.ttType = ttPlainText;
             flushPending();
-            auto separator = std::make_unique<TSeg>(cur);
-            separator->ttType = ttCodeInline;
-            separator->sSrcText = " ";
-            separator->sTgtText = " ";
+            TSeg separator = cur;
+            separator.ttType = ttCodeInline;
+            separator.sSrcText = " ";
+            separator.sTgtText = " ";
             push(std::move(separator));
             start = e + 1;
         }
@@ -315,60 +314,82 @@ std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces
     return parsed;
 }
 
-QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &units,
-                                  tCharsets &charsets, bool tagged, const QList<bool> *rendered)
+QByteArray UnitTextUtf8(const QByteArray &bytes, const QString &enc, tCharsets &charsets)
+{
+    // Decoding valid UTF-8 and encoding it again gives the same bytes.
+    if (enc.compare(QLatin1String("utf_8"), Qt::CaseInsensitive) == 0 && bytes.isValidUtf8())
+        return bytes;
+    int fails = 0;
+    return charsets.DecodeCharset(bytes, enc, fails).toUtf8();
+}
+
+QList<TPieceBytes> ReassembleUnitsUtf8(const std::vector<TSeg *> &units, tCharsets &charsets,
+                                       bool tagged, const QList<bool> *rendered)
 {
     // A piece's parts need not come from consecutive units: an attribute value inside a sentence
     // is a unit of its own, flushed before the sentence around it ends. So parts are gathered
-    // per piece, in unit order, and rejoined at the end.
-    QList<TPieceText> out;
+    // per piece, in unit order, and rejoined at the end. TAB, the joining space and the spans
+    // are ASCII, so the work is done on the UTF-8 bytes.
+    QList<TPieceBytes> out;
+    out.reserve(qsizetype(units.size()));
     std::vector<qsizetype> slot; // piece -> its entry in out, -1 for none yet
     QList<int> partCount;        // parts gathered so far, per entry
-    QStringList parts;
-    for (const auto &unit : units) {
-        int fails = 0;
-        const QString text = charsets.DecodeCharset(unit->sTgtText, unit->sTgtEnc, fails);
-        // Most units lie in one piece: their text is their one part, not split and copied.
-        if (text.contains(QLatin1Char('\t')))
-            parts = text.split(QLatin1Char('\t'));
-        else
-            parts = QStringList{text};
+    for (const TSeg *unit : units) {
+        const QByteArray text = UnitTextUtf8(unit->sTgtText, unit->sTgtEnc, charsets);
         const bool wrap = tagged && unit->ttType == ttPlainText;
         qsizetype lastEntry = -1;
-        for (int k = 0; k < parts.size(); ++k) {
-            QString part = parts[k];
+        qsizetype from = 0;
+        for (int k = 0;; ++k) {
+            const qsizetype tab = text.indexOf('\t', from);
+            const qsizetype to = tab < 0 ? text.size() : tab;
+            // Most units lie in one piece: their text is their one part, not copied.
+            QByteArray part = from == 0 && tab < 0 ? text : text.mid(from, to - from);
             const int id = TTransDoc::GetSegId(*unit, k);
             if (id < 0) {
                 // More parts than pieces: the text joins the unit's last piece.
-                if (lastEntry >= 0)
-                    out[lastEntry].sText += QLatin1Char(' ') + part;
-                continue;
-            }
-            if (size_t(id) >= slot.size())
-                slot.resize(size_t(id) + 1 + slot.size() / 2, -1);
-            const qsizetype found = slot[size_t(id)];
-            const qsizetype entry = found < 0 ? out.size() : found;
-            const int partNo = found < 0 ? 0 : partCount[entry];
-            if (wrap && (!rendered || rendered->value(id))) {
-                part = QStringLiteral("<span id=\"tl") + QString::number(id) + QLatin1Char('_') +
-                       QString::number(partNo) + QStringLiteral("\">") + part +
-                       QStringLiteral("</span>");
-            }
-            if (found < 0) {
-                slot[size_t(id)] = entry;
-                out.append(TPieceText{id, part, unit->ttType == ttTagText});
-                partCount.append(1);
+                if (lastEntry >= 0) {
+                    appendToSlice(out[lastEntry].sText, ' ');
+                    appendToSlice(out[lastEntry].sText, part);
+                }
             } else {
-                out[entry].sText += QLatin1Char(' ') + part;
-                ++partCount[entry];
+                if (size_t(id) >= slot.size())
+                    slot.resize(size_t(id) + 1 + slot.size() / 2, -1);
+                const qsizetype found = slot[size_t(id)];
+                const qsizetype entry = found < 0 ? out.size() : found;
+                const int partNo = found < 0 ? 0 : partCount[entry];
+                if (wrap && (!rendered || rendered->value(id))) {
+                    part = "<span id=\"tl" + QByteArray::number(id) + '_' +
+                           QByteArray::number(partNo) + "\">" + part + "</span>";
+                }
+                if (found < 0) {
+                    slot[size_t(id)] = entry;
+                    out.append(TPieceBytes{id, part, unit->ttType == ttTagText});
+                    partCount.append(1);
+                } else {
+                    appendToSlice(out[entry].sText, ' ');
+                    appendToSlice(out[entry].sText, part);
+                    ++partCount[entry];
+                }
+                lastEntry = entry;
             }
-            lastEntry = entry;
+            if (tab < 0)
+                break;
+            from = tab + 1;
         }
     }
     return out;
 }
 
-int FindTuIn(const std::vector<std::unique_ptr<TSeg>> &units, QString sId, int iSentence)
+QList<TPieceText> ReassembleUnits(const std::vector<TSeg *> &units, tCharsets &charsets,
+                                  bool tagged, const QList<bool> *rendered)
+{
+    QList<TPieceText> out;
+    for (const TPieceBytes &piece : ReassembleUnitsUtf8(units, charsets, tagged, rendered))
+        out.append(TPieceText{piece.iPiece, QString::fromUtf8(piece.sText), piece.bTagText});
+    return out;
+}
+
+int FindTuIn(const std::vector<TSeg *> &units, QString sId, int iSentence)
 {
     if (sId.isEmpty())
         return -1;
@@ -376,7 +397,7 @@ int FindTuIn(const std::vector<std::unique_ptr<TSeg>> &units, QString sId, int i
     if (!sId.startsWith(QLatin1Char('[')))
         sId = QLatin1Char('[') + sId + QLatin1Char(']');
     for (size_t i = 0; i < units.size(); ++i) {
-        if (!units[i]->sSegId.contains(sId))
+        if (!units[i]->sSegId.lists(sId))
             continue;
         if (iSentence <= 0)
             return int(i);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clsTransDoc.h"
+#include "libPieceTable.h"
 
 #include <QByteArray>
 #include <QList>
@@ -54,9 +55,9 @@ TSegType SegTypeOfPiece(const QString &pieceType);
 // Turns a page's pieces into the parsed list: markup segments, and running text cut into
 // sentences that may span several pieces (their parts joined by TAB). `cancelCheck`, when
 // given, is asked now and then; a stop raises TCancelled.
-std::vector<std::unique_ptr<TSeg>> SegmentPieces(const QList<QByteArray> &pieces,
-                                                 const QStringList &types, const QString &charsetId,
-                                                 ICancelCheck *cancelCheck = nullptr);
+// The segments' texts share the table's buffers.
+std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charsetId,
+                                ICancelCheck *cancelCheck = nullptr);
 
 // A piece's new text after reassembly.
 struct TPieceText
@@ -66,17 +67,30 @@ struct TPieceText
     bool bTagText = false; // the piece holds an attribute value
 };
 
+// A piece's new text after reassembly, as UTF-8.
+struct TPieceBytes
+{
+    int iPiece = -1;
+    QByteArray sText;
+    bool bTagText = false;
+};
+
+// A unit's text as UTF-8: as it stands when it is UTF-8 already, else decoded from its charset.
+QByteArray UnitTextUtf8(const QByteArray &bytes, const QString &enc, tCharsets &charsets);
+
 // Puts the units' targets back into the pieces they cover: sentences of one piece are rejoined
 // with single spaces; with `tagged`, each running-text part is wrapped in a span whose id names
 // the piece and the part number (tl12_0, tl12_1 ...); `rendered`, when given, names the pieces
 // (by index) that such a span may wrap, and parts of the others are numbered but left bare.
 // Parts beyond the pieces a unit lists join the unit's last piece.
-QList<TPieceText> ReassembleUnits(const std::vector<std::unique_ptr<TSeg>> &units,
-                                  tCharsets &charsets, bool tagged,
-                                  const QList<bool> *rendered = nullptr);
+QList<TPieceText> ReassembleUnits(const std::vector<TSeg *> &units, tCharsets &charsets,
+                                  bool tagged, const QList<bool> *rendered = nullptr);
+// The same, the texts as UTF-8: what a save writes into the pieces.
+QList<TPieceBytes> ReassembleUnitsUtf8(const std::vector<TSeg *> &units, tCharsets &charsets,
+                                       bool tagged, const QList<bool> *rendered = nullptr);
 
 // Index of the unit holding part number iSentence (from 0) of piece sId ("7" or "[7]"), counted
 // over the units whose segment id lists that piece; -1 when there is none.
-int FindTuIn(const std::vector<std::unique_ptr<TSeg>> &units, QString sId, int iSentence);
+int FindTuIn(const std::vector<TSeg *> &units, QString sId, int iSentence);
 
 } // namespace tl

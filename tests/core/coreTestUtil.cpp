@@ -31,7 +31,7 @@ QList<TPiece> piecesOf(const tl::tWebText &web)
 {
     QList<TPiece> out;
     for (qsizetype i = 0; i < web.tsExtracted.size(); ++i)
-        out.append({web.tsExtracted[i], web.tsType[i]});
+        out.append({web.tsExtracted[i], web.tsExtracted.type(i)});
     return out;
 }
 

@@ -35,12 +35,28 @@ INSTANTIATE_TEST_SUITE_P(Table, SegIds,
                                            SegIdCase{"[ 4 ]", 0, 4}, SegIdCase{"12", 0, -1},
                                            SegIdCase{"[x]", 0, -1}, SegIdCase{"[7", 0, -1}));
 
+TEST(SegIdLists, KeepTheTextTheyWereGiven)
+{
+    tl::TSegIdList ids = tl::TSegIdList::ofPiece(3);
+    ids.append(tl::TSegIdList::ofPiece(15));
+    EXPECT_EQ(ids.toString(), QStringLiteral("[3][15]"));
+    EXPECT_TRUE(ids.lists(QStringLiteral("[15]")));
+    EXPECT_FALSE(ids.lists(QStringLiteral("[5]")));
+    EXPECT_EQ(tl::TSegIdList::ofRow(7).toString(), QStringLiteral("7"));
+    for (const char *text : {"[3][5][9]", "12", "[]", "[ 4 ]", "[x]", "[7", "[07]", "", "[1]x"})
+        EXPECT_EQ(tl::TSegIdList(QString::fromLatin1(text)).toString(), QString::fromLatin1(text));
+    // A list in another form is searched as text.
+    EXPECT_TRUE(tl::TSegIdList(QStringLiteral("[ 4 ][5]")).lists(QStringLiteral("[5]")));
+    EXPECT_FALSE(tl::TSegIdList(QStringLiteral("[ 4 ]")).lists(QStringLiteral("[4]")));
+}
+
 TEST(FindTu, CountsPartsOverUnitsListingThePiece)
 {
-    std::vector<std::unique_ptr<TSeg>> units;
+    std::vector<TSeg> segs(3);
+    std::vector<TSeg *> units;
     for (const char *id : {"[5][7]", "[7]", "[17]"}) {
-        units.push_back(std::make_unique<TSeg>());
-        units.back()->sSegId = QString::fromLatin1(id);
+        segs[units.size()].sSegId = QString::fromLatin1(id);
+        units.push_back(&segs[units.size()]);
     }
     EXPECT_EQ(tl::FindTuIn(units, QStringLiteral("7"), 1), 1);
     EXPECT_EQ(tl::FindTuIn(units, QStringLiteral("7"), 0), 0);

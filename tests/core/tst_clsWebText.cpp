@@ -184,8 +184,8 @@ TEST(WebText, BlockWithoutEndMarkerKeepsItsBracketAndTheRestIsExtracted)
     bool afterIsText = false;
     for (qsizetype i = 0; i < web.tsExtracted.size(); ++i) {
         joined += web.tsExtracted[i];
-        afterIsText |=
-            web.tsExtracted[i] == "After all." && web.tsType[i] == QLatin1String("text-2");
+        afterIsText |= web.tsExtracted[i] == "After all." &&
+                       web.tsExtracted.type(i) == QLatin1String("text-2");
     }
     EXPECT_EQ(joined, QByteArray("<p>Before</p><!-- open <p>After all.</p>\r\n"));
     EXPECT_TRUE(afterIsText);
@@ -247,7 +247,7 @@ TEST(WebText, FaultyTagContinueKeepsEveryCharacterAndAsksOnce)
     ASSERT_FALSE(web.bErr);
     EXPECT_EQ(handler.reports.size(), 1);
     QByteArray joined;
-    for (const QByteArray &p : std::as_const(web.tsExtracted))
+    for (const QByteArray &p : web.tsExtracted.texts())
         joined += p;
     EXPECT_EQ(coretest::collapseWhitespace(joined), coretest::collapseWhitespace(kFaultyPage));
 }

@@ -196,7 +196,7 @@ TEST(WebTextWriter, QuotesInsideATranslatedValueAreReferences)
     web.LoadFromFile(in, false);
     web.sSourceId = QStringLiteral("in~abcdefghijkl.htm");
     for (int i = 0; i < web.PieceCount(); ++i) {
-        if (web.tsType[i].startsWith(QLatin1String("tag-")))
+        if (web.tsExtracted.type(i).startsWith(QLatin1String("tag-")))
             web.SetPieceText(i, QStringLiteral("d'un \"x\""));
     }
     const QString out = dir.filePath(QStringLiteral("out.htm"));

@@ -190,7 +190,7 @@ TEST_P(CorpusPages, PiecesJoinedGiveBackThePageText)
     web.LoadFromFile(copy, false);
     ASSERT_FALSE(web.bErr) << web.sErr.toStdString();
     QByteArray joined;
-    for (const QByteArray &piece : std::as_const(web.tsExtracted))
+    for (const QByteArray &piece : web.tsExtracted.texts())
         joined += piece;
     QByteArray scanned = web.sSource;
     if (scanned.startsWith("\xEF\xBB\xBF"))

@@ -29,10 +29,11 @@ void PrintTo(const Unit &u, std::ostream *os)
 QList<Unit> unitsOf(const QList<QByteArray> &pieces, const QStringList &types)
 {
     QList<Unit> out;
-    for (const auto &seg : tl::SegmentPieces(pieces, types, QStringLiteral("8859_1"))) {
-        EXPECT_EQ(seg->sSrcText, seg->sTgtText);
-        if (seg->ttType == tl::ttPlainText || seg->ttType == tl::ttTagText)
-            out.append({seg->sTgtText, seg->sSegId.toLatin1(), seg->ttType});
+    for (const auto &seg :
+         tl::SegmentPieces(tl::TPieceTable(pieces, types), QStringLiteral("8859_1"))) {
+        EXPECT_EQ(seg.sSrcText, seg.sTgtText);
+        if (seg.ttType == tl::ttPlainText || seg.ttType == tl::ttTagText)
+            out.append({seg.sTgtText, seg.sSegId.toString().toLatin1(), seg.ttType});
     }
     return out;
 }
@@ -157,13 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Segmentation, SeparatorBetweenSentencesIsNotAUnit)
 {
-    const auto parsed =
-        tl::SegmentPieces({"One. Two."}, types({"text-2"}), QStringLiteral("utf_8"));
+    const auto parsed = tl::SegmentPieces(tl::TPieceTable({"One. Two."}, types({"text-2"})),
+                                          QStringLiteral("utf_8"));
     ASSERT_EQ(parsed.size(), 3u);
-    EXPECT_EQ(parsed[1]->ttType, tl::ttCodeInline);
-    EXPECT_EQ(parsed[1]->sSrcText, QByteArray(" "));
+    EXPECT_EQ(parsed[1].ttType, tl::ttCodeInline);
+    EXPECT_EQ(parsed[1].sSrcText, QByteArray(" "));
     for (size_t i = 0; i < parsed.size(); ++i)
-        EXPECT_EQ(parsed[i]->sTuId, QString::number(i));
+        EXPECT_EQ(parsed[i].sTuId, int(i));
 }
 
 struct EndCase
@@ -300,10 +301,10 @@ TEST(Segmentation, LegacyPageAndItsUtf8FormGiveTheSameUnits)
     ASSERT_EQ(fails, 0);
     const auto units = [](const QByteArray &text, const char *charsetId) {
         QList<int> lengths;
-        for (const auto &seg :
-             tl::SegmentPieces({text}, types({"text-2"}), QString::fromLatin1(charsetId)))
-            if (seg->ttType == tl::ttPlainText)
-                lengths.append(int(seg->sSrcText.size()));
+        for (const auto &seg : tl::SegmentPieces(tl::TPieceTable({text}, types({"text-2"})),
+                                                 QString::fromLatin1(charsetId)))
+            if (seg.ttType == tl::ttPlainText)
+                lengths.append(int(seg.sSrcText.size()));
         return lengths;
     };
     const QList<int> legacy = units(koi8, "koi8_r");
@@ -332,7 +333,10 @@ QMap<int, QString> reassemble(const std::vector<std::unique_ptr<TSeg>> &units, b
 {
     tl::tCharsets charsets;
     QMap<int, QString> pieces;
-    for (const tl::TPieceText &p : tl::ReassembleUnits(units, charsets, tagged)) {
+    std::vector<TSeg *> list;
+    for (const auto &unit : units)
+        list.push_back(unit.get());
+    for (const tl::TPieceText &p : tl::ReassembleUnits(list, charsets, tagged)) {
         EXPECT_FALSE(pieces.contains(p.iPiece)) << "piece written twice: " << p.iPiece;
         pieces.insert(p.iPiece, p.sText);
     }

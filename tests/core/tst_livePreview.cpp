@@ -186,7 +186,7 @@ class RenderedText : public ::testing::TestWithParam<TPiecesRow>
 TEST_P(RenderedText, Decides)
 {
     const TPiecesRow &row = GetParam();
-    EXPECT_EQ(tl::RenderedTextPieces(row.tsPieces, row.tsTypes), row.expected);
+    EXPECT_EQ(tl::RenderedTextPieces(tl::TPieceTable(row.tsPieces, row.tsTypes)), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -106,9 +106,10 @@ TEST_F(NoTranslate, TheDirectionAndContentTypeStayTheWritersEvenInsideKeptMarkup
 {
     QList<QByteArray> pieces = {"<html translate=\"no\" dir=\"", "ltr", "\">", "Text"};
     QStringList types = {u"code-6"_s, u"tag-html"_s, u"code-7"_s, u"text-2"_s};
-    EXPECT_EQ(tl::KeepNoTranslatePieces(pieces, types), QList<int>{3});
-    EXPECT_EQ(types[1], u"tag-html"_s);
-    EXPECT_EQ(types[3], tl::kKeptPieceType);
+    tl::TPieceTable table(pieces, types);
+    EXPECT_EQ(tl::KeepNoTranslatePieces(table), QList<int>{3});
+    EXPECT_EQ(table.type(1), u"tag-html"_s);
+    EXPECT_EQ(table.type(3), tl::kKeptPieceType);
 }
 
 TEST_F(NoTranslate, KeptTextIsWrittenBackAsItStandsAndTheUnitsComeBack)

@@ -21,7 +21,7 @@ QList<int> piecesOfUnit(const tl::TSeg &unit)
 {
     static const QRegularExpression number(u"\\[(\\d+)\\]"_s);
     QList<int> pieces;
-    for (auto it = number.globalMatch(unit.sSegId); it.hasNext();)
+    for (auto it = number.globalMatch(unit.sSegId.toString()); it.hasNext();)
         pieces << it.next().captured(1).toInt();
     return pieces;
 }
@@ -52,8 +52,8 @@ TEST(NoTranslateCorpus, UnitsOutsideKeptTextStayAsTheyWere)
         if (!open(off, file, false) || !open(on, file, true))
             continue;
         ++pages;
-        QStringList types = off.webText()->tsType;
-        const QList<int> keptList = tl::KeepNoTranslatePieces(off.webText()->tsExtracted, types);
+        tl::TPieceTable pieces = off.webText()->tsExtracted;
+        const QList<int> keptList = tl::KeepNoTranslatePieces(pieces);
         const QSet<int> kept(keptList.begin(), keptList.end());
         if (!kept.isEmpty())
             ++pagesWithKeptText;
@@ -61,7 +61,7 @@ TEST(NoTranslateCorpus, UnitsOutsideKeptTextStayAsTheyWere)
         // Where a run of running text and inline markup around a unit holds kept text, the
         // sentences of the run may be cut otherwise (a "!" inside kept code ends no sentence
         // any more); every other unit must come back as it was.
-        const QStringList &offTypes = off.webText()->tsType;
+        const QStringList offTypes = off.webText()->tsExtracted.types();
         const auto runHoldsKeptText = [&](int first, int last) {
             const auto inRun = [&offTypes](int p) {
                 const tl::TPieceKind kind(offTypes.value(p));
@@ -80,7 +80,7 @@ TEST(NoTranslateCorpus, UnitsOutsideKeptTextStayAsTheyWere)
         };
         QSet<QString> onUnits; // segment id and source
         for (int i = 0; i < on.SegCount(); ++i) {
-            onUnits.insert(on.unit(i)->sSegId + u'\n' + on.DisplaySrcText(i));
+            onUnits.insert(on.unit(i)->sSegId.toString() + u'\n' + on.DisplaySrcText(i));
             for (const int piece : piecesOfUnit(*on.unit(i)))
                 EXPECT_FALSE(kept.contains(piece)) << on.DisplaySrcText(i).toStdString();
         }
@@ -88,8 +88,10 @@ TEST(NoTranslateCorpus, UnitsOutsideKeptTextStayAsTheyWere)
             const QList<int> covered = piecesOfUnit(*off.unit(i));
             if (covered.isEmpty() || runHoldsKeptText(covered.first(), covered.last()))
                 continue;
-            EXPECT_TRUE(onUnits.contains(off.unit(i)->sSegId + u'\n' + off.DisplaySrcText(i)))
-                << off.unit(i)->sSegId.toStdString() << " " << off.DisplaySrcText(i).toStdString();
+            EXPECT_TRUE(
+                onUnits.contains(off.unit(i)->sSegId.toString() + u'\n' + off.DisplaySrcText(i)))
+                << off.unit(i)->sSegId.toString().toStdString() << " "
+                << off.DisplaySrcText(i).toStdString();
         }
         if (kept.isEmpty()) {
             EXPECT_EQ(on.SegCount(), off.SegCount());

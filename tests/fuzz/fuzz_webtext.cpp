@@ -70,10 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         web.vErrorHandler = &handler;
         web.loadFromBytes(page, shortPhrases);
         check(!web.bErr, "a scan that may always continue failed");
-        check(web.tsExtracted.size() == web.tsType.size(), "piece and type lists differ in length");
+        check(web.tsExtracted.texts().size() == web.tsExtracted.types().size(),
+              "piece and type lists differ in length");
 
         QByteArray joined;
-        for (const QByteArray &piece : std::as_const(web.tsExtracted))
+        for (const QByteArray &piece : web.tsExtracted.texts())
             joined += piece;
         QByteArray scanned = web.sSource;
         if (scanned.startsWith("\xEF\xBB\xBF"))
@@ -82,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
               "a character was lost");
 
         // Every piece of running text or attribute value lands in exactly one unit part.
-        const auto parsed = tl::SegmentPieces(web.tsExtracted, web.tsType, web.sTextEncoding);
+        const auto parsed = tl::SegmentPieces(web.tsExtracted, web.sTextEncoding);
         for (size_t i = 0; i < parsed.size(); ++i)
-            check(parsed[i]->sTuId == QString::number(i), "parsed list positions are off");
+            check(parsed[i].sTuId == int(i), "parsed list positions are off");
     }
     return 0;
 }

@@ -120,7 +120,7 @@ int runUnits(const QStringList &args)
         const QJsonObject unit{{QStringLiteral("index"), i},
                                {QStringLiteral("info"), seg.sInfo},
                                {QStringLiteral("status"), int(seg.ssStatus)},
-                               {QStringLiteral("segid"), seg.sSegId},
+                               {QStringLiteral("segid"), seg.sSegId.toString()},
                                {QStringLiteral("source"), doc.DisplaySrcText(i)},
                                {QStringLiteral("target"), doc.DisplayTgtText(i)}};
         out() << QString::fromUtf8(QJsonDocument(unit).toJson(QJsonDocument::Compact)) << '\n';

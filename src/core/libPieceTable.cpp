@@ -1,0 +1,207 @@
+#include "libPieceTable.h"
+
+namespace tl {
+
+namespace {
+
+// In the order of TPieceTable::TKnownType.
+const char *const kKnownTypes[] = {
+    "",
+    "script",
+    "code-3",
+    "code-4",
+    "code-5",
+    "code-6",
+    "code-7",
+    "code-inline-3",
+    "code-inline-4",
+    "code-inline-5",
+    "code-inline-6",
+    "code-inline-7",
+    "code-inline-0",
+    "code-inline-1",
+    "code-inline-2",
+    "code-inline-ws",
+    "code-inline-1nonstrict",
+    "code-inline-keep",
+    "text-1",
+    "text-2",
+    "nbsp-1",
+};
+static_assert(std::size(kKnownTypes) == TPieceTable::ptKnownCount);
+
+} // namespace
+
+QByteArray sharedSlice(const QByteArray &bytes, qsizetype at, qsizetype length)
+{
+    if (length <= 0)
+        return {};
+    // A copy of the data pointer holds one more reference to the buffer; moved to the slice's
+    // start and cut to its length, it is the slice. Writing to it detaches it as to any shared
+    // array.
+    QByteArray::DataPointer slice = const_cast<QByteArray &>(bytes).data_ptr();
+    slice.setBegin(slice.data() + at);
+    slice.size = length;
+    return QByteArray(std::move(slice));
+}
+
+void appendToSlice(QByteArray &text, QByteArrayView more)
+{
+    if (!text.isDetached()) {
+        QByteArray own;
+        own.reserve(text.size() + more.size());
+        own.append(QByteArrayView(text));
+        text = own;
+    }
+    text.append(more);
+}
+
+void detachSlice(QByteArray &text)
+{
+    if (!text.isDetached())
+        text = QByteArray(text.constData(), text.size());
+}
+
+TPieceTable::TPieceTable()
+{
+    for (const char *name : kKnownTypes) {
+        typeIds.insert(QString::fromLatin1(name), quint16(aTypeNames.size()));
+        aTypeNames.append(QString::fromLatin1(name));
+    }
+}
+
+TPieceTable::TPieceTable(const QList<QByteArray> &texts, const QStringList &types) : TPieceTable()
+{
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        appendPiece(texts[i], idOfType(types.value(i)));
+}
+
+void TPieceTable::clear()
+{
+    aRefs.clear();
+    sScanned.clear();
+    sKept.clear();
+    iKeptDead = 0;
+}
+
+void TPieceTable::reserve(qsizetype pieces, qsizetype bytes)
+{
+    aRefs.reserve(size_t(pieces));
+    sScanned.reserve(bytes);
+}
+
+QByteArrayView TPieceTable::view(qsizetype i) const
+{
+    const TRef &ref = aRefs[size_t(i)];
+    return QByteArrayView(storeOf(ref).constData() + ref.iAt, ref.iLength);
+}
+
+QByteArray TPieceTable::operator[](qsizetype i) const
+{
+    const TRef &ref = aRefs[size_t(i)];
+    return sharedSlice(storeOf(ref), ref.iAt, ref.iLength);
+}
+
+char TPieceTable::lastByte() const
+{
+    const QByteArrayView last = view(size() - 1);
+    return last.isEmpty() ? '\0' : last.back();
+}
+
+void TPieceTable::setText(qsizetype i, QByteArrayView text, bool translated)
+{
+    TRef &ref = aRefs[size_t(i)];
+    if (ref.bKept)
+        iKeptDead += ref.iLength;
+    ref.bKept = true;
+    ref.bTranslated = translated;
+    ref.iAt = sKept.size();
+    ref.iLength = quint32(text.size());
+    sKept.append(text);
+    // Every save sets the units' pieces again: the texts they replace are dropped once they
+    // outweigh the live ones.
+    if (iKeptDead > (1 << 16) && iKeptDead > sKept.size() / 2)
+        compactKept();
+}
+
+void TPieceTable::compactKept()
+{
+    QByteArray live;
+    live.reserve(sKept.size() - iKeptDead);
+    for (TRef &ref : aRefs) {
+        if (!ref.bKept)
+            continue;
+        const qsizetype at = live.size();
+        live.append(sKept.constData() + ref.iAt, ref.iLength);
+        ref.iAt = at;
+    }
+    sKept = live;
+    iKeptDead = 0;
+}
+
+quint16 TPieceTable::idOfType(const QString &type)
+{
+    const auto known = typeIds.constFind(type);
+    if (known != typeIds.cend())
+        return *known;
+    const auto id = quint16(aTypeNames.size());
+    aTypeNames.append(type);
+    typeIds.insert(type, id);
+    return id;
+}
+
+quint16 TPieceTable::idOfTagType(QByteArrayView name)
+{
+    // Looked up by a key over the caller's bytes: most attribute values repeat a type.
+    const auto known = tagTypeIds.constFind(QByteArray::fromRawData(name.data(), name.size()));
+    if (known != tagTypeIds.cend())
+        return *known;
+    const quint16 id = idOfType(QStringLiteral("tag-") + QString::fromLatin1(name));
+    tagTypeIds.insert(name.toByteArray(), id);
+    return id;
+}
+
+void TPieceTable::appendPiece(QByteArrayView text, quint16 typeId)
+{
+    aRefs.push_back(TRef{sScanned.size(), 0, typeId, false, false});
+    appendToLast(text);
+}
+
+void TPieceTable::appendToLast(QByteArrayView text)
+{
+    TRef &ref = aRefs.back();
+    if (ref.bKept || ref.iAt + ref.iLength != sScanned.size()) {
+        // A piece set aside (or not at the end) grows as a whole text of its own.
+        QByteArray grown = view(size() - 1).toByteArray();
+        grown.append(text);
+        setText(size() - 1, grown, ref.bTranslated);
+        return;
+    }
+    sScanned.append(text);
+    ref.iLength += quint32(text.size());
+}
+
+void TPieceTable::appendToLast(char c)
+{
+    appendToLast(QByteArrayView(&c, 1));
+}
+
+QList<QByteArray> TPieceTable::texts() const
+{
+    QList<QByteArray> out;
+    out.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        out.append((*this)[i]);
+    return out;
+}
+
+QStringList TPieceTable::types() const
+{
+    QStringList out;
+    out.reserve(size());
+    for (const TRef &ref : aRefs)
+        out.append(aTypeNames[ref.iType]);
+    return out;
+}
+
+} // namespace tl

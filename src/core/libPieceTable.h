@@ -1,0 +1,128 @@
+#pragma once
+
+#include "libPieceKinds.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tl {
+
+// A page's pieces: their bytes one after the other in one buffer, each piece an offset and a
+// length into it, and its type a small number into the table's list of type names. A page has a
+// piece every 8 to 16 bytes; a heap string for each piece and for each of its types cost more
+// memory and time than the whole scan. Texts set later (translations, rewritten declarations)
+// are kept aside in a second buffer, so the scanned bytes never move while segments share them.
+class TPieceTable
+{
+public:
+    // The types the scanner writes, numbered once for every table; others ("tag-" and a name,
+    // or a type set by a caller) get numbers after these in the order they first appear.
+    enum TKnownType : quint16 {
+        ptNone, // not typed yet
+        ptScript,
+        ptCode3,
+        ptCode4,
+        ptCode5,
+        ptCode6,
+        ptCode7,
+        ptInline3,
+        ptInline4,
+        ptInline5,
+        ptInline6,
+        ptInline7,
+        ptInline0,
+        ptInline1,
+        ptInline2,
+        ptInlineWs,
+        ptInline1NonStrict,
+        ptInlineKeep,
+        ptText1,
+        ptText2,
+        ptNbsp1,
+        ptKnownCount
+    };
+
+    TPieceTable();
+    // The pieces of two parallel lists (texts and their types).
+    TPieceTable(const QList<QByteArray> &texts, const QStringList &types);
+
+    qsizetype size() const { return qsizetype(aRefs.size()); }
+    bool isEmpty() const { return aRefs.empty(); }
+    void clear();
+    void reserve(qsizetype pieces, qsizetype bytes);
+
+    // The bytes of piece i, valid until the piece is set again.
+    QByteArrayView view(qsizetype i) const;
+    // The bytes of piece i as a byte array that shares the table's buffer (no copy of the bytes
+    // is made; the array keeps the buffer alive).
+    QByteArray operator[](qsizetype i) const;
+    QByteArray text(qsizetype i) const { return (*this)[i]; }
+    const QString &type(qsizetype i) const { return aTypeNames[aRefs[size_t(i)].iType]; }
+    quint16 typeId(qsizetype i) const { return aRefs[size_t(i)].iType; }
+    TPieceKind kind(qsizetype i) const { return TPieceKind(type(i)); }
+    // Texts set since the scan (a translation) are UTF-8; the scanned ones are in the page's
+    // charset.
+    bool isTranslated(qsizetype i) const { return aRefs[size_t(i)].bTranslated; }
+
+    void setText(qsizetype i, QByteArrayView text, bool translated = false);
+    void setType(qsizetype i, const QString &type) { aRefs[size_t(i)].iType = idOfType(type); }
+    void setType(qsizetype i, quint16 typeId) { aRefs[size_t(i)].iType = typeId; }
+    // The number of a type name, made when first asked for.
+    quint16 idOfType(const QString &type);
+    // The number of "tag-" followed by `name`.
+    quint16 idOfTagType(QByteArrayView name);
+    const QString &typeName(quint16 id) const { return aTypeNames[id]; }
+
+    // Building at the end, as the scanner does: only the last piece grows.
+    void appendPiece(QByteArrayView text = {}, quint16 typeId = ptNone);
+    void appendToLast(QByteArrayView text);
+    void appendToLast(char c);
+    qsizetype lastSize() const { return aRefs.back().iLength; }
+    char lastByte() const;
+
+    QList<QByteArray> texts() const;
+    QStringList types() const;
+
+private:
+    struct TRef
+    {
+        qsizetype iAt;
+        quint32 iLength;
+        quint16 iType;
+        bool bKept;       // in sKept rather than sScanned
+        bool bTranslated; // set as a translation (UTF-8)
+    };
+    const QByteArray &storeOf(const TRef &ref) const { return ref.bKept ? sKept : sScanned; }
+    void compactKept();
+
+    std::vector<TRef> aRefs;
+    QByteArray sScanned;
+    QByteArray sKept;
+    qsizetype iKeptDead = 0; // bytes of sKept no piece points to any more
+    QStringList aTypeNames;
+    QHash<QString, quint16> typeIds;
+    QHash<QByteArray, quint16> tagTypeIds;
+};
+
+// A byte array over bytes[at, at + length) sharing the buffer of `bytes`: no copy is made, and the
+// buffer lives as long as any array over it. Such a slice must grow through appendToSlice: Qt
+// gives a shared array that is written to a buffer as large as the whole one it shared.
+QByteArray sharedSlice(const QByteArray &bytes, qsizetype at, qsizetype length);
+
+// Appends `more` to `text`, which may be a slice: a shared text is first copied into a buffer
+// of its own size.
+void appendToSlice(QByteArray &text, QByteArrayView more);
+inline void appendToSlice(QByteArray &text, char c)
+{
+    appendToSlice(text, QByteArrayView(&c, 1));
+}
+// `text` made a byte array of its own (copied when it shares a buffer), ready to be changed.
+void detachSlice(QByteArray &text);
+
+} // namespace tl
