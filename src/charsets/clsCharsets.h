@@ -58,7 +58,14 @@ public:
                     ICancelCheck *cancelCheck = nullptr);
 
 private:
+    friend class TFileConverter;
+
     void loadSrcMap(const QString &charsetID);
+    // DecodeCharset of one block of a longer text, appended to `out`: with `atEnd` false a
+    // character cut off at the end of the block is left for the next block. Returns the number
+    // of bytes used.
+    qsizetype decodeBlock(QByteArrayView src, const QString &charsetID, QString &out,
+                          int &iFailCount, bool atEnd);
     void loadTgtMap(const QString &charsetID);
     QString entityPass(QString text, bool bIsHtml, bool bOutputLegacyEntities,
                        ICancelCheck *cancelCheck = nullptr) const;
