@@ -66,6 +66,9 @@ private:
     // of bytes used.
     qsizetype decodeBlock(QByteArrayView src, const QString &charsetID, QString &out,
                           int &iFailCount, bool atEnd);
+    // Whether a code of the charset's table decodes to a unit from `first` to `last`; always
+    // true for utf_8.
+    bool decodesInto(const QString &charsetID, char16_t first, char16_t last);
     void loadTgtMap(const QString &charsetID);
     QString entityPass(QString text, bool bIsHtml, bool bOutputLegacyEntities,
                        ICancelCheck *cancelCheck = nullptr) const;

@@ -140,44 +140,45 @@ qsizetype utf8BlockEnd(QByteArrayView src)
     return src.size();
 }
 
-// A surrogate without its partner stands for no character: it becomes "?" and counts as a
-// failure, as in every other charset.
 QByteArray encodeUtf8(const QString &text, int &iFailCount)
 {
-    iFailCount = 0;
-    // Qt's encoder at its full speed; only text with a surrogate without its partner (it tells)
-    // goes the careful way below.
-    {
-        QStringEncoder whole(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        QByteArray out = whole.encode(text);
-        if (!whole.hasError())
-            return out;
-    }
-    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QByteArray out(utf8.requiredSpace(text.size()), Qt::Uninitialized);
+    // One loop for every character, without a call per character; runs of one script go
+    // through one branch.
+    QByteArray out(text.size() * 3, Qt::Uninitialized);
     adviseHugePages(out.data(), out.size());
-    char *o = out.data();
+    auto *o = reinterpret_cast<uchar *>(out.data());
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *end = p + text.size();
-    const char16_t *from = p;
-    int fails = 0;
+    const char16_t *const end = p + text.size();
+    qsizetype fails = 0;
     while (p < end) {
-        if (!QChar::isSurrogate(*p)) {
-            ++p;
-            continue;
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            *o++ = uchar(c);
+        } else if (c < 0x800) {
+            o[0] = uchar(0xC0 | (c >> 6));
+            o[1] = uchar(0x80 | (c & 0x3F));
+            o += 2;
+        } else if (!QChar::isSurrogate(c)) {
+            o[0] = uchar(0xE0 | (c >> 12));
+            o[1] = uchar(0x80 | ((c >> 6) & 0x3F));
+            o[2] = uchar(0x80 | (c & 0x3F));
+            o += 3;
+        } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *p++);
+            o[0] = uchar(0xF0 | (u >> 18));
+            o[1] = uchar(0x80 | ((u >> 12) & 0x3F));
+            o[2] = uchar(0x80 | ((u >> 6) & 0x3F));
+            o[3] = uchar(0x80 | (u & 0x3F));
+            o += 4;
+        } else {
+            // A surrogate without its partner stands for no character: "?", and a failure, as
+            // in every other charset.
+            *o++ = '?';
+            ++fails;
         }
-        if (QChar::isHighSurrogate(*p) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
-            p += 2;
-            continue;
-        }
-        o = utf8.appendToBuffer(o, QStringView(from, p - from));
-        *o++ = '?';
-        ++fails;
-        from = ++p;
     }
-    o = utf8.appendToBuffer(o, QStringView(from, end - from));
-    out.truncate(o - out.constData());
-    iFailCount = fails;
+    out.truncate(o - reinterpret_cast<uchar *>(out.data()));
+    iFailCount = int(fails);
     return out;
 }
 
@@ -299,6 +300,15 @@ qsizetype tCharsets::decodeBlock(QByteArrayView src, const QString &charsetID, Q
     out.truncate(o - reinterpret_cast<char16_t *>(out.data()));
     iFailCount = int(fails);
     return p - begin;
+}
+
+bool tCharsets::decodesInto(const QString &charsetID, char16_t first, char16_t last)
+{
+    if (isUtf8Id(charsetID))
+        return true;
+    loadSrcMap(charsetID);
+    return std::any_of(aSrcCharmap.cbegin(), aSrcCharmap.cend(),
+                       [&](char16_t u) { return u >= first && u <= last; });
 }
 
 QByteArray tCharsets::EncodeCharset(const QString &strUnicode, const QString &charsetID,

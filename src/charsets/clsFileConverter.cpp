@@ -160,6 +160,53 @@ template <typename View> TOpenMarkup openMarkupOf(View text)
     return open;
 }
 
+// Whether any of the open markup stands in the text, in one walk from "<" to "<". Letters
+// compare as indexOfLowered compares them.
+bool holdsAny(const TOpenMarkup &open, QStringView text)
+{
+    const auto at = [&text](qsizetype i) { return text[i]; };
+    const auto next = [&text](qsizetype from) { return text.indexOf(u'<', from); };
+    for (qsizetype lt = next(0); lt >= 0; lt = next(lt + 1)) {
+        for (int k = 0; k < open.iCount; ++k) {
+            const QLatin1StringView needle = open.aNeedles[size_t(k)];
+            if (lt + needle.size() > text.size())
+                continue;
+            qsizetype i = 1;
+            while (i < needle.size() && at(lt + i).toLower() == QChar(needle[i]))
+                ++i;
+            if (i == needle.size())
+                return true;
+        }
+    }
+    return false;
+}
+
+bool holdsAny(const TOpenMarkup &open, QByteArrayView bytes)
+{
+    const char *const data = bytes.data();
+    const qsizetype n = bytes.size();
+    const auto next = [&](qsizetype from) -> qsizetype {
+        if (from >= n)
+            return -1;
+        const void *found = std::memchr(data + from, '<', size_t(n - from));
+        return found ? static_cast<const char *>(found) - data : -1;
+    };
+    for (qsizetype lt = next(0); lt >= 0; lt = next(lt + 1)) {
+        for (int k = 0; k < open.iCount; ++k) {
+            const QLatin1StringView needle = open.aNeedles[size_t(k)];
+            if (lt + needle.size() > n)
+                continue;
+            qsizetype i = 1;
+            while (i < needle.size() &&
+                   QChar(QLatin1Char(data[lt + i])).toLower() == QChar(needle[i]))
+                ++i;
+            if (i == needle.size())
+                return true;
+        }
+    }
+    return false;
+}
+
 // Whether any of the open markup appears in a text that goes on from `tail`, the last
 // characters before it.
 template <typename View, typename Tail>
@@ -171,12 +218,7 @@ bool showsOpenMarkup(const TOpenMarkup &open, const Tail &tail, View text)
     // place where one runs across.
     Tail across = tail;
     across += text.first(std::min<qsizetype>(text.size(), 5));
-    for (int k = 0; k < open.iCount; ++k) {
-        const QLatin1StringView needle = open.aNeedles[size_t(k)];
-        if (indexOfLowered(View(across), needle) >= 0 || indexOfLowered(text, needle) >= 0)
-            return true;
-    }
-    return false;
+    return holdsAny(open, View(across)) || holdsAny(open, text);
 }
 
 template <typename Tail, typename View> void keepTail(Tail &tail, View text)
@@ -184,6 +226,24 @@ template <typename Tail, typename View> void keepTail(Tail &tail, View text)
     tail += text.last(std::min<qsizetype>(text.size(), 5));
     if (tail.size() > 5)
         tail.remove(0, tail.size() - 5);
+}
+
+// The first CR or LF at or after p, or end; eight bytes at a time where none is.
+const char *nextBreak(const char *p, const char *end)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    const auto hasZeroByte = [](quint64 w) { return (w - kOnes) & ~w & kHighs; };
+    while (end - p >= 8) {
+        quint64 w;
+        std::memcpy(&w, p, sizeof w);
+        if (hasZeroByte(w ^ (kOnes * '\n')) | hasZeroByte(w ^ (kOnes * '\r')))
+            break;
+        p += 8;
+    }
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
 }
 
 // Line breaks of a text given in blocks made CR LF, as normaliseLineBreaks does for the whole:
@@ -209,9 +269,7 @@ public:
                 ++p;
         }
         while (p < end) {
-            const char *q = p;
-            while (q < end && *q != '\r' && *q != '\n')
-                ++q;
+            const char *q = nextBreak(p, end);
             std::memcpy(o, p, size_t(q - p));
             o += q - p;
             if (q == end)
@@ -315,6 +373,12 @@ std::optional<int> TFileConverter::inBlocks(const TConvertBlocks &blocks)
     TEntityStream entities(*vCharsets.vHtmlEntities, vRequest.bLegacyEntities, QChar(0xFDD0),
                            vCancelCheck);
     const QString tgtWebId = vCharsets.GetWebId(vRequest.sTgtId);
+    // The entity pass marks references with a noncharacter the text must not hold. Only UTF-8
+    // and a table that has one can give one; in UTF-8 its bytes start EF B7.
+    const bool utf8Source =
+        !asWindows1252 && reading.sFromId.compare(u"utf_8", Qt::CaseInsensitive) == 0;
+    const bool tableMarks =
+        !asWindows1252 && !utf8Source && vCharsets.decodesInto(reading.sFromId, 0xFDD0, 0xFDEF);
     qsizetype fails = 0;
     QByteArray undecoded; // the start of a character that the next block finishes
     QString decoded;
@@ -346,11 +410,10 @@ std::optional<int> TFileConverter::inBlocks(const TConvertBlocks &blocks)
         // The text to write: the decoded block, after a high surrogate held back from the last
         // one, through the entity pass where that changes anything.
         QString *out = &decoded;
-        if (reading.bIsHtml) {
-            // The entity pass marks references with a noncharacter the text must not hold.
-            if (TEntityStream::holdsMarkCandidates(decoded))
-                throw TNeedsWhole();
-        }
+        if (reading.bIsHtml &&
+            (tableMarks || (utf8Source && input.first(used).indexOf("\xEF\xB7") >= 0)) &&
+            TEntityStream::holdsMarkCandidates(decoded))
+            throw TNeedsWhole();
         if (reading.bIsHtml &&
             (vRequest.bLegacyEntities || entities.held() > 0 || decoded.contains(u'&'))) {
             text.resize(0);
@@ -399,7 +462,7 @@ std::optional<int> TFileConverter::inBlocks(const TConvertBlocks &blocks)
             readBlock(blocks.iBlock);
             bytes.resize(0);
             lines.feed(raw, atEnd, bytes);
-            if (showsOpenMarkup(openBytes, byteTail, QLatin1StringView(bytes)))
+            if (showsOpenMarkup(openBytes, byteTail, QByteArrayView(bytes)))
                 throw TNeedsWhole();
             keepTail(byteTail, QByteArrayView(bytes));
             convert(bytes);
