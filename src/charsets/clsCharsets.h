@@ -73,13 +73,16 @@ private:
     QString entityPass(QString text, bool bIsHtml, bool bOutputLegacyEntities,
                        ICancelCheck *cancelCheck = nullptr) const;
 
+    struct TCodeMap;
+    static std::shared_ptr<const TCodeMap> sharedMap(const QString &path, bool encode);
+
+    // The catalogue, the entities and the maps are read once for the whole program and shared.
     QStringList tsAlphabets;
-    std::unique_ptr<THtmlEntities> vHtmlEntities;
-    std::vector<char16_t> aSrcCharmap; // code → UTF-16 unit; 0 = unmapped
-    std::vector<char16_t> aTgtCharmap; // UTF-16 unit → code; 0 = unmapped
+    const THtmlEntities *vHtmlEntities;
+    std::shared_ptr<const TCodeMap> vSrcMap; // code → UTF-16 unit; 0 = unmapped
+    std::shared_ptr<const TCodeMap> vTgtMap; // UTF-16 unit → code; 0 = unmapped
     QString sSrcCharmap;
     QString sTgtCharmap;
-    bool bTgtDoubleByte = false; // some code of the encode table takes two bytes
 };
 
 // True for utf_8 and every id with a code-page table (catalogue ids, 8859_16, ksc5601): the

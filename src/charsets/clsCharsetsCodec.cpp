@@ -12,6 +12,8 @@
 #include "libResources.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -194,6 +196,42 @@ bool HasCharsetTable(const QString &id)
     return isUtf8Id(id) || !tablePath(id).isEmpty();
 }
 
+// A code-page table as one of the flat maps, built once per table and direction for the whole
+// program: documents make charset objects of their own, and each would otherwise fill 256 KB.
+struct tCharsets::TCodeMap
+{
+    std::vector<char16_t> aMap = std::vector<char16_t>(kCodeMapSize, 0);
+    bool bDoubleByte = false; // some code takes two bytes
+};
+
+std::shared_ptr<const tCharsets::TCodeMap> tCharsets::sharedMap(const QString &path, bool encode)
+{
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const TCodeMap>> maps[2];
+    const QMutexLocker lock(&mutex);
+    std::shared_ptr<const TCodeMap> &slot = maps[encode ? 1 : 0][path];
+    if (slot)
+        return slot;
+    const QByteArray table = readTable(path);
+    // A table that cannot be written in is no table (reading falls back on an empty map).
+    if (encode && table.isEmpty())
+        return nullptr;
+    auto map = std::make_shared<TCodeMap>();
+    if (encode) {
+        // Records are sorted by code, so where several codes give one character the highest
+        // wins.
+        forEachRecord(table, [&map](char16_t code, char16_t unit) {
+            map->aMap[unit] = code;
+            map->bDoubleByte = map->bDoubleByte || code > 0xFF;
+        });
+    } else {
+        forEachRecord(table, [&map](char16_t code, char16_t unit) { map->aMap[code] = unit; });
+    }
+    setAsciiIdentity(map->aMap);
+    slot = std::move(map);
+    return slot;
+}
+
 void tCharsets::loadSrcMap(const QString &charsetID)
 {
     if (charsetID == sSrcCharmap && !sSrcCharmap.isEmpty())
@@ -201,10 +239,7 @@ void tCharsets::loadSrcMap(const QString &charsetID)
     QString path = tablePath(charsetID);
     if (path.isEmpty())
         path = tablePath(QStringLiteral("8859_1"));
-    const QByteArray table = readTable(path);
-    std::fill(aSrcCharmap.begin(), aSrcCharmap.end(), char16_t(0));
-    forEachRecord(table, [this](char16_t code, char16_t unit) { aSrcCharmap[code] = unit; });
-    setAsciiIdentity(aSrcCharmap);
+    vSrcMap = sharedMap(path, false);
     sSrcCharmap = charsetID;
 }
 
@@ -215,17 +250,10 @@ void tCharsets::loadTgtMap(const QString &charsetID)
     const QString path = tablePath(charsetID);
     if (path.isEmpty())
         throwNoTable(charsetID);
-    const QByteArray table = readTable(path);
-    if (table.isEmpty())
+    std::shared_ptr<const TCodeMap> map = sharedMap(path, true);
+    if (!map)
         throwNoTable(charsetID);
-    std::fill(aTgtCharmap.begin(), aTgtCharmap.end(), char16_t(0));
-    bTgtDoubleByte = false;
-    // Records are sorted by code, so where several codes give one character the highest wins.
-    forEachRecord(table, [this](char16_t code, char16_t unit) {
-        aTgtCharmap[unit] = code;
-        bTgtDoubleByte = bTgtDoubleByte || code > 0xFF;
-    });
-    setAsciiIdentity(aTgtCharmap);
+    vTgtMap = std::move(map);
     sTgtCharmap = charsetID;
 }
 
@@ -257,7 +285,7 @@ qsizetype tCharsets::decodeBlock(QByteArrayView src, const QString &charsetID, Q
 
     loadSrcMap(charsetID);
     const TByteMode mode = byteModeOf(charsetID);
-    const char16_t *map = aSrcCharmap.data();
+    const char16_t *map = vSrcMap->aMap.data();
     const auto *const begin = reinterpret_cast<const uchar *>(src.data());
     const auto *p = begin;
     const auto *end = p + src.size();
@@ -307,7 +335,7 @@ bool tCharsets::decodesInto(const QString &charsetID, char16_t first, char16_t l
     if (isUtf8Id(charsetID))
         return true;
     loadSrcMap(charsetID);
-    return std::any_of(aSrcCharmap.cbegin(), aSrcCharmap.cend(),
+    return std::any_of(vSrcMap->aMap.cbegin(), vSrcMap->aMap.cend(),
                        [&](char16_t u) { return u >= first && u <= last; });
 }
 
@@ -319,10 +347,10 @@ QByteArray tCharsets::EncodeCharset(const QString &strUnicode, const QString &ch
         return encodeUtf8(strUnicode, iFailCount);
 
     loadTgtMap(charsetID);
-    const char16_t *map = aTgtCharmap.data();
+    const char16_t *map = vTgtMap->aMap.data();
     const char16_t *p = reinterpret_cast<const char16_t *>(strUnicode.constData());
     const char16_t *end = p + strUnicode.size();
-    QByteArray out(strUnicode.size() * (bTgtDoubleByte ? 2 : 1), Qt::Uninitialized);
+    QByteArray out(strUnicode.size() * (vTgtMap->bDoubleByte ? 2 : 1), Qt::Uninitialized);
     auto *o = reinterpret_cast<uchar *>(out.data());
     adviseHugePages(o, out.size());
     qsizetype fails = 0;

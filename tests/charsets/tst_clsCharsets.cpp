@@ -7,7 +7,10 @@
 #include <QStringDecoder>
 
 #include <cstdint>
+#include <atomic>
 #include <random>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -649,6 +652,38 @@ TEST(EncodeUtf8, MatchesQtWithLoneSurrogatesAsFailures)
         ASSERT_EQ(cs.EncodeCharset(text, u"utf_8"_s, fails), expected.toUtf8()) << round;
         ASSERT_EQ(fails, lone) << round;
     }
+}
+
+// The code-page maps are built once for the program and shared by every charset object: objects
+// made and used on several threads at once all read with the same tables.
+TEST(SharedTables, ManyObjectsOnManyThreads)
+{
+    const QByteArray bytes("\xcf\xf0\xe8\xe2\xe5\xf2 \x82\xa0 \x81");
+    const char16_t *ids[] = {u"cp1251", u"shiftjis", u"big5", u"koi8_r"};
+    std::vector<QString> expected;
+    for (const char16_t *id : ids) {
+        tCharsets cs;
+        int fails = 0;
+        expected.push_back(cs.DecodeCharset(bytes, QString::fromUtf16(id), fails));
+    }
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round) {
+                tCharsets cs;
+                const size_t k = size_t((t + round) % 4);
+                int fails = 0;
+                const QString text = cs.DecodeCharset(bytes, QString::fromUtf16(ids[k]), fails);
+                const QByteArray back = cs.EncodeCharset(text, QString::fromUtf16(ids[k]), fails);
+                if (text != expected[k] || back.isEmpty())
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace

@@ -20,16 +20,7 @@ using tl::TConvertBlocks;
 using tl::TConvertRequest;
 using tl::TFileConverter;
 
-// Test rows print as their names in test listings.
-template <typename Row>
-requires requires(const Row &r)
-{
-    r.name;
-}
-void PrintTo(const Row &row, std::ostream *os)
-{
-    *os << row.name;
-}
+using tltest::PrintTo;
 
 struct TResult
 {
