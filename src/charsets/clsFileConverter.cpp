@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QtEndian>
 
 #include <array>
 #include <cstring>
@@ -303,6 +304,80 @@ private:
     bool bEndsWithCr = false;
 };
 
+// A single-byte table straight to UTF-8, for blocks that neither the entity pass nor a rewrite
+// touch: the UTF-8 bytes of every code, 0 where the table has none (then "?", a failure, as in
+// decoding). Only for tables that keep ASCII to itself and give no other byte an ASCII
+// character or a surrogate, so that markup is found in the bytes where it is in the text.
+class TDirectUtf8
+{
+public:
+    TDirectUtf8() = default;
+
+    // The table of a charset whose every byte is a code (no lead bytes), read through the
+    // decoder itself; an unusable one otherwise.
+    static TDirectUtf8 of(tCharsets &charsets, const QString &charsetId)
+    {
+        int fails = 0;
+        if (charsets.DecodeCharset(QByteArray("\x81\x41"), charsetId, fails).size() != 2)
+            return {};
+        QByteArray every(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            every[b] = char(b);
+        const QString text = charsets.DecodeCharset(every, charsetId, fails);
+        if (text.size() != 256)
+            return {};
+        std::array<char16_t, 256> map{};
+        // A code without a character decodes as "?", as only "?" itself does otherwise.
+        for (int b = 0; b < 256; ++b)
+            map[size_t(b)] = text[b] == u'?' && b != '?' ? 0 : text[b].unicode();
+        return TDirectUtf8(map);
+    }
+
+    explicit TDirectUtf8(const std::array<char16_t, 256> &map)
+    {
+        bUsable = true;
+        for (int b = 0; bUsable && b < 256; ++b) {
+            const char16_t u = map[b];
+            if ((b >= 0x80 && u != 0 && u < 0x80) || QChar::isSurrogate(u) ||
+                (b < 0x80 && b != 0 && u != b))
+                bUsable = false;
+            aLength[size_t(b)] = u == 0 ? 0 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+            aBytes[size_t(b)] =
+                u < 0x80    ? u
+                : u < 0x800 ? quint32(0xC0 | (u >> 6)) | quint32(0x80 | (u & 0x3F)) << 8
+                            : quint32(0xE0 | (u >> 12)) | quint32(0x80 | ((u >> 6) & 0x3F)) << 8 |
+                                  quint32(0x80 | (u & 0x3F)) << 16;
+        }
+    }
+    bool usable() const { return bUsable; }
+
+    // The UTF-8 of the block into `out` (replaced); returns the failures.
+    qsizetype convert(QByteArrayView in, QByteArray &out) const
+    {
+        out.resize(in.size() * 3 + 4);
+        auto *o = reinterpret_cast<uchar *>(out.data());
+        qsizetype fails = 0;
+        for (const char c : in) {
+            const auto b = size_t(uchar(c));
+            const quint32 bytes = qToLittleEndian(aBytes[b]);
+            std::memcpy(o, &bytes, sizeof bytes);
+            const int length = aLength[b];
+            if (length == 0) {
+                *o++ = '?';
+                ++fails;
+            }
+            o += length;
+        }
+        out.truncate(o - reinterpret_cast<uchar *>(out.data()));
+        return fails;
+    }
+
+private:
+    std::array<quint32, 256> aBytes{};
+    std::array<quint8, 256> aLength{};
+    bool bUsable = false;
+};
+
 // Raised inside inBlocks when the file turns out to need the whole way.
 struct TNeedsWhole
 {
@@ -388,8 +463,40 @@ std::optional<int> TFileConverter::inBlocks(const TConvertBlocks &blocks)
     bool startOfText = true;
     TOpenMarkup openText;
 
-    // Decodes `bytes` (after what was left over), passes the entities and writes the text.
+    const TDirectUtf8 direct =
+        !asWindows1252 && !utf8Source && vRequest.sTgtId.compare(u"utf_8", Qt::CaseInsensitive) == 0
+            ? TDirectUtf8::of(vCharsets, reading.sFromId)
+            : TDirectUtf8();
+    QByteArray encoded;
+    // A block of a single-byte charset to UTF-8 without the UTF-16 step: where the start of the
+    // text has been rewritten, no entity reference waits and none is in the block. Markup is
+    // looked for in the bytes, which hold it where the text does.
+    const auto convertDirect = [&](QByteArrayView block) {
+        const auto textOf = [&](QByteArrayView few) {
+            QString part;
+            int ignored = 0;
+            vCharsets.decodeBlock(few, reading.sFromId, part, ignored, true);
+            return part;
+        };
+        const QString across = textTail + textOf(block.first(std::min<qsizetype>(block.size(), 5)));
+        if (openText.iCount > 0 &&
+            (holdsAny(openText, QStringView(across)) || holdsAny(openText, block)))
+            throw TNeedsWhole();
+        keepTail(textTail, QStringView(textOf(block.last(std::min<qsizetype>(block.size(), 5)))));
+        fails += direct.convert(block, encoded);
+        if (!save.append(encoded))
+            throw TFileError(save.error());
+        cancelPoint.ask();
+    };
+    // Decodes a block (after what was left over), passes the entities and writes the text.
     const auto convert = [&](QByteArrayView fresh) {
+        if (direct.usable() && !startOfText && undecoded.isEmpty() && heldHigh.isNull() &&
+            entities.held() == 0 &&
+            (!reading.bIsHtml ||
+             (!vRequest.bLegacyEntities && !tableMarks && !fresh.contains('&')))) {
+            convertDirect(fresh);
+            return;
+        }
         QByteArrayView input = fresh;
         QByteArray joined;
         if (!undecoded.isEmpty()) {
@@ -449,7 +556,7 @@ std::optional<int> TFileConverter::inBlocks(const TConvertBlocks &blocks)
             out->chop(1);
         }
         int encodeFails = 0;
-        const QByteArray encoded = vCharsets.EncodeCharset(*out, vRequest.sTgtId, encodeFails);
+        encoded = vCharsets.EncodeCharset(*out, vRequest.sTgtId, encodeFails);
         fails += encodeFails;
         if (!save.append(encoded))
             throw TFileError(save.error());

@@ -129,6 +129,8 @@ struct TConversion
 const TConversion kConversions[] = {
     {"Utf8ToCp1251Page", u"utf_8", u"cp1251", u"page.htm", true, false},
     {"Cp1251ToUtf8Page", u"cp1251", u"utf_8", u"page.htm", true, false},
+    {"Cp1251ToUtf8Text", u"cp1251", u"utf_8", u"page.txt", false, false},
+    {"Koi8ToUtf8PageWithoutDeclaration", u"koi8_r", u"utf_8", u"page.htm", false, false},
     {"Latin1ToKoi8LegacyEntities", u"8859_1", u"koi8_r", u"page.htm", false, true},
     {"ShiftJisToUtf8Page", u"shiftjis", u"utf_8", u"page.htm", false, false},
     {"Big5ToUtf8Text", u"big5", u"utf_8", u"page.txt", true, false},
