@@ -36,6 +36,15 @@ function(tl_add_test name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     tl_set_warnings(${name})
+    if(TL_PCH_TESTS)
+        # GoogleTest, GoogleMock and the Qt headers they print take about half of a test file's
+        # compile time; one precompiled copy serves every test program.
+        target_precompile_headers(${name} REUSE_FROM tl_test_pch)
+        # The generated file that gathers a program's moc output is all but empty: loading the
+        # header would cost it more than it saves anywhere.
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
     # The test programs find their data, the build folder and the headless platform on their
     # own (tests/test_support.cpp, tests/test_main_gui.cpp): list-valued properties do not
     # survive the discovery script, which splits them at every ";".

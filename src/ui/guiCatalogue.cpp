@@ -105,6 +105,25 @@ private:
     QElapsedTimer clock;
 };
 
+// A count in steps: the files, how far it is, and the engine, which asks between the pieces of a
+// long file whether Cancel has come. The answer never lets events through: the steps run inside
+// the event loop, not the other way round.
+class TfrmCatalogue::TStepCount : public IJobMonitor
+{
+public:
+    TStepCount(TfrmCatalogue &form, QStringList list)
+        : window(form), files(std::move(list)), counter(this)
+    {}
+
+    void progress(int, int, const QString &) override {}
+    bool cancelRequested() override { return !window.bBusy; }
+
+    TfrmCatalogue &window;
+    const QStringList files;
+    qsizetype next = 0;
+    TWordCounter counter;
+};
+
 TfrmCatalogue::TfrmCatalogue(std::function<IAsk &()> asker, QWidget *parent)
     : QDialog(parent), ask(std::move(asker))
 {
@@ -114,6 +133,10 @@ TfrmCatalogue::TfrmCatalogue(std::function<IAsk &()> asker, QWidget *parent)
 
     xbtnChooseFolder = newButton(this, u"xbtnChooseFolder"_s, u"..."_s);
     xbtnChooseFolder->setStyleSheet(u"text-align: left; padding: 2px 6px;"_s);
+    // It takes the room the other controls leave and shows as much of the folder as fits.
+    xbtnChooseFolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    xbtnChooseFolder->setMinimumWidth(120);
+    xbtnChooseFolder->installEventFilter(this);
     chkSubfolders = named(new QCheckBox(u"include subfolders"_s, this), u"chkSubfolders"_s);
     chkSubfolders->setChecked(true);
     xcbxFilter = named(new QComboBox(this), u"xcbxFilter"_s);
@@ -142,6 +165,10 @@ TfrmCatalogue::TfrmCatalogue(std::function<IAsk &()> asker, QWidget *parent)
     btnOpen = newButton(this, u"btnOpen"_s, u"&Open"_s);
     btnCancel = newButton(this, u"btnCancel"_s, u"&Cancel"_s);
     btnPrint->setEnabled(false);
+    // A zero interval: the next file as soon as the events that came meanwhile are handled.
+    tmrCount = new QTimer(this);
+    tmrCount->setInterval(0);
+    connect(tmrCount, &QTimer::timeout, this, &TfrmCatalogue::countStep);
 
     dlgExport = named(new QFileDialog(this), u"dlgExport"_s);
     dlgExport->setWindowTitle(u"Export Catalogue to a file..."_s);
@@ -187,7 +214,7 @@ TfrmCatalogue::TfrmCatalogue(std::function<IAsk &()> asker, QWidget *parent)
     connect(btnOpen, &QPushButton::clicked, this, &TfrmCatalogue::btnOpenClick);
     connect(btnCancel, &QPushButton::clicked, this, [this] {
         if (bBusy)
-            bBusy = false;
+            stopBusy();
         else
             QDialog::reject();
     });
@@ -198,12 +225,26 @@ TfrmCatalogue::~TfrmCatalogue()
 {
     // A count still running asks a window that is going away: let it stop first.
     bBusy = false;
+    tmrCount->stop();
+    if (bWaitCursor)
+        QApplication::restoreOverrideCursor();
 }
 
 void TfrmCatalogue::setProjectFolder(const QString &folder)
 {
     sProjectFolder = QDir::cleanPath(folder);
-    xbtnChooseFolder->setText(folderCaption(sProjectFolder));
+    showFolder();
+}
+
+void TfrmCatalogue::showFolder()
+{
+    // A deep folder keeps its root and its own name in view; the whole path is the hint.
+    const QString caption = folderCaption(sProjectFolder);
+    xbtnChooseFolder->setToolTip(caption);
+    constexpr int padding = 24;
+    const int room = std::max(80, xbtnChooseFolder->width() - padding);
+    xbtnChooseFolder->setText(
+        xbtnChooseFolder->fontMetrics().elidedText(caption, Qt::ElideMiddle, room));
 }
 
 bool TfrmCatalogue::includeSubfolders() const
@@ -239,26 +280,29 @@ bool TfrmCatalogue::canSelect(int col, int row) const
     return true;
 }
 
-void TfrmCatalogue::setBusy(bool busy)
+void TfrmCatalogue::setBusy(bool busy, bool waitCursor)
 {
     bBusy = busy;
     for (QWidget *control : std::initializer_list<QWidget *>{
              xbtnChooseFolder, chkSubfolders, xcbxFilter, xtgFiles, btnCatalog, btnExport, btnOpen})
         control->setEnabled(!busy);
     btnPrint->setEnabled(!busy && printHandler);
-    if (busy)
+    if (busy && waitCursor && !bWaitCursor) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
+        bWaitCursor = true;
+    } else if (!busy && bWaitCursor) {
         QApplication::restoreOverrideCursor();
+        bWaitCursor = false;
+    }
 }
 
 void TfrmCatalogue::finishBusy()
 {
     setBusy(false);
     xprgCount->setVisible(false);
-    setColumnWidths();
-    xbtnChooseFolder->setText(folderCaption(sProjectFolder));
     writeTotal();
+    setColumnWidths();
+    showFolder();
     xtgFiles->InvalidateGrid();
     if (bCloseAfterBusy) {
         bCloseAfterBusy = false;
@@ -333,10 +377,15 @@ void TfrmCatalogue::fillRows()
 
 void TfrmCatalogue::setColumnWidths()
 {
-    const int dateWidth = std::max(65, fontMetrics().horizontalAdvance(QLocale::system().toString(
+    // At least the widths the list is known by, wider where the language's texts need it.
+    const QFontMetrics metrics = xtgFiles->fontMetrics();
+    constexpr int padding = 12;
+    const int dateWidth = std::max(65, metrics.horizontalAdvance(QLocale::system().toString(
                                            QDate(2000, 12, 28), QLocale::ShortFormat)) +
-                                           12);
-    const int countWidth = std::max(100, fontMetrics().horizontalAdvance(errorInPage) + 16);
+                                           padding);
+    const int countWidth =
+        std::max({100, metrics.horizontalAdvance(Translate(errorInPage)) + padding,
+                  metrics.horizontalAdvance(xtgFiles->Cell(colWords, 0)) + padding});
     xtgFiles->SetColWidth(colDate, dateWidth);
     xtgFiles->SetColWidth(colWords, countWidth);
     xtgFiles->SetColWidth(colName,
@@ -363,15 +412,12 @@ void TfrmCatalogue::showCount(int row, int words, const QString &backupFile)
         colourCount(row, QFileInfo::exists(backupFile) ? folderColour : backupMissingColour);
 }
 
-void TfrmCatalogue::btnCatalogClick()
+QStringList TfrmCatalogue::beginCount()
 {
-    if (bBusy)
-        return;
-    setBusy(true);
     iTotalWords = 0;
     writeTotal();
     QStringList files;
-    QHash<QString, int> rowOf;
+    countRows.clear();
     for (int i = 0; i < rows.size(); ++i) {
         const int row = i + 1;
         const QString &path = rows[i].sPath;
@@ -380,7 +426,7 @@ void TfrmCatalogue::btnCatalogClick()
         xtgFiles->SetCell(colWords, row, QString());
         if (!path.isEmpty() && TTransDoc::SupportsFileType(path)) {
             files << path;
-            rowOf.insert(path, row);
+            countRows.insert(path, row);
         } else {
             colourCount(row, listedColour);
         }
@@ -388,23 +434,76 @@ void TfrmCatalogue::btnCatalogClick()
     xprgCount->setRange(0, int(files.size()));
     xprgCount->setValue(0);
     xprgCount->setVisible(true);
+    return files;
+}
 
+void TfrmCatalogue::showResult(const TWordCount &count)
+{
+    const int row = countRows.value(count.sFile);
+    if (count.bOk) {
+        iTotalWords += count.iWords;
+        showCount(row, count.iWords, count.sBackupFile);
+    } else {
+        xtgFiles->SetCell(colWords, row, Translate(errorInPage));
+        colourCount(row, errorColour);
+    }
+    writeTotal();
+    xtgFiles->MakeRowVisible(row);
+    xtgFiles->InvalidateRow(row);
+}
+
+void TfrmCatalogue::btnCatalogClick()
+{
+    if (bBusy)
+        return;
+    setBusy(true);
+    const QStringList files = beginCount();
     TCountMonitor monitor(*this);
     TWordCounter counter(&monitor);
-    counter.countAll(files, [&](const TWordCount &count) {
-        const int row = rowOf.value(count.sFile);
-        if (count.bOk) {
-            iTotalWords += count.iWords;
-            showCount(row, count.iWords, count.sBackupFile);
-        } else {
-            xtgFiles->SetCell(colWords, row, Translate(errorInPage));
-            colourCount(row, errorColour);
-        }
-        writeTotal();
-        xtgFiles->MakeRowVisible(row);
-        xtgFiles->InvalidateRow(row);
-    });
+    counter.countAll(files, [this](const TWordCount &count) { showResult(count); });
     finishBusy();
+}
+
+void TfrmCatalogue::countInSteps()
+{
+    if (bBusy)
+        return;
+    setBusy(true, false);
+    setCursor(Qt::BusyCursor);
+    vStepCount = std::make_unique<TStepCount>(*this, beginCount());
+    tmrCount->start();
+}
+
+void TfrmCatalogue::countStep()
+{
+    if (vStepCount && bBusy && vStepCount->next < vStepCount->files.size()) {
+        const QString &file = vStepCount->files.at(vStepCount->next++);
+        try {
+            showResult(vStepCount->counter.count(file));
+            xprgCount->setValue(int(vStepCount->next));
+            return;
+        } catch (const TCancelled &) {
+            // Only a window going away stops a file half read; the count ends below.
+        }
+    }
+    endStepCount();
+}
+
+void TfrmCatalogue::endStepCount()
+{
+    tmrCount->stop();
+    vStepCount.reset();
+    unsetCursor();
+    finishBusy();
+}
+
+void TfrmCatalogue::stopBusy()
+{
+    bBusy = false;
+    // Events reach a count in steps only between two files: it ends at once, so that nothing
+    // started after Cancel meets a count still pending.
+    if (vStepCount)
+        endStepCount();
 }
 
 void TfrmCatalogue::UpdateFileCount(const QString &path, int words, const TTransDoc &doc)
@@ -545,12 +644,19 @@ void TfrmCatalogue::resizeEvent(QResizeEvent *event)
     setColumnWidths();
 }
 
+bool TfrmCatalogue::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == xbtnChooseFolder && event->type() == QEvent::Resize)
+        showFolder();
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfrmCatalogue::closeEvent(QCloseEvent *event)
 {
     if (bBusy) {
         // The count stops at its next question; the window closes once it has.
-        bBusy = false;
         bCloseAfterBusy = true;
+        stopBusy();
         event->ignore();
         return;
     }
@@ -560,8 +666,8 @@ void TfrmCatalogue::closeEvent(QCloseEvent *event)
 void TfrmCatalogue::reject()
 {
     if (bBusy) {
-        bBusy = false;
         bCloseAfterBusy = true;
+        stopBusy();
         return;
     }
     QDialog::reject();

@@ -3,10 +3,12 @@
 #include "libProjectFiles.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -14,12 +16,14 @@ class QFileDialog;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace tl {
 
 class IAsk;
 class TStringGrid;
 class TTransDoc;
+struct TWordCount;
 class TWideTextGrid;
 
 // The Project Manager: the files of a project folder (and its sub-folders) grouped by folder
@@ -55,6 +59,10 @@ public:
     void RefreshList(bool rescan);
     // Counts the words of every listed file the editor opens ("Word Count").
     void btnCatalogClick();
+    // The same count, one file at each turn of the event loop: it returns at once, nothing
+    // waits for it, the window need not be shown, and it ends with the window (the count at
+    // start-up). Cancel stops it as it stops the other.
+    void countInSteps();
     // The word count of a page the editor has just saved (`doc` names its backup); a listed file
     // that showed a count changes the total by the difference.
     void UpdateFileCount(const QString &path, int words, const TTransDoc &doc);
@@ -98,20 +106,32 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override;
 
 private:
     class TCountMonitor;
+    class TStepCount;
     struct TRow
     {
         QString sPath; // a file row's full path
         bool bFolder = false;
     };
 
-    void setBusy(bool busy);
+    // `waitCursor`: the whole program waits (the hourglass) while Busy holds.
+    void setBusy(bool busy, bool waitCursor = true);
+    // Empties the count column and answers the files to count, each row kept in countRows.
+    QStringList beginCount();
+    void showResult(const TWordCount &count);
+    void countStep();
+    void endStepCount();
+    // Cancel: clears Busy, so that a running count stops at its next question.
+    void stopBusy();
     void finishBusy();
     void fillRows();
     void setColumnWidths();
+    // The folder on its button, shortened in the middle to the button's width.
+    void showFolder();
     void writeTotal();
     void colourCount(int row, QRgb colour);
     void showCount(int row, int words, const QString &backupFile);
@@ -129,6 +149,10 @@ private:
     int iTotalWords = 0;
     bool bBusy = false;
     bool bCloseAfterBusy = false;
+    bool bWaitCursor = false;
+    QHash<QString, int> countRows;
+    std::unique_ptr<TStepCount> vStepCount;
+    QTimer *tmrCount = nullptr;
     QString sBackupFolder;
     QString sMountInfo;
     std::function<void()> printHandler;

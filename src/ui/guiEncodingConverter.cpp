@@ -93,12 +93,15 @@ TfrmEncConv::TfrmEncConv(std::function<IAsk &()> asker, QWidget *parent)
 
     auto *labConvertFrom = heading(this, u"labConvertFrom"_s, u"Convert From..."_s);
     cbxSrcGroup = named(new QComboBox(this), u"xcbxSrcGroup"_s);
+    // The group names are translated: the lists grow with the longest name of the language.
+    cbxSrcGroup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbxSrcEncoding = named(new QComboBox(this), u"xcbxSrcEncoding"_s);
     chkUseDocEncoding = named(new QCheckBox(u"Use document's own encoding tag if present"_s, this),
                               u"chkUseDocEncoding"_s);
     chkUseDocEncoding->setChecked(true);
     auto *labConvertTo = heading(this, u"labConvertTo"_s, u"Convert To..."_s);
     cbxTgtGroup = named(new QComboBox(this), u"xcbxTgtGroup"_s);
+    cbxTgtGroup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbxTgtEncoding = named(new QComboBox(this), u"xcbxTgtEncoding"_s);
     chkHTMLEntities =
         named(new QCheckBox(u"Output legacy character entities for HTML documents"_s, this),
@@ -115,7 +118,8 @@ TfrmEncConv::TfrmEncConv(std::function<IAsk &()> asker, QWidget *parent)
     labWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     xmemCheck = named(new QPlainTextEdit(this), u"xmemCheck"_s);
     xmemCheck->setReadOnly(true);
-    xmemCheck->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Its first line is a sentence, long in some languages: read without scrolling sideways.
+    xmemCheck->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     xmemCheck->setVisible(false);
 
     btnCheck = named(new QPushButton(u"Check"_s, this), u"btnCheck"_s);
@@ -356,8 +360,10 @@ QString TfrmEncConv::proposedFolder() const
     QString folder = QDir::cleanPath(sSourceFolder.isEmpty() ? QDir::homePath() : sSourceFolder);
     if (folder == u"/")
         folder = u"/Converted"_s;
-    const QString description =
-        cbxTgtGroup->currentText() + u' ' + shortDescription(cbxTgtEncoding->currentText());
+    // In the catalogue's words, whatever the interface language: the same choice names the same
+    // folder.
+    const QString description = cbxTgtGroup->currentData().toString() + u' ' +
+                                shortDescription(cbxTgtEncoding->currentText());
     return folder + u" ("_s + description.trimmed() + u')';
 }
 

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
@@ -144,17 +145,40 @@ std::unique_ptr<IPrintTable> TPrintWiring::chosenTable(QString &title)
 
 void TPrintWiring::mnuPrintClick()
 {
-    if (!frmPrintDialog->showPrint())
+    // Without a printer or a file to print into, the system's set-up names one first, so that
+    // the print dialog shows where the pages go; cancelled, nothing is printed.
+    if (!hasPrinter() && !printerSetup())
         return;
-    // Without a printer or a file to print into, the system's set-up names one first.
-    if (vPrinter->printerName().isEmpty() && vPrinter->outputFileName().isEmpty()) {
-        QPrintDialog setup(vPrinter.get(), &main);
-        setup.setOption(QAbstractPrintDialog::PrintToFile, true);
-        if (setup.exec() != QDialog::Accepted)
-            return;
-    }
-    printChoice(*vPrinter);
+    if (frmPrintDialog->showPrint())
+        printChoice(*vPrinter);
     main.activateWindow();
+}
+
+bool TPrintWiring::hasPrinter() const
+{
+    return !vPrinter->printerName().isEmpty() || !vPrinter->outputFileName().isEmpty();
+}
+
+bool TPrintWiring::printerSetup()
+{
+    // Left to itself the set-up offers the current folder as the file to print into, which
+    // cannot be printed into: a file in it is offered instead, named after the open page.
+    const bool proposed = !hasPrinter();
+    if (proposed) {
+        QString name = QFileInfo(main.session().docName()).completeBaseName();
+        if (name.isEmpty())
+            name = u"Transloom"_s;
+        vPrinter->setOutputFileName(QDir::current().absoluteFilePath(name + u".pdf"_s));
+    }
+    QPrintDialog setup(vPrinter.get(), &main);
+    setup.setObjectName(u"dlgPrinterSetup"_s);
+    setup.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (setup.exec() == QDialog::Accepted && hasPrinter())
+        return true;
+    // Cancelled: no printer named, as before.
+    if (proposed)
+        vPrinter->setOutputFileName(QString());
+    return false;
 }
 
 bool TPrintWiring::printChoice(QPrinter &device)

@@ -43,6 +43,10 @@ public:
     void showPreview();
 
 private:
+    // A printer is named, or a file to print into.
+    bool hasPrinter() const;
+    // The system's printer set-up; true when it named where to print.
+    bool printerSetup();
     std::unique_ptr<IPrintTable> chosenTable(QString &title);
     // The width the translator sees the segment grid at, which the hidden grids take their
     // proportions from.

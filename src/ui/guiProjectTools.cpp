@@ -61,6 +61,7 @@ TProjectToolsWiring::TProjectToolsWiring(TfrmMain &mainWindow)
                     pageSaved(path);
             });
     connect(&main, &TfrmMain::pageRecovered, this, &TProjectToolsWiring::pageSaved);
+    connect(&main, &TfrmMain::started, this, &TProjectToolsWiring::programStarted);
 }
 
 TProjectToolsWiring::~TProjectToolsWiring() = default;
@@ -94,6 +95,29 @@ void TProjectToolsWiring::pageSaved(const QString &path)
     frmCatalogue->UpdateFileCount(path, doc.iTgtWordCount, doc);
 }
 
+bool TProjectToolsWiring::liesInExamples(const QString &folder, const QString &exeFolder)
+{
+    if (folder.isEmpty() || exeFolder.isEmpty())
+        return false;
+    const QString examples = QDir::cleanPath(QDir(exeFolder).absoluteFilePath(u"Examples"_s));
+    const QString candidate = QDir::cleanPath(QDir(exeFolder).absoluteFilePath(folder));
+    // A folder beside it whose name merely begins the same ("Examples2") is not inside.
+    return candidate.compare(examples, Qt::CaseInsensitive) == 0 ||
+           candidate.startsWith(examples + u'/', Qt::CaseInsensitive);
+}
+
+void TProjectToolsWiring::programStarted()
+{
+    const QString folder = main.settings().sDefaultFolder;
+    frmCatalogue->setProjectFolder(folder.isEmpty() ? Files().sUserDocumentsFolder : folder);
+    // Any other folder is listed when the window is first shown: a documents folder may be
+    // large, and a start need not wait for it.
+    if (!liesInExamples(frmCatalogue->ProjectFolder(), main.exeFolder()))
+        return;
+    frmCatalogue->RefreshList(true);
+    frmCatalogue->countInSteps();
+}
+
 void TProjectToolsWiring::showCatalogue(bool count)
 {
     if (!main.AskSaveIfModified())
@@ -109,7 +133,7 @@ void TProjectToolsWiring::showCatalogue(bool count)
         QTimer::singleShot(0, frmCatalogue, [this] {
             if (frmCatalogue->FileList().isEmpty())
                 frmCatalogue->RefreshList(true);
-            frmCatalogue->btnCatalogClick();
+            frmCatalogue->countInSteps();
         });
     frmCatalogue->exec();
 }

@@ -25,11 +25,18 @@ public:
     // count as soon as the list is shown.
     void showCatalogue(bool count);
 
+    // Whether `folder` is the program's own "Examples" folder (beside the program in
+    // `exeFolder`) or lies below it, letter case aside: a start in there counts the examples.
+    static bool liesInExamples(const QString &folder, const QString &exeFolder);
+
 private:
     // Where "Print..." of the project list goes: the printing feature fills this in (it prints
     // catalogue().printTable(), or the hidden print grid after CopyToPrintGrid).
     void wireCataloguePrint();
     void pageSaved(const QString &path);
+    // At start-up the Project Manager takes the default folder; in the shipped examples it
+    // lists and counts them at once, unseen until the window is opened.
+    void programStarted();
 
     TfrmMain &main;
     TfrmCatalogue *frmCatalogue = nullptr;

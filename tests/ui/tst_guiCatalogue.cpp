@@ -7,10 +7,12 @@
 #include "pdfText.h"
 
 #include "clsDocumentSession.h"
+#include "clsFiles.h"
 #include "clsSegmentEditor.h"
 #include "clsStringGrid.h"
 #include "clsTransDoc.h"
 #include "clsWideTextGrid.h"
+#include "clsWordCounter.h"
 #include "guiCatalogue.h"
 #include "guiMain.h"
 #include "guiPrint.h"
@@ -20,6 +22,7 @@
 #include "projToolsTestUtil.h"
 #include "uiTestUtil.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -130,6 +133,32 @@ TEST_F(ProjectManager, ListsPagesByFolderWithDatesAndNeverFollowsALinkedFolder)
     EXPECT_EQ(grid().Row(), 2);
     for (const QString &file : catalogue().FileList())
         EXPECT_FALSE(file.contains(u"linked"_s)) << file.toStdString();
+}
+
+TEST_F(ProjectManager, ADeepFolderKeepsItsRootAndItsOwnNameInViewOnItsButton)
+{
+    QString deep = run.work(u"proj"_s);
+    for (int i = 0; i < 8; ++i)
+        deep += u"/a-rather-long-folder-name-number-%1"_s.arg(i);
+    deep += u"/last-folder"_s;
+    uitest::writeFile(deep + u"/page.htm"_s, "<p>Words.</p>");
+    const QString whole = QDir::toNativeSeparators(deep) + QDir::separator();
+    catalogue().resize(640, 480);
+    showOn(deep);
+    QApplication::processEvents();
+    QPushButton *folder = catalogue().xbtnChooseFolder;
+    EXPECT_EQ(folder->toolTip(), whole);
+    EXPECT_TRUE(folder->text().contains(QChar(0x2026))) << folder->text().toStdString();
+    EXPECT_TRUE(folder->text().endsWith(u"last-folder/"_s)) << folder->text().toStdString();
+    EXPECT_TRUE(folder->text().startsWith(whole.left(4))) << folder->text().toStdString();
+    EXPECT_LE(folder->fontMetrics().horizontalAdvance(folder->text()), folder->width());
+    EXPECT_LE(catalogue().width(), 640) << "the window keeps its size";
+
+    // Wider, the button shows more of it.
+    const QString narrow = folder->text();
+    catalogue().resize(1500, 480);
+    QApplication::processEvents();
+    EXPECT_GT(folder->text().size(), narrow.size());
 }
 
 TEST_F(ProjectManager, FiltersComeFromTheListOfFileKinds)
@@ -384,6 +413,178 @@ TEST_F(ProjectManager, TheMenuOpensItAndAThousandPagesAreCountedWithTheWindowAli
     EXPECT_EQ(catalogue().TotalWords(), 4000);
     EXPECT_EQ(grid().Cell(0, 0), u"1000 Files"_s);
     EXPECT_GT(ticks, 100) << "the window handled its events during the count";
+}
+
+} // namespace
+
+// --- The count at start-up ---------------------------------------------------------------------
+
+namespace {
+
+struct TExamplesRow
+{
+    const char *name;
+    const char *folder; // below the program folder "/opt/tl" unless absolute
+    bool inside;
+};
+
+class StartupCountFolder : public ::testing::TestWithParam<TExamplesRow>
+{
+};
+
+TEST_P(StartupCountFolder, IsTheProgramsExamplesFolderOrBelowIt)
+{
+    const TExamplesRow &row = GetParam();
+    EXPECT_EQ(tl::TProjectToolsWiring::liesInExamples(QString::fromUtf8(row.folder), u"/opt/tl"_s),
+              row.inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, StartupCountFolder,
+    ::testing::Values(TExamplesRow{"theFolderItself", "/opt/tl/Examples", true},
+                      TExamplesRow{"withTrailingSeparator", "/opt/tl/Examples/", true},
+                      TExamplesRow{"aSubFolder", "/opt/tl/Examples/images", true},
+                      TExamplesRow{"otherLetterCase", "/OPT/TL/examples/Images", true},
+                      TExamplesRow{"relativeToTheProgram", "Examples/images", true},
+                      TExamplesRow{"withDotDot", "/opt/tl/Examples/../Examples/x", true},
+                      TExamplesRow{"aSiblingWithTheSameStart", "/opt/tl/Examples2", false},
+                      TExamplesRow{"theProgramFolder", "/opt/tl", false},
+                      TExamplesRow{"theUsersCopy", "/home/u/Documents/Transloom/Examples", false},
+                      TExamplesRow{"aCopyWhosePathHoldsTheProgramsPath", "/home/u/opt/tl/Examples",
+                                   false},
+                      TExamplesRow{"leftByDotDot", "/opt/tl/Examples/../help", false},
+                      TExamplesRow{"none", "", false}),
+    tltest::TRowName());
+
+// The window tests' program with the shipped examples beside it: a start whose default folder
+// lies in them counts them at once.
+class StartupCount : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        // The temporary folders go with the test; the process must not stay inside them.
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    TfrmCatalogue &catalogue()
+    {
+        return run.main()
+            .findChild<tl::TProjectToolsWiring *>(u"projectToolsWiring"_s)
+            ->catalogue();
+    }
+    QString shipped(const QString &name = {}) const
+    {
+        return QDir::cleanPath(run.exeDir.filePath(u"Examples/"_s + name));
+    }
+    // File > Exit keeps the current folder as the default folder of the next start.
+    void restartIn(const QString &folder)
+    {
+        ASSERT_TRUE(QDir::setCurrent(folder));
+        run.restart();
+    }
+    // What the counting engine says of each file the list shows.
+    static int engineCount(const QString &file) { return tl::TWordCounter().count(file).iWords; }
+
+    TRunningProgram run;
+};
+
+TEST_F(StartupCount, CountsTheExamplesWhenTheDefaultFolderIsInThemAndNothingElsewhere)
+{
+    // The default folder of these settings is the documents folder: taken, not listed.
+    EXPECT_EQ(catalogue().ProjectFolder(), QDir::cleanPath(tl::Files().sUserDocumentsFolder));
+    EXPECT_TRUE(catalogue().FileList().isEmpty());
+    EXPECT_FALSE(catalogue().isBusy());
+
+    restartIn(shipped());
+    EXPECT_EQ(catalogue().ProjectFolder(), shipped());
+    ASSERT_TRUE(uitest::waitFor([this] { return !catalogue().isBusy(); }));
+    EXPECT_FALSE(catalogue().isVisible()) << "the count runs unseen";
+    tl::TWideTextGrid &grid = *catalogue().xtgFiles;
+    int pages = 0;
+    int sum = 0;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        const QString file = catalogue().rowPath(row);
+        if (!tl::TTransDoc::SupportsFileType(file))
+            continue;
+        ++pages;
+        const int words = engineCount(file);
+        EXPECT_EQ(grid.Cell(2, row), QString::number(words)) << file.toStdString();
+        sum += words;
+    }
+    EXPECT_EQ(pages, 4) << "the shipped example pages";
+    EXPECT_GT(sum, 0);
+    EXPECT_EQ(catalogue().TotalWords(), sum);
+    EXPECT_EQ(grid.Cell(2, 0), QString::number(sum) + u" Words"_s);
+
+    // The window shows the counted list as it is, without counting again.
+    uitest::whenModalShows([this](QWidget *window) {
+        EXPECT_EQ(window, &catalogue());
+        EXPECT_EQ(catalogue().xtgFiles->Cell(2, 0),
+                  QString::number(catalogue().TotalWords()) + u" Words"_s);
+        catalogue().done(0);
+    });
+    uitest::action(run.main(), u"mnuProjectManager"_s)->trigger();
+    EXPECT_EQ(catalogue().TotalWords(), sum);
+
+    // Back in a folder outside the examples (their pictures' parent's sibling): no count.
+    QDir().mkpath(run.exeDir.filePath(u"Examples2"_s));
+    restartIn(run.exeDir.filePath(u"Examples2"_s));
+    EXPECT_FALSE(catalogue().isBusy());
+    EXPECT_TRUE(catalogue().FileList().isEmpty());
+}
+
+TEST_F(StartupCount, NeitherHoldsTheProgramNorOutlivesIt)
+{
+    // Enough work (seconds even on a fast machine) that the count is still running when the
+    // program has started, and when it is ended.
+    QStringList paragraphs;
+    for (int i = 0; i < 100; ++i)
+        paragraphs << u"Word one of %1. Word two."_s.arg(i);
+    const QByteArray page = uitest::pageOf(paragraphs);
+    constexpr int pages = 2000;
+    for (int i = 0; i < pages; ++i)
+        uitest::writeFile(shipped(u"many/d%1/p%2.htm"_s.arg(i / 100).arg(i)), page);
+    restartIn(shipped());
+    ASSERT_TRUE(catalogue().isBusy());
+    // The program waits for nothing: no hourglass, and the events of the moment are handled.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    bool handled = false;
+    QTimer::singleShot(0, &run.main(), [&handled] { handled = true; });
+    EXPECT_TRUE(uitest::waitFor([&handled] { return handled; }));
+    EXPECT_TRUE(catalogue().isBusy());
+    const int soFar = catalogue().TotalWords();
+    EXPECT_TRUE(uitest::waitFor([&] { return catalogue().TotalWords() > soFar; }))
+        << "the count goes on while the program works";
+
+    // Opened meanwhile, the window shows the count going on; Cancel stops it and keeps what was
+    // counted.
+    uitest::whenModalShows([this](QWidget *) {
+        EXPECT_TRUE(catalogue().isBusy());
+        EXPECT_FALSE(catalogue().btnCatalog->isEnabled());
+        QTest::mouseClick(catalogue().btnCancel, Qt::LeftButton);
+        EXPECT_TRUE(uitest::waitFor([this] { return !catalogue().isBusy(); }));
+        EXPECT_TRUE(catalogue().btnCatalog->isEnabled());
+        catalogue().done(0);
+    });
+    uitest::action(run.main(), u"mnuProjectManager"_s)->trigger();
+    int sum = 0;
+    int counted = 0;
+    for (int row = 1; row < catalogue().xtgFiles->RowCount(); ++row)
+        if (const QString cell = catalogue().xtgFiles->Cell(2, row); !cell.isEmpty()) {
+            sum += cell.toInt();
+            ++counted;
+        }
+    EXPECT_GT(counted, 0);
+    EXPECT_LT(counted, pages);
+    EXPECT_EQ(catalogue().TotalWords(), sum);
+
+    // A count still running when the program ends goes with it.
+    restartIn(shipped());
+    ASSERT_TRUE(catalogue().isBusy());
+    run.restart();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(catalogue().isBusy()) << "the default folder is still the examples";
 }
 
 } // namespace

@@ -20,7 +20,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -114,6 +117,7 @@ TEST_F(PrintWindow, WithoutPageGlossaryOrCatalogueNothingCanBePrinted)
     int afterGlossary = -1;
     int afterCatalogue = -1;
     run->ask.answers = {QMessageBox::Ok, QMessageBox::Ok};
+    printInto();
     printWith([&](tl::TfrmPrintDialog &d) {
         printEnabled = d.btnPrint->isEnabled();
         choose(d, tl::TfrmPrintDialog::pcGlossary);
@@ -226,6 +230,7 @@ TEST_F(PrintWindow, ScreenshotsOfTheDialogAndTheProgressWindow)
 {
     openCorpusPage();
     const QString folder = tltest::buildDir().isEmpty() ? QDir::tempPath() : tltest::buildDir();
+    printInto();
     QString sample;
     printWith([&](tl::TfrmPrintDialog &d) {
         d.trkSize->setFocus();
@@ -241,6 +246,107 @@ TEST_F(PrintWindow, ScreenshotsOfTheDialogAndTheProgressWindow)
     progress.show();
     EXPECT_TRUE(progress.grab().save(folder + u"/transloom-printing.png"_s));
     progress.hide();
+}
+
+// --- No printer named: the system's set-up comes first ----------------------------------------
+
+class PrintWithoutPrinter : public PrintWindow
+{
+protected:
+    void SetUp() override
+    {
+        PrintWindow::SetUp();
+        // As on a machine without printers: nothing named, no file to print into.
+        wiring().printer().setOutputFileName(QString());
+        ASSERT_TRUE(wiring().printer().printerName().isEmpty());
+        uitest::writeFile(run->work(u"shop.htm"_s),
+                          uitest::pageOf({u"Welcome to our shop."_s, u"Prices include tax."_s}));
+        m().OpenDocument(run->work(u"shop.htm"_s));
+        ASSERT_TRUE(m().session().hasDocument());
+        whenShown(&dialog(), [this] {
+            bDialogShown = true;
+            sShownPrinter = dialog().panPrinter->text();
+            uitest::activate(dialog());
+            QTest::mouseClick(dialog().btnPrint, Qt::LeftButton);
+        });
+    }
+
+    // File > Print...; `answer` gets the system's set-up, which it must close.
+    void printThroughSetup(const std::function<void(QPrintDialog &)> &answer)
+    {
+        bool setupShown = false;
+        uitest::whenModalShows([&](QWidget *window) {
+            auto *setup = qobject_cast<QPrintDialog *>(window);
+            ASSERT_NE(setup, nullptr) << "the print dialog came first";
+            setupShown = true;
+            answer(*setup);
+        });
+        uitest::action(m(), u"mnuPrint"_s)->trigger();
+        EXPECT_TRUE(setupShown);
+    }
+    static QLineEdit *fileBox(QPrintDialog &setup)
+    {
+        return uitest::child<QLineEdit>(setup, u"filename"_s);
+    }
+    static QPushButton *setupButton(QPrintDialog &setup, QDialogButtonBox::StandardButton which)
+    {
+        auto *buttons = setup.findChild<QDialogButtonBox *>();
+        return buttons ? buttons->button(which) : nullptr;
+    }
+
+    bool bDialogShown = false;
+    QString sShownPrinter;
+};
+
+TEST_F(PrintWithoutPrinter, TheSetUpNamesTheFileAndThePrintDialogPrintsIntoIt)
+{
+    const QString file = pdfs.filePath(u"chosen.pdf"_s);
+    QString offered;
+    printThroughSetup([&](QPrintDialog &setup) {
+        offered = fileBox(setup)->text();
+        QLineEdit *box = fileBox(setup);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, file);
+        QTest::mouseClick(setupButton(setup, QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    // The file offered first is a file (named after the page), not the folder it would go in.
+    EXPECT_TRUE(offered.endsWith(u"/shop.pdf"_s)) << offered.toStdString();
+    EXPECT_FALSE(QFileInfo(offered).isDir());
+    ASSERT_TRUE(bDialogShown) << "the print dialog follows the set-up";
+    EXPECT_EQ(sShownPrinter, file) << "the print dialog shows where the pages go";
+    const QStringList pages = pdfPages(file);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages.first().contains(u"Transloom - 'SHOP.HTM' - Page: 1"_s))
+        << pages.first().toStdString();
+    EXPECT_TRUE(pages.first().contains(u"Prices include tax."_s));
+    EXPECT_FALSE(wiring().progress().isVisible());
+
+    // Named now: the next File > Print goes straight to the print dialog.
+    bDialogShown = false;
+    whenShown(&dialog(), [this] {
+        bDialogShown = true;
+        QTest::mouseClick(dialog().btnCancel, Qt::LeftButton);
+    });
+    uitest::action(m(), u"mnuPrint"_s)->trigger();
+    EXPECT_TRUE(bDialogShown);
+}
+
+TEST_F(PrintWithoutPrinter, CancelInTheSetUpPrintsNothing)
+{
+    QString offered;
+    printThroughSetup([&](QPrintDialog &setup) {
+        offered = fileBox(setup)->text();
+        QTest::mouseClick(setupButton(setup, QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    EXPECT_FALSE(bDialogShown) << "no print dialog after Cancel";
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(offered)) << "nothing was printed";
+    EXPECT_TRUE(QDir(pdfs.path()).isEmpty());
+    // Still nothing named: the next File > Print asks again.
+    EXPECT_TRUE(wiring().printer().printerName().isEmpty());
+    EXPECT_TRUE(wiring().printer().outputFileName().isEmpty());
+    EXPECT_TRUE(run->ask.asked.isEmpty());
 }
 
 } // namespace
