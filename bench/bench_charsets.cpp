@@ -7,9 +7,11 @@
 // Inputs are generated deterministically: 16 MB of text per charset and a 50 MB cp1251 page.
 
 #include "clsCharsets.h"
+#include "libHash.h"
 #include "fileBytes.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -244,6 +246,20 @@ void BM_ConvertFile(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * page().size());
 }
 
+// The page hash a save writes into the status file: Qt's portable SHA-256 against libcrypto's,
+// over the 50 MB page.
+void BM_PageHash(benchmark::State &state, bool libcrypto)
+{
+    const QByteArray &bytes = page();
+    for (auto _ : state) {
+        const QByteArray digest = libcrypto
+                                      ? tl::sha256(bytes)
+                                      : QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+        benchmark::DoNotOptimize(digest.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 void registerAll()
 {
     for (const TCharset &c : kCharsets) {
@@ -259,6 +275,9 @@ void registerAll()
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("ConvertFile/cp1251_page_to_utf_8", BM_ConvertFile)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PageHash/qt", BM_PageHash, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PageHash/libcrypto", BM_PageHash, true)
         ->Unit(benchmark::kMillisecond);
 }
 

@@ -20,7 +20,9 @@ set(TL_RUNTIME_PACKAGES
     # Printing the grids.
     libqt6printsupport6
     # The update check and the project service's client.
-    libqt6network6)
+    libqt6network6
+    # SHA-256 of saved pages (libcrypto).
+    libssl3)
 # Used when present: opening the help pages from their menu entry.
 set(TL_RUNTIME_RECOMMENDS xdg-utils)
 

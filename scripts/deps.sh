@@ -15,6 +15,8 @@ run_pkgs=(
     fonts-wqy-zenhei fonts-thai-tlwg-ttf
     # Word counts of Thai text follow its dictionary word breaks, which Qt takes from libthai.
     libthai0
+    # SHA-256 of saved pages from libcrypto (libssl3 at run time).
+    libssl-dev
 )
 test_pkgs=(
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -79,16 +79,30 @@ void forEachGroupLine(const QStringList &lines, const QString &langGroup, Fn fn)
 
 } // namespace
 
-tCharsets::tCharsets()
-    : vHtmlEntities(std::make_unique<THtmlEntities>(esLatin1 | esExtended)),
-      aSrcCharmap(kCodeMapSize, 0), aTgtCharmap(kCodeMapSize, 0)
+namespace {
+
+const QStringList &catalogue()
 {
-    const QByteArray text = LoadResource(QStringLiteral("alphabets"));
-    tsAlphabets = QString::fromLatin1(text).split(QStringLiteral("\r\n"));
-    // The file ends with a line break; that is not an extra empty line.
-    if (!tsAlphabets.isEmpty() && tsAlphabets.last().isEmpty())
-        tsAlphabets.removeLast();
+    static const QStringList lines = [] {
+        const QByteArray text = LoadResource(QStringLiteral("alphabets"));
+        QStringList split = QString::fromLatin1(text).split(QStringLiteral("\r\n"));
+        // The file ends with a line break; that is not an extra empty line.
+        if (!split.isEmpty() && split.last().isEmpty())
+            split.removeLast();
+        return split;
+    }();
+    return lines;
 }
+
+const THtmlEntities &pageEntities()
+{
+    static const THtmlEntities entities(esLatin1 | esExtended);
+    return entities;
+}
+
+} // namespace
+
+tCharsets::tCharsets() : tsAlphabets(catalogue()), vHtmlEntities(&pageEntities()) {}
 
 tCharsets::~tCharsets() = default;
 

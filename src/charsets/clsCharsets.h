@@ -58,18 +58,31 @@ public:
                     ICancelCheck *cancelCheck = nullptr);
 
 private:
+    friend class TFileConverter;
+
     void loadSrcMap(const QString &charsetID);
+    // DecodeCharset of one block of a longer text, appended to `out`: with `atEnd` false a
+    // character cut off at the end of the block is left for the next block. Returns the number
+    // of bytes used.
+    qsizetype decodeBlock(QByteArrayView src, const QString &charsetID, QString &out,
+                          int &iFailCount, bool atEnd);
+    // Whether a code of the charset's table decodes to a unit from `first` to `last`; always
+    // true for utf_8.
+    bool decodesInto(const QString &charsetID, char16_t first, char16_t last);
     void loadTgtMap(const QString &charsetID);
     QString entityPass(QString text, bool bIsHtml, bool bOutputLegacyEntities,
                        ICancelCheck *cancelCheck = nullptr) const;
 
+    struct TCodeMap;
+    static std::shared_ptr<const TCodeMap> sharedMap(const QString &path, bool encode);
+
+    // The catalogue, the entities and the maps are read once for the whole program and shared.
     QStringList tsAlphabets;
-    std::unique_ptr<THtmlEntities> vHtmlEntities;
-    std::vector<char16_t> aSrcCharmap; // code → UTF-16 unit; 0 = unmapped
-    std::vector<char16_t> aTgtCharmap; // UTF-16 unit → code; 0 = unmapped
+    const THtmlEntities *vHtmlEntities;
+    std::shared_ptr<const TCodeMap> vSrcMap; // code → UTF-16 unit; 0 = unmapped
+    std::shared_ptr<const TCodeMap> vTgtMap; // UTF-16 unit → code; 0 = unmapped
     QString sSrcCharmap;
     QString sTgtCharmap;
-    bool bTgtDoubleByte = false; // some code of the encode table takes two bytes
 };
 
 // True for utf_8 and every id with a code-page table (catalogue ids, 8859_16, ksc5601): the

@@ -4,6 +4,7 @@
 #include "clsCharsets.h"
 
 #include "charsetsShared.h"
+#include "clsEntityStream.h"
 #include "clsHtmlEntities.h"
 #include "libBytes.h"
 #include "libCancel.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QMutex>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -111,50 +113,6 @@ void setAsciiIdentity(std::vector<char16_t> &map)
         map[c] = c;
 }
 
-// Un-escaping turns numeric references into characters. One that would not stand for itself
-// as a raw character in a page - a markup character, a control, a noncharacter, anything beyond
-// one UTF-16 unit - keeps its reference: its "&" is swapped for `mark` (a character the text does
-// not hold) while entities are handled, and swapped back afterwards.
-bool keepsReference(char32_t value)
-{
-    return value < 0x20 || value > 0xFFFF || value == u'&' || value == u'<' || value == u'>' ||
-           value == u'"' || value == u'\'' || (value >= 0xD800 && value <= 0xDFFF) ||
-           (value >= 0xFDD0 && value <= 0xFDEF) || value >= 0xFFFE;
-}
-
-// Positions of the "&" of numeric references that must keep their reference.
-std::vector<qsizetype> referencesToKeep(const QString &text)
-{
-    std::vector<qsizetype> keep;
-    const qsizetype n = text.size();
-    for (qsizetype i = text.indexOf(u'&'); i >= 0; i = text.indexOf(u'&', i + 1)) {
-        if (i + 1 >= n || text[i + 1] != u'#')
-            continue;
-        qsizetype j = i + 2;
-        const bool hex = j < n && text[j] == u'x';
-        if (hex)
-            ++j;
-        char32_t value = 0;
-        qsizetype digits = 0;
-        for (; j < n; ++j, ++digits) {
-            const char16_t c = text[j].unicode();
-            int d = -1;
-            if (c >= u'0' && c <= u'9')
-                d = c - u'0';
-            else if (hex && c >= u'a' && c <= u'f')
-                d = c - u'a' + 10;
-            else if (hex && c >= u'A' && c <= u'F')
-                d = c - u'A' + 10;
-            if (d < 0)
-                break;
-            value = std::min<char32_t>(value * (hex ? 16 : 10) + char32_t(d), 0x110000);
-        }
-        if (digits > 0 && keepsReference(value))
-            keep.push_back(i);
-    }
-    return keep;
-}
-
 // Qt's decoder, the fastest there is on mostly-ASCII text and as fast as a hand-written loop on
 // the rest: each malformed sequence, and one cut off at the end, becomes U+FFFD. It takes a
 // byte-order mark at the very start for a signature and drops it; here a mark is content
@@ -169,44 +127,60 @@ QString decodeUtf8(QByteArrayView src)
     return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(src.sliced(marks * kUtf8Bom.size()));
 }
 
-// A surrogate without its partner stands for no character: it becomes "?" and counts as a
-// failure, as in every other charset.
+// Where a block of UTF-8 may end so that it decodes as it would within the whole text: before the
+// lead byte of a sequence that may be cut off. Every byte that is no continuation byte starts
+// afresh in the decoder, whatever came before it.
+qsizetype utf8BlockEnd(QByteArrayView src)
+{
+    for (qsizetype at = src.size() - 1; at >= 0 && at >= src.size() - 4; --at) {
+        const auto b = uchar(src[at]);
+        if (b < 0x80)
+            return src.size();
+        if (b >= 0xC0)
+            return at;
+    }
+    return src.size();
+}
+
 QByteArray encodeUtf8(const QString &text, int &iFailCount)
 {
-    iFailCount = 0;
-    // Qt's encoder at its full speed; only text with a surrogate without its partner (it tells)
-    // goes the careful way below.
-    {
-        QStringEncoder whole(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        QByteArray out = whole.encode(text);
-        if (!whole.hasError())
-            return out;
-    }
-    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QByteArray out(utf8.requiredSpace(text.size()), Qt::Uninitialized);
+    // One loop for every character, without a call per character; runs of one script go
+    // through one branch.
+    QByteArray out(text.size() * 3, Qt::Uninitialized);
     adviseHugePages(out.data(), out.size());
-    char *o = out.data();
+    auto *o = reinterpret_cast<uchar *>(out.data());
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *end = p + text.size();
-    const char16_t *from = p;
-    int fails = 0;
+    const char16_t *const end = p + text.size();
+    qsizetype fails = 0;
     while (p < end) {
-        if (!QChar::isSurrogate(*p)) {
-            ++p;
-            continue;
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            *o++ = uchar(c);
+        } else if (c < 0x800) {
+            o[0] = uchar(0xC0 | (c >> 6));
+            o[1] = uchar(0x80 | (c & 0x3F));
+            o += 2;
+        } else if (!QChar::isSurrogate(c)) {
+            o[0] = uchar(0xE0 | (c >> 12));
+            o[1] = uchar(0x80 | ((c >> 6) & 0x3F));
+            o[2] = uchar(0x80 | (c & 0x3F));
+            o += 3;
+        } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *p++);
+            o[0] = uchar(0xF0 | (u >> 18));
+            o[1] = uchar(0x80 | ((u >> 12) & 0x3F));
+            o[2] = uchar(0x80 | ((u >> 6) & 0x3F));
+            o[3] = uchar(0x80 | (u & 0x3F));
+            o += 4;
+        } else {
+            // A surrogate without its partner stands for no character: "?", and a failure, as
+            // in every other charset.
+            *o++ = '?';
+            ++fails;
         }
-        if (QChar::isHighSurrogate(*p) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
-            p += 2;
-            continue;
-        }
-        o = utf8.appendToBuffer(o, QStringView(from, p - from));
-        *o++ = '?';
-        ++fails;
-        from = ++p;
     }
-    o = utf8.appendToBuffer(o, QStringView(from, end - from));
-    out.truncate(o - out.constData());
-    iFailCount = fails;
+    out.truncate(o - reinterpret_cast<uchar *>(out.data()));
+    iFailCount = int(fails);
     return out;
 }
 
@@ -222,6 +196,42 @@ bool HasCharsetTable(const QString &id)
     return isUtf8Id(id) || !tablePath(id).isEmpty();
 }
 
+// A code-page table as one of the flat maps, built once per table and direction for the whole
+// program: documents make charset objects of their own, and each would otherwise fill 256 KB.
+struct tCharsets::TCodeMap
+{
+    std::vector<char16_t> aMap = std::vector<char16_t>(kCodeMapSize, 0);
+    bool bDoubleByte = false; // some code takes two bytes
+};
+
+std::shared_ptr<const tCharsets::TCodeMap> tCharsets::sharedMap(const QString &path, bool encode)
+{
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const TCodeMap>> maps[2];
+    const QMutexLocker lock(&mutex);
+    std::shared_ptr<const TCodeMap> &slot = maps[encode ? 1 : 0][path];
+    if (slot)
+        return slot;
+    const QByteArray table = readTable(path);
+    // A table that cannot be written in is no table (reading falls back on an empty map).
+    if (encode && table.isEmpty())
+        return nullptr;
+    auto map = std::make_shared<TCodeMap>();
+    if (encode) {
+        // Records are sorted by code, so where several codes give one character the highest
+        // wins.
+        forEachRecord(table, [&map](char16_t code, char16_t unit) {
+            map->aMap[unit] = code;
+            map->bDoubleByte = map->bDoubleByte || code > 0xFF;
+        });
+    } else {
+        forEachRecord(table, [&map](char16_t code, char16_t unit) { map->aMap[code] = unit; });
+    }
+    setAsciiIdentity(map->aMap);
+    slot = std::move(map);
+    return slot;
+}
+
 void tCharsets::loadSrcMap(const QString &charsetID)
 {
     if (charsetID == sSrcCharmap && !sSrcCharmap.isEmpty())
@@ -229,10 +239,7 @@ void tCharsets::loadSrcMap(const QString &charsetID)
     QString path = tablePath(charsetID);
     if (path.isEmpty())
         path = tablePath(QStringLiteral("8859_1"));
-    const QByteArray table = readTable(path);
-    std::fill(aSrcCharmap.begin(), aSrcCharmap.end(), char16_t(0));
-    forEachRecord(table, [this](char16_t code, char16_t unit) { aSrcCharmap[code] = unit; });
-    setAsciiIdentity(aSrcCharmap);
+    vSrcMap = sharedMap(path, false);
     sSrcCharmap = charsetID;
 }
 
@@ -243,17 +250,10 @@ void tCharsets::loadTgtMap(const QString &charsetID)
     const QString path = tablePath(charsetID);
     if (path.isEmpty())
         throwNoTable(charsetID);
-    const QByteArray table = readTable(path);
-    if (table.isEmpty())
+    std::shared_ptr<const TCodeMap> map = sharedMap(path, true);
+    if (!map)
         throwNoTable(charsetID);
-    std::fill(aTgtCharmap.begin(), aTgtCharmap.end(), char16_t(0));
-    bTgtDoubleByte = false;
-    // Records are sorted by code, so where several codes give one character the highest wins.
-    forEachRecord(table, [this](char16_t code, char16_t unit) {
-        aTgtCharmap[unit] = code;
-        bTgtDoubleByte = bTgtDoubleByte || code > 0xFF;
-    });
-    setAsciiIdentity(aTgtCharmap);
+    vTgtMap = std::move(map);
     sTgtCharmap = charsetID;
 }
 
@@ -262,15 +262,37 @@ QString tCharsets::DecodeCharset(const QByteArray &src, const QString &charsetID
     iFailCount = 0;
     if (isUtf8Id(charsetID))
         return decodeUtf8(src);
+    QString out;
+    decodeBlock(src, charsetID, out, iFailCount, true);
+    return out;
+}
+
+qsizetype tCharsets::decodeBlock(QByteArrayView src, const QString &charsetID, QString &out,
+                                 int &iFailCount, bool atEnd)
+{
+    iFailCount = 0;
+    const qsizetype from = out.size();
+    if (isUtf8Id(charsetID)) {
+        const qsizetype use = atEnd ? src.size() : utf8BlockEnd(src);
+        // Byte-order marks are content here: ConvertFile drops the leading one itself.
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                        QStringConverter::Flag::ConvertInitialBom);
+        out.resize(from + utf8.requiredSpace(use));
+        const QChar *end = utf8.appendToBuffer(out.data() + from, src.first(use));
+        out.truncate(end - out.constData());
+        return use;
+    }
 
     loadSrcMap(charsetID);
     const TByteMode mode = byteModeOf(charsetID);
-    const char16_t *map = aSrcCharmap.data();
-    const auto *p = reinterpret_cast<const uchar *>(src.constData());
+    const char16_t *map = vSrcMap->aMap.data();
+    const auto *const begin = reinterpret_cast<const uchar *>(src.data());
+    const auto *p = begin;
     const auto *end = p + src.size();
-    QString out(src.size(), Qt::Uninitialized);
-    auto *o = reinterpret_cast<char16_t *>(out.data());
-    adviseHugePages(o, out.size() * 2);
+    out.resize(from + src.size());
+    auto *o = reinterpret_cast<char16_t *>(out.data()) + from;
+    if (from == 0)
+        adviseHugePages(o, out.size() * 2);
     qsizetype fails = 0;
 
     if (mode == TByteMode::Single) {
@@ -282,17 +304,22 @@ QString tCharsets::DecodeCharset(const QByteArray &src, const QString &charsetID
     } else {
         const std::array<bool, 256> lead = leadBytes(mode);
         while (p < end) {
-            unsigned code = *p++;
+            unsigned code = *p;
             if (lead[code]) {
-                if (p == end) {
+                if (p + 1 == end) {
+                    if (!atEnd)
+                        break;
                     // A lead byte at the very end stands for a character cut off: kept as one
                     // failure, so that no byte goes without a trace.
                     *o++ = kFailChar;
                     ++fails;
+                    ++p;
                     break;
                 }
-                code = (code << 8) | *p++;
+                code = (code << 8) | p[1];
+                ++p;
             }
+            ++p;
             const char16_t u = map[code];
             fails += u == 0;
             *o++ = u ? u : kFailChar;
@@ -300,7 +327,16 @@ QString tCharsets::DecodeCharset(const QByteArray &src, const QString &charsetID
     }
     out.truncate(o - reinterpret_cast<char16_t *>(out.data()));
     iFailCount = int(fails);
-    return out;
+    return p - begin;
+}
+
+bool tCharsets::decodesInto(const QString &charsetID, char16_t first, char16_t last)
+{
+    if (isUtf8Id(charsetID))
+        return true;
+    loadSrcMap(charsetID);
+    return std::any_of(vSrcMap->aMap.cbegin(), vSrcMap->aMap.cend(),
+                       [&](char16_t u) { return u >= first && u <= last; });
 }
 
 QByteArray tCharsets::EncodeCharset(const QString &strUnicode, const QString &charsetID,
@@ -311,10 +347,10 @@ QByteArray tCharsets::EncodeCharset(const QString &strUnicode, const QString &ch
         return encodeUtf8(strUnicode, iFailCount);
 
     loadTgtMap(charsetID);
-    const char16_t *map = aTgtCharmap.data();
+    const char16_t *map = vTgtMap->aMap.data();
     const char16_t *p = reinterpret_cast<const char16_t *>(strUnicode.constData());
     const char16_t *end = p + strUnicode.size();
-    QByteArray out(strUnicode.size() * (bTgtDoubleByte ? 2 : 1), Qt::Uninitialized);
+    QByteArray out(strUnicode.size() * (vTgtMap->bDoubleByte ? 2 : 1), Qt::Uninitialized);
     auto *o = reinterpret_cast<uchar *>(out.data());
     adviseHugePages(o, out.size());
     qsizetype fails = 0;
@@ -364,64 +400,12 @@ QString tCharsets::entityPass(QString text, bool bIsHtml, bool bOutputLegacyEnti
 {
     if (!bIsHtml || (!bOutputLegacyEntities && !text.contains(u'&')))
         return text;
-
-    QChar mark;
-    const std::vector<qsizetype> keep = referencesToKeep(text);
-    if (!keep.empty()) {
-        for (char16_t candidate = 0xFDD0; candidate <= 0xFDEF && mark.isNull(); ++candidate) {
-            if (!text.contains(QChar(candidate)))
-                mark = QChar(candidate);
-        }
-        for (qsizetype at : keep) {
-            if (!mark.isNull())
-                text[at] = mark;
-        }
-    }
-
+    TEntityStream entities(*vHtmlEntities, bOutputLegacyEntities, TEntityStream::markFor(text),
+                           cancelCheck);
     QString out;
     out.reserve(text.size() + (bOutputLegacyEntities ? text.size() / 4 : 0));
     adviseHugePages(out.data(), out.capacity() * 2);
-    // Escaping goes character by character, so any split is safe; short pieces stay in cache.
-    const auto append = [&](QStringView part) {
-        if (!bOutputLegacyEntities) {
-            out += part;
-            return;
-        }
-        constexpr qsizetype kPiece = 4096;
-        for (qsizetype at = 0; at < part.size(); at += kPiece)
-            out += vHtmlEntities->Escape(part.mid(at, kPiece).toString());
-    };
-    // Un-escaping rewrites its text in place, moving the rest of it for every reference, so a
-    // page goes in short pieces: each runs from an "&" to just after the next blank or ";",
-    // where no reference can go on, and so comes out as it would within the whole page.
-    const qsizetype n = text.size();
-    QHash<QString, QString> unescaped;
-    TCancelPoint cancelPoint(cancelCheck);
-    for (qsizetype at = 0; at < n;) {
-        cancelPoint.poll();
-        const qsizetype amp = text.indexOf(u'&', at);
-        if (amp < 0) {
-            append(QStringView(text).sliced(at));
-            break;
-        }
-        append(QStringView(text).sliced(at, amp - at));
-        qsizetype end = amp + 1;
-        while (end < n && text[end] > u' ' && text[end] != u';')
-            ++end;
-        end = std::min(end + 1, n);
-        // Pages use a handful of references over and over; each piece is un-escaped once.
-        QString piece = text.sliced(amp, end - amp);
-        auto known = unescaped.constFind(piece);
-        if (known == unescaped.cend()) {
-            if (unescaped.size() >= 4096)
-                unescaped.clear();
-            known = unescaped.insert(piece, vHtmlEntities->UnEscape(piece));
-        }
-        append(*known);
-        at = end;
-    }
-    if (!mark.isNull())
-        out.replace(mark, u'&');
+    entities.feed(text, true, out);
     return out;
 }
 

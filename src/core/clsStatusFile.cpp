@@ -2,9 +2,9 @@
 
 #include "libBytes.h"
 #include "libCsv.h"
+#include "libHash.h"
 #include "libStrings.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 
@@ -115,7 +115,7 @@ void TStatusFile::appendRow(QByteArray &out, int status, QByteArrayView srcUtf8,
 
 QByteArray TStatusFile::pageHash(const QByteArray &pageBytes)
 {
-    return QCryptographicHash::hash(pageBytes, QCryptographicHash::Sha256).toHex();
+    return sha256(pageBytes).toHex();
 }
 
 QByteArray normalisedUnitText(const QByteArray &text)

@@ -97,6 +97,11 @@ bool TAtomicFile::fail(TFailure failure, const QString &what, int errorNumber)
 
 bool TAtomicFile::stage(QByteArrayView content)
 {
+    return begin() && append(content) && finish();
+}
+
+bool TAtomicFile::begin()
+{
     discard();
     iFailure = TFailure::None;
     sError.clear();
@@ -129,9 +134,8 @@ bool TAtomicFile::stage(QByteArrayView content)
         sTemp.clear();
         return fail(TFailure::Failed, QStringLiteral("Cannot create a file beside"), EEXIST);
     }
+    iFd = fd;
 
-    bool ok = true;
-    int error = 0;
     if (exists) {
         // Owner first: a change of owner clears set-id bits that the mode then puts back. Who
         // may not give the file away (anyone but root, for another owner's file) keeps at
@@ -140,22 +144,42 @@ bool TAtomicFile::stage(QByteArrayView content)
             if (::fchown(fd, old.st_uid, old.st_gid) != 0)
                 (void)::fchown(fd, uid_t(-1), old.st_gid);
         }
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-        error = errno;
+        if (::fchmod(fd, old.st_mode & 07777) != 0) {
+            const int error = errno;
+            discard();
+            return fail(TFailure::Failed, QStringLiteral("Cannot write"), error);
+        }
     }
-    if (ok) {
-        ok = writeAll(fd, content);
-        error = errno;
-    }
+    return true;
+}
+
+bool TAtomicFile::append(QByteArrayView content)
+{
+    if (iFd < 0)
+        return fail(TFailure::Failed, QStringLiteral("Nothing begun for"), EINVAL);
+    if (writeAll(iFd, content))
+        return true;
+    const int error = errno;
+    discard();
+    return fail(TFailure::Failed, QStringLiteral("Cannot write"), error);
+}
+
+bool TAtomicFile::finish()
+{
+    if (iFd < 0)
+        return fail(TFailure::Failed, QStringLiteral("Nothing begun for"), EINVAL);
+    bool ok = true;
+    int error = 0;
     // A file system that cannot sync (some pseudo file systems) still keeps what was written.
-    if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    if (::fsync(iFd) != 0 && errno != EINVAL && errno != EROFS) {
         ok = false;
         error = errno;
     }
-    if (::close(fd) != 0 && ok) {
+    if (::close(iFd) != 0 && ok) {
         ok = false;
         error = errno;
     }
+    iFd = -1;
     if (!ok) {
         discard();
         return fail(TFailure::Failed, QStringLiteral("Cannot write"), error);
@@ -165,7 +189,7 @@ bool TAtomicFile::stage(QByteArrayView content)
 
 bool TAtomicFile::commit()
 {
-    if (sTemp.isEmpty())
+    if (sTemp.isEmpty() || iFd >= 0)
         return fail(TFailure::Failed, QStringLiteral("Nothing staged for"), EINVAL);
     if (::rename(nativeName(sTemp).constData(), nativeName(sTarget).constData()) != 0) {
         const int error = errno;
@@ -179,6 +203,9 @@ bool TAtomicFile::commit()
 
 void TAtomicFile::discard()
 {
+    if (iFd >= 0)
+        ::close(iFd);
+    iFd = -1;
     if (!sTemp.isEmpty())
         ::unlink(nativeName(sTemp).constData());
     sTemp.clear();

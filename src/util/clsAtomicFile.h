@@ -30,6 +30,12 @@ public:
 
     // Writes the content to the temporary file; false when that fails (nothing has changed).
     bool stage(QByteArrayView content);
+    // The same in steps, for content made piece by piece: begin() creates the temporary file,
+    // append() adds to it, finish() syncs and closes it (then commit() as after stage()). Each is
+    // false when it fails, and the temporary file is gone then.
+    bool begin();
+    bool append(QByteArrayView content);
+    bool finish();
     // Puts the staged content in place of the target; false when the rename fails.
     bool commit();
     // Drops the staged content.
@@ -57,6 +63,7 @@ private:
     QString sPath;
     QString sTarget;
     QString sTemp;
+    int iFd = -1; // the temporary file between begin() and finish()
     TFailure iFailure = TFailure::None;
     QString sError;
 };

@@ -7,6 +7,10 @@
 #include <QStringDecoder>
 
 #include <cstdint>
+#include <atomic>
+#include <random>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -617,5 +621,69 @@ const RemapExCase kRemapExCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Charsets, RemapEx, ::testing::ValuesIn(kRemapExCases), tltest::TRowName());
+
+// UTF-8 written by the converter is standard UTF-8 (as Qt writes it) for every character, with
+// "?" and a failure for each surrogate without its partner, on text of every mix of lengths.
+TEST(EncodeUtf8, MatchesQtWithLoneSurrogatesAsFailures)
+{
+    const char16_t units[] = {u'a',   u'<',   0x7F,   0x80,   0xE9,   0x7FF,  0x800,
+                              0x4E2D, 0xFFFD, 0xFFFF, 0xD83D, 0xDE00, 0xDBFF, 0xDC00};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<size_t> pick(0, std::size(units) - 1);
+    tCharsets cs;
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        for (int i = round % 23; i > 0; --i)
+            text += QChar(units[pick(random)]);
+        QString expected;
+        int lone = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                expected += text.mid(i, 2);
+                ++i;
+            } else if (text[i].isSurrogate()) {
+                expected += u'?';
+                ++lone;
+            } else {
+                expected += text[i];
+            }
+        }
+        int fails = -1;
+        ASSERT_EQ(cs.EncodeCharset(text, u"utf_8"_s, fails), expected.toUtf8()) << round;
+        ASSERT_EQ(fails, lone) << round;
+    }
+}
+
+// The code-page maps are built once for the program and shared by every charset object: objects
+// made and used on several threads at once all read with the same tables.
+TEST(SharedTables, ManyObjectsOnManyThreads)
+{
+    const QByteArray bytes("\xcf\xf0\xe8\xe2\xe5\xf2 \x82\xa0 \x81");
+    const char16_t *ids[] = {u"cp1251", u"shiftjis", u"big5", u"koi8_r"};
+    std::vector<QString> expected;
+    for (const char16_t *id : ids) {
+        tCharsets cs;
+        int fails = 0;
+        expected.push_back(cs.DecodeCharset(bytes, QString::fromUtf16(id), fails));
+    }
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round) {
+                tCharsets cs;
+                const size_t k = size_t((t + round) % 4);
+                int fails = 0;
+                const QString text = cs.DecodeCharset(bytes, QString::fromUtf16(ids[k]), fails);
+                const QByteArray back = cs.EncodeCharset(text, QString::fromUtf16(ids[k]), fails);
+                if (text != expected[k] || back.isEmpty())
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
+}
 
 } // namespace

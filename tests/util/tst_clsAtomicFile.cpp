@@ -123,6 +123,34 @@ TEST_F(AtomicFile, DiscardedOrDestroyedStageLeavesTheTargetAlone)
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("page.htm")});
 }
 
+// Content made piece by piece: nothing is in place before the commit, and a file given up half
+// way leaves the target and the folder as they were.
+TEST_F(AtomicFile, StagedInStepsLikeInOne)
+{
+    const QString path = file(QStringLiteral("page.htm"), "old");
+    ASSERT_TRUE(setMode(path, 0640));
+    {
+        TAtomicFile target(path);
+        ASSERT_TRUE(target.begin());
+        ASSERT_TRUE(target.append("first "));
+        ASSERT_TRUE(target.append("second"));
+        EXPECT_FALSE(target.commit()) << "nothing is staged before finish()";
+    }
+    EXPECT_EQ(tltest::readFile(path), QByteArray("old"));
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("page.htm")});
+
+    TAtomicFile target(path);
+    ASSERT_TRUE(target.begin());
+    for (const char *piece : {"first ", "", "second"})
+        ASSERT_TRUE(target.append(piece));
+    ASSERT_TRUE(target.finish());
+    EXPECT_EQ(tltest::readFile(path), QByteArray("old"));
+    ASSERT_TRUE(target.commit()) << target.error().toStdString();
+    EXPECT_EQ(tltest::readFile(path), QByteArray("first second"));
+    EXPECT_EQ(modeOf(path), mode_t(0640));
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("page.htm")});
+}
+
 TEST_F(AtomicFile, FollowsALinkToThePage)
 {
     const QString real = file(QStringLiteral("real.htm"), "old");
