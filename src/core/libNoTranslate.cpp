@@ -97,8 +97,9 @@ TTag readTag(const QByteArray &markup)
         tag.iTranslate = m.captured(1).compare(u"yes", Qt::CaseInsensitive) == 0 ? 1 : 0;
     if (const QRegularExpressionMatch m = cls.match(attributes); m.hasMatch()) {
         const QString value = m.captured(1) + m.captured(2) + m.captured(3);
-        tag.bNoTranslateClass = value.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts)
-                                    .contains(u"notranslate"_s);
+        // Compiled once: made afresh for every tag with a class, it was a sixth of a count.
+        static const QRegularExpression space(u"\\s+"_s);
+        tag.bNoTranslateClass = value.split(space, Qt::SkipEmptyParts).contains(u"notranslate"_s);
     }
     return tag;
 }
