@@ -341,8 +341,8 @@ qsizetype tCharsets::decodeBlock(QByteArrayView src, const QString &charsetID, Q
     if (from == 0)
         adviseHugePages(o, out.size() * 2);
     qsizetype fails = 0;
-    const qsizetype used = walkCodes(src, byteModeOf(charsetID), vSrcMap->aMap.data(), atEnd,
-                                     fails, [&o](char16_t u) { *o++ = u; });
+    const qsizetype used = walkCodes(src, byteModeOf(charsetID), vSrcMap->aMap.data(), atEnd, fails,
+                                     [&o](char16_t u) { *o++ = u; });
     out.truncate(o - reinterpret_cast<char16_t *>(out.data()));
     iFailCount = int(fails);
     return used;
@@ -359,23 +359,22 @@ qsizetype tCharsets::decodeToUtf8(QByteArrayView src, const QString &charsetID, 
     auto *o = reinterpret_cast<uchar *>(out.data()) + from;
     bool surrogate = false;
     qsizetype fails = 0;
-    const qsizetype used =
-        walkCodes(src, byteModeOf(charsetID), vSrcMap->aMap.data(), atEnd, fails,
-                  [&o, &surrogate](char16_t u) {
-                      if (u < 0x80) {
-                          *o++ = uchar(u);
-                      } else if (u < 0x800) {
-                          o[0] = uchar(0xC0 | (u >> 6));
-                          o[1] = uchar(0x80 | (u & 0x3F));
-                          o += 2;
-                      } else {
-                          surrogate = surrogate || QChar::isSurrogate(u);
-                          o[0] = uchar(0xE0 | (u >> 12));
-                          o[1] = uchar(0x80 | ((u >> 6) & 0x3F));
-                          o[2] = uchar(0x80 | (u & 0x3F));
-                          o += 3;
-                      }
-                  });
+    const qsizetype used = walkCodes(src, byteModeOf(charsetID), vSrcMap->aMap.data(), atEnd, fails,
+                                     [&o, &surrogate](char16_t u) {
+                                         if (u < 0x80) {
+                                             *o++ = uchar(u);
+                                         } else if (u < 0x800) {
+                                             o[0] = uchar(0xC0 | (u >> 6));
+                                             o[1] = uchar(0x80 | (u & 0x3F));
+                                             o += 2;
+                                         } else {
+                                             surrogate = surrogate || QChar::isSurrogate(u);
+                                             o[0] = uchar(0xE0 | (u >> 12));
+                                             o[1] = uchar(0x80 | ((u >> 6) & 0x3F));
+                                             o[2] = uchar(0x80 | (u & 0x3F));
+                                             o += 3;
+                                         }
+                                     });
     if (surrogate) {
         out.truncate(from);
         return -1;
@@ -482,8 +481,7 @@ bool tCharsets::encodeFromUtf8(QByteArrayView src, const QString &charsetID, QBy
             put(u);
             p += 3;
         } else if (c >= 0xF0 && c <= 0xF4) {
-            if (end - p < 4 || !continues(p[1]) || !continues(p[2]) ||
-                !continues(p[3]))
+            if (end - p < 4 || !continues(p[1]) || !continues(p[2]) || !continues(p[3]))
                 break;
             const char32_t u = char32_t(c & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 |
                                char32_t(p[2] & 0x3F) << 6 | char32_t(p[3] & 0x3F);

@@ -39,10 +39,11 @@ TDirectUtf8::TDirectUtf8(const std::array<char16_t, 256> &map)
             bUsable = false;
         aText[b] = u == 0 ? u'?' : u;
         aLength[b] = u == 0 ? 0 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
-        aBytes[b] = u < 0x80    ? u
-                    : u < 0x800 ? quint32(0xC0 | (u >> 6)) | quint32(0x80 | (u & 0x3F)) << 8
-                                : quint32(0xE0 | (u >> 12)) | quint32(0x80 | ((u >> 6) & 0x3F)) << 8 |
-                                      quint32(0x80 | (u & 0x3F)) << 16;
+        aBytes[b] = u < 0x80 ? u
+                    : u < 0x800
+                        ? quint32(0xC0 | (u >> 6)) | quint32(0x80 | (u & 0x3F)) << 8
+                        : quint32(0xE0 | (u >> 12)) | quint32(0x80 | ((u >> 6) & 0x3F)) << 8 |
+                              quint32(0x80 | (u & 0x3F)) << 16;
     }
 }
 

@@ -56,15 +56,13 @@ public:
 private:
     static bool keepsReference(char32_t value)
     {
-        return value < 0x20 || value > 0xFFFF || value == u'&' || value == u'<' ||
-               value == u'>' || value == u'"' || value == u'\'' ||
-               (value >= 0xD800 && value <= 0xDFFF) || (value >= 0xFDD0 && value <= 0xFDEF) ||
-               value >= 0xFFFE;
+        return value < 0x20 || value > 0xFFFF || value == u'&' || value == u'<' || value == u'>' ||
+               value == u'"' || value == u'\'' || (value >= 0xD800 && value <= 0xDFFF) ||
+               (value >= 0xFDD0 && value <= 0xFDEF) || value >= 0xFFFE;
     }
     static int keepsAt(QStringView text, qsizetype amp, bool atEnd)
     {
-        return keepsAt([text](qsizetype i) { return text[i].unicode(); }, text.size(), amp,
-                       atEnd);
+        return keepsAt([text](qsizetype i) { return text[i].unicode(); }, text.size(), amp, atEnd);
     }
     void appendPlain(QStringView part, QString &out) const;
     void appendEscaped(QStringView part, QString &out) const;

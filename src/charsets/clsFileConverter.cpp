@@ -464,9 +464,8 @@ std::optional<int> TFileConverter::inBlocks(const TConvertBlocks &blocks)
     // UTF-8, whose replacements the decoder makes, and a page that may hold the noncharacters
     // the entity pass marks with.
     const auto convertUtf8 = [&](QByteArrayView block) {
-        if (!utf8Source ||
-            (reading.bIsHtml && (vRequest.bLegacyEntities || block.contains('&') ||
-                                 block.indexOf("\xEF\xB7") >= 0)))
+        if (!utf8Source || (reading.bIsHtml && (vRequest.bLegacyEntities || block.contains('&') ||
+                                                block.indexOf("\xEF\xB7") >= 0)))
             return false;
         const qsizetype use = atEnd ? block.size() : utf8BlockEnd(block);
         const QByteArrayView complete = block.first(use);

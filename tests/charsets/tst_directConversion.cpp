@@ -143,10 +143,9 @@ struct TTableCase
 };
 
 const TTableCase kTargets[] = {
-    {"ShiftJis", u"shiftjis"}, {"Big5", u"big5"},     {"Gb2312", u"gb2312"},
-    {"Hangul", u"hangul"},     {"Johab", u"johab"},   {"Cp1251", u"cp1251"},
-    {"Cp1252", u"cp1252"},     {"Latin1", u"8859_1"}, {"Koi8R", u"koi8_r"},
-    {"Utf8", u"utf_8"},
+    {"ShiftJis", u"shiftjis"}, {"Big5", u"big5"},     {"Gb2312", u"gb2312"}, {"Hangul", u"hangul"},
+    {"Johab", u"johab"},       {"Cp1251", u"cp1251"}, {"Cp1252", u"cp1252"}, {"Latin1", u"8859_1"},
+    {"Koi8R", u"koi8_r"},      {"Utf8", u"utf_8"},
 };
 
 class EveryCharacter : public DirectConversion, public ::testing::WithParamInterface<TTableCase>
@@ -167,9 +166,9 @@ TEST_P(EveryCharacter, FromUtf8AsDecodingAndEncoding)
     for (const char32_t u : {char32_t(0x1F600), char32_t(0x20000), char32_t(0x10FFFF)})
         text += QString::fromUcs4(&u, 1);
     const QString file = write(u"every.txt"_s, text.toUtf8());
-    EXPECT_EQ(compareBlocks(file, u"utf_8"_s, QString::fromUtf16(GetParam().id), false,
-                            {5, 61, 4096}),
-              6);
+    EXPECT_EQ(
+        compareBlocks(file, u"utf_8"_s, QString::fromUtf16(GetParam().id), false, {5, 61, 4096}),
+        6);
 }
 
 // Every byte, and every pair of a byte above 0x7F and another (every code of a double-byte
@@ -206,9 +205,9 @@ INSTANTIATE_TEST_SUITE_P(Charsets, EveryCharacter, ::testing::ValuesIn(kTargets)
 const QByteArrayList kHead = {"<html>", "<head>", "</head>", "<meta charset=\"utf-8\">",
                               "<title>x</title>"};
 const QByteArrayList kPieces = {
-    " ", "\n", "\r", "\r\n", "\t", ";", "&", "&#", "&amp;", "&eacute;", "&nbsp", "&#38;",
-    "&#x26;", "&#233;", "&#116;", "&#x1F600;", "&#55357;", "&#1234567;", "a&b=c&d", "<b>",
-    "</b>", "<p>", "<\x81head>", "words and more words", "x",
+    " ", "\n", "\r", "\r\n", "\t", ";", "&", "&#", "&amp;", "&eacute;", "&nbsp", "&#38;", "&#x26;",
+    "&#233;", "&#116;", "&#x1F600;", "&#55357;", "&#1234567;", "a&b=c&d", "<b>", "</b>", "<p>",
+    "<\x81head>", "words and more words", "x",
     // UTF-8, well-formed and malformed, and codes of double-byte and single-byte tables.
     "caf\xC3\xA9", "\xD0\x9F\xD1\x80", "\xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x98\x80",
     "\xEF\xBB\xBF", "\xEF\xBF\xBF", "\xE6\x97", "\xF0\x9F", "\xC0\xAF", "\xED\xA0\x80", "\x80",
@@ -272,11 +271,15 @@ TEST_P(DirectPages, GiveWhatTheWholeFileGives)
     std::mt19937 random(20261214);
     int byBlocks = 0;
     for (int page = 0; page < 25; ++page) {
-        const QByteArray bytes = randomPage(random, 10 + page * 8, page % 4 == 3 ? 1 : page % 8 == 5 ? 2 : 0);
+        const QByteArray bytes = randomPage(random, 10 + page * 8,
+                                            page % 4 == 3   ? 1
+                                            : page % 8 == 5 ? 2
+                                                            : 0);
         const QString file = write(QString::fromUtf16(c.file), bytes);
         const int pageBlocks = compareBlocks(file, QString::fromUtf16(c.from),
                                              QString::fromUtf16(c.to), false, {1, 3, 7, 64});
-        ASSERT_FALSE(HasFailure()) << "page " << page << ": " << bytes.toPercentEncoding().constData();
+        ASSERT_FALSE(HasFailure())
+            << "page " << page << ": " << bytes.toPercentEncoding().constData();
         byBlocks += pageBlocks;
     }
     // Most pages keep their head in the first block: the block way was taken.
@@ -315,8 +318,8 @@ TEST_F(DirectConversion, CorpusPagesGiveWhatTheWholeFileGives)
         const QString file = tltest::corpusDir() + u'/' + entry.value(u"file").toString();
         for (const QString &to : {u"utf_8"_s, u"shiftjis"_s}) {
             byBlocks += compareBlocks(file, u"8859_1"_s, to, true, {4096});
-            ASSERT_FALSE(HasFailure()) << entry.value(u"file").toString().toStdString()
-                                       << " to " << to.toStdString();
+            ASSERT_FALSE(HasFailure())
+                << entry.value(u"file").toString().toStdString() << " to " << to.toStdString();
         }
     }
     EXPECT_GT(byBlocks, manifest.size() * 2);
