@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
@@ -11,6 +13,15 @@ namespace tl {
 
 // Size of the flat conversion maps: one entry per 16-bit code or UTF-16 unit.
 inline constexpr qsizetype kCodeMapSize = 0x10000;
+
+// Where a block of UTF-8 may end so that it decodes as it would within the whole text: before the
+// lead byte of a sequence that may be cut off. Every byte that is no continuation byte starts
+// afresh in the decoder, whatever came before it.
+qsizetype utf8BlockEnd(QByteArrayView src);
+
+// The UTF-8 of the text appended to `out`, as EncodeCharset writes utf_8; returns the failures
+// (surrogates without their partner, each written as "?").
+qsizetype appendUtf8(QStringView text, QByteArray &out);
 
 // Raises TResourceNotFound for a charset id that has no code-page table.
 [[noreturn]] void throwNoTable(const QString &id);

@@ -66,10 +66,22 @@ private:
     // of bytes used.
     qsizetype decodeBlock(QByteArrayView src, const QString &charsetID, QString &out,
                           int &iFailCount, bool atEnd);
+    // decodeBlock with the text appended to `out` as UTF-8 (for a charset with a table), the
+    // failures added to `iFailCount`; -1, with `out` as it was, for a table that gives a
+    // surrogate, whose encoding depends on its neighbours.
+    qsizetype decodeToUtf8(QByteArrayView src, const QString &charsetID, QByteArray &out,
+                           qsizetype &iFailCount, bool atEnd);
     // Whether a code of the charset's table decodes to a unit from `first` to `last`; always
     // true for utf_8.
     bool decodesInto(const QString &charsetID, char16_t first, char16_t last);
     void loadTgtMap(const QString &charsetID);
+    // EncodeCharset of the text that UTF-8 bytes stand for, straight from the bytes, appended to
+    // `out`, its failures added to `iFailCount`. Only for well-formed UTF-8, which the decoder
+    // reads unchanged: false, with `out` as it was, at the first byte that is not (a sequence
+    // cut off at the end included), whose replacement is for the decoder to make. For utf_8
+    // the bytes are their own result.
+    bool encodeFromUtf8(QByteArrayView src, const QString &charsetID, QByteArray &out,
+                        qsizetype &iFailCount);
     QString entityPass(QString text, bool bIsHtml, bool bOutputLegacyEntities,
                        ICancelCheck *cancelCheck = nullptr) const;
 

@@ -127,9 +127,8 @@ QString decodeUtf8(QByteArrayView src)
     return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(src.sliced(marks * kUtf8Bom.size()));
 }
 
-// Where a block of UTF-8 may end so that it decodes as it would within the whole text: before the
-// lead byte of a sequence that may be cut off. Every byte that is no continuation byte starts
-// afresh in the decoder, whatever came before it.
+} // namespace
+
 qsizetype utf8BlockEnd(QByteArrayView src)
 {
     for (qsizetype at = src.size() - 1; at >= 0 && at >= src.size() - 4; --at) {
@@ -142,14 +141,14 @@ qsizetype utf8BlockEnd(QByteArrayView src)
     return src.size();
 }
 
-QByteArray encodeUtf8(const QString &text, int &iFailCount)
+qsizetype appendUtf8(QStringView text, QByteArray &out)
 {
     // One loop for every character, without a call per character; runs of one script go
     // through one branch.
-    QByteArray out(text.size() * 3, Qt::Uninitialized);
-    adviseHugePages(out.data(), out.size());
-    auto *o = reinterpret_cast<uchar *>(out.data());
-    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype from = out.size();
+    out.resize(from + text.size() * 3);
+    auto *o = reinterpret_cast<uchar *>(out.data()) + from;
+    const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
     qsizetype fails = 0;
     while (p < end) {
@@ -180,7 +179,60 @@ QByteArray encodeUtf8(const QString &text, int &iFailCount)
         }
     }
     out.truncate(o - reinterpret_cast<uchar *>(out.data()));
-    iFailCount = int(fails);
+    return fails;
+}
+
+namespace {
+
+// The characters of a table's bytes, each given to `put` ("?" for a code without one, counted in
+// `fails`); returns the number of bytes read. With `atEnd` false a lead byte at the end is left
+// for the next block.
+template <typename Put>
+qsizetype walkCodes(QByteArrayView src, TByteMode mode, const char16_t *map, bool atEnd,
+                    qsizetype &fails, Put put)
+{
+    const auto *const begin = reinterpret_cast<const uchar *>(src.data());
+    const auto *p = begin;
+    const auto *const end = p + src.size();
+    if (mode == TByteMode::Single) {
+        for (; p < end; ++p) {
+            const char16_t u = map[*p];
+            fails += u == 0;
+            put(u ? u : kFailChar);
+        }
+        return p - begin;
+    }
+    const std::array<bool, 256> lead = leadBytes(mode);
+    while (p < end) {
+        unsigned code = *p;
+        if (lead[code]) {
+            if (p + 1 == end) {
+                if (!atEnd)
+                    break;
+                // A lead byte at the very end stands for a character cut off: kept as one
+                // failure, so that no byte goes without a trace.
+                put(kFailChar);
+                ++fails;
+                ++p;
+                break;
+            }
+            code = (code << 8) | p[1];
+            ++p;
+        }
+        ++p;
+        const char16_t u = map[code];
+        fails += u == 0;
+        put(u ? u : kFailChar);
+    }
+    return p - begin;
+}
+
+QByteArray encodeUtf8(const QString &text, int &iFailCount)
+{
+    QByteArray out(text.size() * 3, Qt::Uninitialized);
+    adviseHugePages(out.data(), out.size());
+    out.truncate(0);
+    iFailCount = int(appendUtf8(text, out));
     return out;
 }
 
@@ -284,50 +336,52 @@ qsizetype tCharsets::decodeBlock(QByteArrayView src, const QString &charsetID, Q
     }
 
     loadSrcMap(charsetID);
-    const TByteMode mode = byteModeOf(charsetID);
-    const char16_t *map = vSrcMap->aMap.data();
-    const auto *const begin = reinterpret_cast<const uchar *>(src.data());
-    const auto *p = begin;
-    const auto *end = p + src.size();
     out.resize(from + src.size());
     auto *o = reinterpret_cast<char16_t *>(out.data()) + from;
     if (from == 0)
         adviseHugePages(o, out.size() * 2);
     qsizetype fails = 0;
-
-    if (mode == TByteMode::Single) {
-        for (; p < end; ++p) {
-            const char16_t u = map[*p];
-            fails += u == 0;
-            *o++ = u ? u : kFailChar;
-        }
-    } else {
-        const std::array<bool, 256> lead = leadBytes(mode);
-        while (p < end) {
-            unsigned code = *p;
-            if (lead[code]) {
-                if (p + 1 == end) {
-                    if (!atEnd)
-                        break;
-                    // A lead byte at the very end stands for a character cut off: kept as one
-                    // failure, so that no byte goes without a trace.
-                    *o++ = kFailChar;
-                    ++fails;
-                    ++p;
-                    break;
-                }
-                code = (code << 8) | p[1];
-                ++p;
-            }
-            ++p;
-            const char16_t u = map[code];
-            fails += u == 0;
-            *o++ = u ? u : kFailChar;
-        }
-    }
+    const qsizetype used = walkCodes(src, byteModeOf(charsetID), vSrcMap->aMap.data(), atEnd, fails,
+                                     [&o](char16_t u) { *o++ = u; });
     out.truncate(o - reinterpret_cast<char16_t *>(out.data()));
     iFailCount = int(fails);
-    return p - begin;
+    return used;
+}
+
+qsizetype tCharsets::decodeToUtf8(QByteArrayView src, const QString &charsetID, QByteArray &out,
+                                  qsizetype &iFailCount, bool atEnd)
+{
+    if (isUtf8Id(charsetID))
+        return -1;
+    loadSrcMap(charsetID);
+    const qsizetype from = out.size();
+    out.resize(from + src.size() * 3);
+    auto *o = reinterpret_cast<uchar *>(out.data()) + from;
+    bool surrogate = false;
+    qsizetype fails = 0;
+    const qsizetype used = walkCodes(src, byteModeOf(charsetID), vSrcMap->aMap.data(), atEnd, fails,
+                                     [&o, &surrogate](char16_t u) {
+                                         if (u < 0x80) {
+                                             *o++ = uchar(u);
+                                         } else if (u < 0x800) {
+                                             o[0] = uchar(0xC0 | (u >> 6));
+                                             o[1] = uchar(0x80 | (u & 0x3F));
+                                             o += 2;
+                                         } else {
+                                             surrogate = surrogate || QChar::isSurrogate(u);
+                                             o[0] = uchar(0xE0 | (u >> 12));
+                                             o[1] = uchar(0x80 | ((u >> 6) & 0x3F));
+                                             o[2] = uchar(0x80 | (u & 0x3F));
+                                             o += 3;
+                                         }
+                                     });
+    if (surrogate) {
+        out.truncate(from);
+        return -1;
+    }
+    out.truncate(o - reinterpret_cast<uchar *>(out.data()));
+    iFailCount += fails;
+    return used;
 }
 
 bool tCharsets::decodesInto(const QString &charsetID, char16_t first, char16_t last)
@@ -373,6 +427,86 @@ QByteArray tCharsets::EncodeCharset(const QString &strUnicode, const QString &ch
     out.truncate(o - reinterpret_cast<uchar *>(out.data()));
     iFailCount = int(fails);
     return out;
+}
+
+bool tCharsets::encodeFromUtf8(QByteArrayView src, const QString &charsetID, QByteArray &out,
+                               qsizetype &iFailCount)
+{
+    if (isUtf8Id(charsetID)) {
+        if (!isValidUtf8(src))
+            return false;
+        out.append(src);
+        return true;
+    }
+    const auto continues = [](uchar b) { return (b & 0xC0) == 0x80; };
+    loadTgtMap(charsetID);
+    const char16_t *const map = vTgtMap->aMap.data();
+    const qsizetype from = out.size();
+    // No sequence gives more bytes than it has: a character takes at most two, one outside the
+    // Basic Multilingual Plane (four bytes) at most two per surrogate.
+    out.resize(from + src.size());
+    auto *o = reinterpret_cast<uchar *>(out.data()) + from;
+    const auto *p = reinterpret_cast<const uchar *>(src.data());
+    const auto *const end = p + src.size();
+    qsizetype fails = 0;
+    // One UTF-16 unit as EncodeCharset writes it.
+    const auto put = [&](char16_t unit) {
+        const char16_t v = map[unit];
+        if (v == 0) {
+            *o++ = '?';
+            ++fails;
+        } else if (v <= 0xFF) {
+            *o++ = uchar(v);
+        } else {
+            *o++ = uchar(v >> 8);
+            *o++ = uchar(v & 0xFF);
+        }
+    };
+    while (p < end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            put(c);
+            ++p;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (end - p < 2 || !continues(p[1]))
+                break;
+            put(char16_t((c & 0x1F) << 6 | (p[1] & 0x3F)));
+            p += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (end - p < 3 || !continues(p[1]) || !continues(p[2]))
+                break;
+            const char16_t u = char16_t((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            if (u < 0x800 || QChar::isSurrogate(u))
+                break;
+            put(u);
+            p += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (end - p < 4 || !continues(p[1]) || !continues(p[2]) || !continues(p[3]))
+                break;
+            const char32_t u = char32_t(c & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 |
+                               char32_t(p[2] & 0x3F) << 6 | char32_t(p[3] & 0x3F);
+            if (u < 0x10000 || u > 0x10FFFF)
+                break;
+            // A character outside the Basic Multilingual Plane that the table lacks is one "?".
+            if (map[QChar::highSurrogate(u)] == 0) {
+                *o++ = '?';
+                ++fails;
+            } else {
+                put(QChar::highSurrogate(u));
+                put(QChar::lowSurrogate(u));
+            }
+            p += 4;
+        } else {
+            break;
+        }
+    }
+    if (p < end) {
+        out.truncate(from);
+        return false;
+    }
+    out.truncate(o - reinterpret_cast<uchar *>(out.data()));
+    iFailCount += fails;
+    return true;
 }
 
 QByteArray tCharsets::Remap(const QByteArray &str, const QString &id, const QString &newid,

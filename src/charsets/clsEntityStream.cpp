@@ -11,13 +11,6 @@ namespace {
 constexpr char16_t kFirstMark = 0xFDD0;
 constexpr char16_t kLastMark = 0xFDEF;
 
-bool keepsReference(char32_t value)
-{
-    return value < 0x20 || value > 0xFFFF || value == u'&' || value == u'<' || value == u'>' ||
-           value == u'"' || value == u'\'' || (value >= 0xD800 && value <= 0xDFFF) ||
-           (value >= 0xFDD0 && value <= 0xFDEF) || value >= 0xFFFE;
-}
-
 // Escaping goes character by character; short pieces stay in cache.
 constexpr qsizetype kEscapePiece = 4096;
 
@@ -50,43 +43,6 @@ bool TEntityStream::holdsMarkCandidates(QStringView text)
     for (const QChar c : text)
         held |= unsigned(c.unicode()) - kFirstMark <= unsigned(kLastMark - kFirstMark);
     return held;
-}
-
-int TEntityStream::keepsAt(QStringView text, qsizetype amp, bool atEnd) const
-{
-    const qsizetype n = text.size();
-    const int unknown = atEnd ? 0 : -1;
-    if (amp + 1 >= n)
-        return unknown;
-    if (text[amp + 1] != u'#')
-        return 0;
-    qsizetype j = amp + 2;
-    if (j >= n)
-        return unknown;
-    const bool hex = text[j] == u'x';
-    if (hex)
-        ++j;
-    char32_t value = 0;
-    qsizetype digits = 0;
-    for (;; ++j, ++digits) {
-        if (j >= n) {
-            if (!atEnd)
-                return -1;
-            break;
-        }
-        const char16_t c = text[j].unicode();
-        int d = -1;
-        if (c >= u'0' && c <= u'9')
-            d = c - u'0';
-        else if (hex && c >= u'a' && c <= u'f')
-            d = c - u'a' + 10;
-        else if (hex && c >= u'A' && c <= u'F')
-            d = c - u'A' + 10;
-        if (d < 0)
-            break;
-        value = std::min<char32_t>(value * (hex ? 16 : 10) + char32_t(d), 0x110000);
-    }
-    return digits > 0 && keepsReference(value) ? 1 : 0;
 }
 
 void TEntityStream::appendEscaped(QStringView part, QString &out) const

@@ -3,6 +3,7 @@
 #include "charsetsShared.h"
 #include "clsAtomicFile.h"
 #include "clsCharsets.h"
+#include "clsDirectUtf8.h"
 #include "clsEntityStream.h"
 #include "libBytes.h"
 #include "libCancel.h"
@@ -304,79 +305,20 @@ private:
     bool bEndsWithCr = false;
 };
 
-// A single-byte table straight to UTF-8, for blocks that neither the entity pass nor a rewrite
-// touch: the UTF-8 bytes of every code, 0 where the table has none (then "?", a failure, as in
-// decoding). Only for tables that keep ASCII to itself and give no other byte an ASCII
-// character or a surrogate, so that markup is found in the bytes where it is in the text.
-class TDirectUtf8
+// The first and the last few characters of UTF-8 text that starts and ends on whole characters:
+// enough for markup of up to six characters that runs across two blocks.
+QString firstChars(QByteArrayView utf8)
 {
-public:
-    TDirectUtf8() = default;
+    return QString::fromUtf8(utf8.first(std::min<qsizetype>(utf8.size(), 5 * 4))).left(5);
+}
 
-    // The table of a charset whose every byte is a code (no lead bytes), read through the
-    // decoder itself; an unusable one otherwise.
-    static TDirectUtf8 of(tCharsets &charsets, const QString &charsetId)
-    {
-        int fails = 0;
-        if (charsets.DecodeCharset(QByteArray("\x81\x41"), charsetId, fails).size() != 2)
-            return {};
-        QByteArray every(256, Qt::Uninitialized);
-        for (int b = 0; b < 256; ++b)
-            every[b] = char(b);
-        const QString text = charsets.DecodeCharset(every, charsetId, fails);
-        if (text.size() != 256)
-            return {};
-        std::array<char16_t, 256> map{};
-        // A code without a character decodes as "?", as only "?" itself does otherwise.
-        for (int b = 0; b < 256; ++b)
-            map[size_t(b)] = text[b] == u'?' && b != '?' ? 0 : text[b].unicode();
-        return TDirectUtf8(map);
-    }
-
-    explicit TDirectUtf8(const std::array<char16_t, 256> &map)
-    {
-        bUsable = true;
-        for (int b = 0; bUsable && b < 256; ++b) {
-            const char16_t u = map[b];
-            if ((b >= 0x80 && u != 0 && u < 0x80) || QChar::isSurrogate(u) ||
-                (b < 0x80 && b != 0 && u != b))
-                bUsable = false;
-            aLength[size_t(b)] = u == 0 ? 0 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
-            aBytes[size_t(b)] =
-                u < 0x80    ? u
-                : u < 0x800 ? quint32(0xC0 | (u >> 6)) | quint32(0x80 | (u & 0x3F)) << 8
-                            : quint32(0xE0 | (u >> 12)) | quint32(0x80 | ((u >> 6) & 0x3F)) << 8 |
-                                  quint32(0x80 | (u & 0x3F)) << 16;
-        }
-    }
-    bool usable() const { return bUsable; }
-
-    // The UTF-8 of the block into `out` (replaced); returns the failures.
-    qsizetype convert(QByteArrayView in, QByteArray &out) const
-    {
-        out.resize(in.size() * 3 + 4);
-        auto *o = reinterpret_cast<uchar *>(out.data());
-        qsizetype fails = 0;
-        for (const char c : in) {
-            const auto b = size_t(uchar(c));
-            const quint32 bytes = qToLittleEndian(aBytes[b]);
-            std::memcpy(o, &bytes, sizeof bytes);
-            const int length = aLength[b];
-            if (length == 0) {
-                *o++ = '?';
-                ++fails;
-            }
-            o += length;
-        }
-        out.truncate(o - reinterpret_cast<uchar *>(out.data()));
-        return fails;
-    }
-
-private:
-    std::array<quint32, 256> aBytes{};
-    std::array<quint8, 256> aLength{};
-    bool bUsable = false;
-};
+QString lastChars(QByteArrayView utf8)
+{
+    qsizetype from = std::max<qsizetype>(utf8.size() - 5 * 4, 0);
+    while (from < utf8.size() && (uchar(utf8[from]) & 0xC0) == 0x80)
+        ++from;
+    return QString::fromUtf8(utf8.sliced(from)).right(5);
+}
 
 // Raised inside inBlocks when the file turns out to need the whole way.
 struct TNeedsWhole
@@ -462,41 +404,87 @@ std::optional<int> TFileConverter::inBlocks(const TConvertBlocks &blocks)
     QChar heldHigh; // a high surrogate whose low one is in the next block
     bool startOfText = true;
     TOpenMarkup openText;
-
-    const TDirectUtf8 direct =
-        !asWindows1252 && !utf8Source && vRequest.sTgtId.compare(u"utf_8", Qt::CaseInsensitive) == 0
-            ? TDirectUtf8::of(vCharsets, reading.sFromId)
-            : TDirectUtf8();
     QByteArray encoded;
-    // A block of a single-byte charset to UTF-8 without the UTF-16 step: where the start of the
-    // text has been rewritten, no entity reference waits and none is in the block. Markup is
-    // looked for in the bytes, which hold it where the text does.
-    const auto convertDirect = [&](QByteArrayView block) {
-        const auto textOf = [&](QByteArrayView few) {
-            QString part;
-            int ignored = 0;
-            vCharsets.decodeBlock(few, reading.sFromId, part, ignored, true);
-            return part;
-        };
-        const QString across = textTail + textOf(block.first(std::min<qsizetype>(block.size(), 5)));
-        if (openText.iCount > 0 &&
-            (holdsAny(openText, QStringView(across)) || holdsAny(openText, block)))
-            throw TNeedsWhole();
-        keepTail(textTail, QStringView(textOf(block.last(std::min<qsizetype>(block.size(), 5)))));
-        fails += direct.convert(block, encoded);
-        if (!save.append(encoded))
+
+    const bool utf8Target = vRequest.sTgtId.compare(u"utf_8", Qt::CaseInsensitive) == 0;
+    TDirectUtf8 direct = !asWindows1252 && !utf8Source && utf8Target
+                             ? TDirectUtf8::of(vCharsets, reading.sFromId)
+                             : TDirectUtf8();
+    // Markup that would change the reading is looked for in the UTF-8 of the text, which holds
+    // it where the text does: no character but ASCII letters lower-cases into the markup's.
+    const auto checkMarkup = [&](QByteArrayView utf8) {
+        if (openText.iCount > 0) {
+            const QString across = textTail + firstChars(utf8);
+            if (holdsAny(openText, QStringView(across)) || holdsAny(openText, utf8))
+                throw TNeedsWhole();
+        }
+        keepTail(textTail, QStringView(lastChars(utf8)));
+    };
+    const auto writeOut = [&](QByteArrayView out) {
+        if (!save.append(out))
             throw TFileError(save.error());
         cancelPoint.ask();
     };
+    // A block of a single-byte charset to UTF-8 without the UTF-16 step, the entity pass made
+    // on the bytes. Returns false where the general way must go.
+    const auto convertSingleByte = [&](QByteArrayView block) {
+        if (!direct.usable() || !undecoded.isEmpty() ||
+            (reading.bIsHtml && (vRequest.bLegacyEntities || tableMarks)))
+            return false;
+        encoded.resize(0);
+        fails += reading.bIsHtml ? direct.appendHtml(block, atEnd, entities, encoded)
+                                 : direct.append(block, encoded);
+        checkMarkup(encoded);
+        // A piece of text without a blank or ";" for megabytes: the whole way is faster.
+        if (entities.held() > blocks.iPrefixLimit)
+            throw TNeedsWhole();
+        writeOut(encoded);
+        return true;
+    };
+    // A block of another table's charset (a double-byte one) to UTF-8 without the UTF-16 step,
+    // where the entity pass has nothing to do. Returns false where the general way must go.
+    const auto convertTable = [&](QByteArrayView block) {
+        if (utf8Source || asWindows1252 || !utf8Target ||
+            (reading.bIsHtml && (vRequest.bLegacyEntities || tableMarks || block.contains('&'))))
+            return false;
+        qsizetype blockFails = 0;
+        encoded.resize(0);
+        const qsizetype used =
+            vCharsets.decodeToUtf8(block, reading.sFromId, encoded, blockFails, atEnd);
+        if (used < 0)
+            return false;
+        checkMarkup(encoded);
+        undecoded = block.sliced(used).toByteArray();
+        fails += blockFails;
+        writeOut(encoded);
+        return true;
+    };
+    // A block of UTF-8 without anything for the entity pass to do, straight into the target
+    // charset (as it is, for UTF-8). Returns false where the general way must go: malformed
+    // UTF-8, whose replacements the decoder makes, and a page that may hold the noncharacters
+    // the entity pass marks with.
+    const auto convertUtf8 = [&](QByteArrayView block) {
+        if (!utf8Source || (reading.bIsHtml && (vRequest.bLegacyEntities || block.contains('&') ||
+                                                block.indexOf("\xEF\xB7") >= 0)))
+            return false;
+        const qsizetype use = atEnd ? block.size() : utf8BlockEnd(block);
+        const QByteArrayView complete = block.first(use);
+        qsizetype blockFails = 0;
+        encoded.resize(0);
+        if (utf8Target ? !isValidUtf8(complete)
+                       : !vCharsets.encodeFromUtf8(complete, vRequest.sTgtId, encoded, blockFails))
+            return false;
+        checkMarkup(complete);
+        undecoded = block.sliced(use).toByteArray();
+        fails += blockFails;
+        writeOut(utf8Target ? complete : QByteArrayView(encoded));
+        return true;
+    };
     // Decodes a block (after what was left over), passes the entities and writes the text.
     const auto convert = [&](QByteArrayView fresh) {
-        if (direct.usable() && !startOfText && undecoded.isEmpty() && heldHigh.isNull() &&
-            entities.held() == 0 &&
-            (!reading.bIsHtml ||
-             (!vRequest.bLegacyEntities && !tableMarks && !fresh.contains('&')))) {
-            convertDirect(fresh);
+        if (!startOfText && heldHigh.isNull() && entities.held() == 0 &&
+            (convertSingleByte(fresh) || convertTable(fresh) || convertUtf8(fresh)))
             return;
-        }
         QByteArrayView input = fresh;
         QByteArray joined;
         if (!undecoded.isEmpty()) {
@@ -558,20 +546,23 @@ std::optional<int> TFileConverter::inBlocks(const TConvertBlocks &blocks)
         int encodeFails = 0;
         encoded = vCharsets.EncodeCharset(*out, vRequest.sTgtId, encodeFails);
         fails += encodeFails;
-        if (!save.append(encoded))
-            throw TFileError(save.error());
-        cancelPoint.ask();
+        writeOut(encoded);
     };
 
     try {
         convert(bytes);
         while (!atEnd) {
             readBlock(blocks.iBlock);
+            // What the last block left undecoded goes first, without a copy of the block.
             bytes.resize(0);
+            bytes += undecoded;
+            const qsizetype carried = undecoded.size();
+            undecoded.clear();
             lines.feed(raw, atEnd, bytes);
-            if (showsOpenMarkup(openBytes, byteTail, QByteArrayView(bytes)))
+            const QByteArrayView fresh = QByteArrayView(bytes).sliced(carried);
+            if (showsOpenMarkup(openBytes, byteTail, fresh))
                 throw TNeedsWhole();
-            keepTail(byteTail, QByteArrayView(bytes));
+            keepTail(byteTail, fresh);
             convert(bytes);
         }
     } catch (const TNeedsWhole &) {

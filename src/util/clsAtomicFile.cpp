@@ -48,6 +48,23 @@ void syncFolder(const QString &file)
     }
 }
 
+// Content appended in steps goes to the disk while more is made, instead of all of it at the
+// sync in finish(), which then has only the rest to wait for. Each time the file grows past
+// another few megabytes, the system is asked to start writing out what is dirty. A hint only:
+// finish() syncs and reports.
+void writeBehind(int fd, qsizetype appended)
+{
+#if defined(SYNC_FILE_RANGE_WRITE)
+    constexpr off_t kStep = 8 << 20;
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end > 0 && end / kStep != (end - appended) / kStep)
+        (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(fd);
+    Q_UNUSED(appended);
+#endif
+}
+
 } // namespace
 
 bool TAtomicFile::writeAll(int fd, QByteArrayView content)
@@ -157,8 +174,10 @@ bool TAtomicFile::append(QByteArrayView content)
 {
     if (iFd < 0)
         return fail(TFailure::Failed, QStringLiteral("Nothing begun for"), EINVAL);
-    if (writeAll(iFd, content))
+    if (writeAll(iFd, content)) {
+        writeBehind(iFd, content.size());
         return true;
+    }
     const int error = errno;
     discard();
     return fail(TFailure::Failed, QStringLiteral("Cannot write"), error);

@@ -148,12 +148,18 @@ qsizetype indexOfNoCase(const QByteArray &hay, const char *lowerNeedle, qsizetyp
     return -1;
 }
 
-bool isValidUtf8(const QByteArray &bytes, bool *nonAscii)
+bool isValidUtf8(QByteArrayView bytes, bool *nonAscii)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = p + bytes.size();
     bool high = false;
     while (p < end) {
+        // Most text is runs of ASCII: eight bytes at a time while no high bit is set.
+        quint64 word;
+        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
+            p += 8;
+        if (p == end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;

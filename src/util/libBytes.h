@@ -38,7 +38,7 @@ bool startsWithNoCase(const QByteArray &hay, qsizetype pos, const char *lowerNee
 qsizetype indexOfNoCase(const QByteArray &hay, const char *lowerNeedle, qsizetype from);
 
 // Whether the bytes are well-formed UTF-8; `nonAscii` tells whether any byte is above 0x7F.
-bool isValidUtf8(const QByteArray &bytes, bool *nonAscii = nullptr);
+bool isValidUtf8(QByteArrayView bytes, bool *nonAscii = nullptr);
 
 // A large buffer about to be written once from start to end: asks the kernel to back it with
 // huge pages, which saves a page fault per 4 KiB. A hint only: nothing changes where it is not
