@@ -110,6 +110,7 @@ qsizetype TDirectUtf8::appendHtml(QByteArrayView in, bool atEnd, TEntityStream &
     qsizetype done = 0; // what is before has been appended
     qsizetype from = 0; // where to look for the next "&"
     for (;;) {
+        entities.poll();
         const void *found = from < n ? std::memchr(bytes + from, '&', size_t(n - from)) : nullptr;
         if (!found)
             return fails + append(in.sliced(done), out);

@@ -42,6 +42,8 @@ public:
     // start of a piece that feed would hold back for the next block.
     void appendPiece(QStringView piece, QString &out);
     void hold(QStringView pieceStart) { sCarry = pieceStart.toString(); }
+    // Where feed would ask whether to go on: once for every "&" it looks at.
+    void poll() { vCancelPoint.poll(); }
     QChar mark() const { return cMark; }
 
     // 1: the "&" at `amp` starts a reference that keeps its reference, 0: it does not, -1: the
