@@ -1,8 +1,10 @@
 // The main window with a large page, headless: how long from the open command to the first
-// painted rows, and how long to scroll the segment grid from top to bottom. Row heights are
-// measured while rows are drawn, so both depend on the rows shown, not on the page's length.
+// painted rows, how long to scroll the segment grid from top to bottom, and how long a key typed
+// into the open row takes to reach the painted grid. Row heights are measured and cell texts
+// decoded while rows are drawn, so all of them depend on the rows shown, not on the page's length.
 
 #include "clsAsk.h"
+#include "clsDocumentSession.h"
 #include "clsProgram.h"
 #include "clsRealtimeBrowser.h"
 #include "clsRealtimeView.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -140,25 +143,59 @@ void BM_DocumentLoadOnly(benchmark::State &state)
 }
 BENCHMARK(BM_DocumentLoadOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The generated page of `units` units, written once per size.
+QString largePage(TFixture &f, int units)
+{
+    const QString page = f.dir.filePath(u"large-%1.htm"_s.arg(units));
+    if (!QFileInfo::exists(page) && !tltest::writeBytes(page, makePage(units)))
+        return {};
+    return page;
+}
+
+// Opens the generated page of `units` units unless it is open; false when it did not open.
+bool openLarge(TFixture &f, int units)
+{
+    tl::TfrmMain &m = f.program->mainWindow();
+    const QString page = largePage(f, units);
+    if (page.isEmpty())
+        return false;
+    if (gridOf(m).RowCount() != units + 1)
+        m.OpenDocument(page);
+    QApplication::processEvents();
+    return gridOf(m).RowCount() == units + 1;
+}
+
+// Processes events until none is left (what the window put off until after its first paint).
+void settleEvents()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
 // A page of 200,000 units (about 9 MB): opened to its first painted row, and the document's own
-// load of it beside, for the share of the window.
+// load of it beside, for the share of the window. `settled_ms` is the time from the painted row
+// until the events queued by then have run.
 void BM_OpenLargeToFirstPaintedRow(benchmark::State &state)
 {
     TFixture &f = fixture();
     tl::TfrmMain &m = f.program->mainWindow();
     const int units = int(state.range(0));
-    const QString page = f.dir.filePath(u"large.htm"_s);
-    if (!QFileInfo::exists(page) && !tltest::writeBytes(page, makePage(units))) {
+    const QString page = largePage(f, units);
+    if (page.isEmpty()) {
         state.SkipWithError("cannot write the page");
         return;
     }
     double loadOnly = 0;
+    double settled = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         m.OpenDocument(page);
         gridOf(m).viewport()->repaint();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        timer.restart();
+        settleEvents();
+        settled = double(timer.nsecsElapsed()) / 1e6;
         if (gridOf(m).RowCount() < units)
             state.SkipWithError("the page did not open");
         timer.restart();
@@ -170,6 +207,7 @@ void BM_OpenLargeToFirstPaintedRow(benchmark::State &state)
     }
     state.counters["rows"] = gridOf(m).RowCount() - 1;
     state.counters["doc_load_ms"] = loadOnly;
+    state.counters["settled_ms"] = settled;
     // Back to the small page for the benchmarks that follow.
     m.OpenDocument(f.sPage);
 }
@@ -178,6 +216,87 @@ BENCHMARK(BM_OpenLargeToFirstPaintedRow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The 200,000-unit page scrolled a page at a time over 500 pages from the top, then to its last
+// row and back to the top, each view painted before the next: the cost of a page scrolled must
+// not grow with the rows above or below it.
+void BM_ScrollLarge(benchmark::State &state)
+{
+    TFixture &f = fixture();
+    const int units = int(state.range(0));
+    if (!openLarge(f, units)) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    tl::TStringGrid &grid = gridOf(f.program->mainWindow());
+    constexpr int steps = 500;
+    double totalMs = 0;
+    for (auto _ : state) {
+        grid.SetTopRow(1);
+        grid.viewport()->repaint();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < steps; ++i) {
+            grid.SetTopRow(grid.TopRow() + std::max(1, grid.VisibleRowCount()));
+            grid.viewport()->repaint();
+        }
+        grid.SetTopRow(grid.RowCount());
+        grid.viewport()->repaint();
+        grid.SetTopRow(1);
+        grid.viewport()->repaint();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        totalMs += double(timer.nsecsElapsed()) / 1e6;
+    }
+    state.counters["pages"] = steps + 2;
+    state.counters["ms_per_page"] = totalMs / double(state.iterations()) / (steps + 2);
+}
+BENCHMARK(BM_ScrollLarge)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One key typed into the open row of a page, from the key to the grid painted again: the text
+// goes into both editors, the grid cell and the document, the headers' word counts follow and
+// the row is measured again. The first key also marks the row translated.
+void BM_KeystrokeInOpenRow(benchmark::State &state)
+{
+    TFixture &f = fixture();
+    tl::TfrmMain &m = f.program->mainWindow();
+    const int units = int(state.range(0));
+    if (!openLarge(f, units)) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    tl::TSegmentEditor &editor = m.segmentEditor();
+    editor.gotoRow(units / 2);
+    auto *inplace = m.findChild<QWidget *>(u"xmemInplace"_s);
+    settleEvents();
+    gridOf(m).viewport()->repaint();
+    int typed = 0;
+    for (auto _ : state) {
+        // A word and a space by turns, so that the row wraps now and then as a translator's does.
+        const bool space = ++typed % 6 == 0;
+        const Qt::Key key = space ? Qt::Key_Space : Qt::Key_X;
+        const QString text = space ? u" "_s : u"x"_s;
+        QElapsedTimer timer;
+        timer.start();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(inplace, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(inplace, &release);
+        settleEvents();
+        gridOf(m).viewport()->repaint();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    if (editor.targetText(units / 2).count(u'x') < typed / 2)
+        state.SkipWithError("the keys did not reach the row");
+    // Back to the small page, unedited, for the benchmarks that follow.
+    m.session().setModified(false);
+    m.OpenDocument(f.sPage);
+}
+BENCHMARK(BM_KeystrokeInOpenRow)
+    ->Arg(5000)
+    ->Arg(200000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
 
 void BM_ScrollTopToBottom(benchmark::State &state)
 {

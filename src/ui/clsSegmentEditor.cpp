@@ -93,18 +93,6 @@ private:
     bool before;
 };
 
-// The document's rows go straight into the segment grid.
-class TGridTable : public ITextTable
-{
-public:
-    explicit TGridTable(TStringGrid &g) : grid(g) {}
-    void setRowCount(int rows) override { grid.SetRowCount(rows); }
-    void setCell(int col, int row, const QString &text) override { grid.SetCell(col, row, text); }
-
-private:
-    TStringGrid &grid;
-};
-
 } // namespace
 
 TSegmentEditor::TSegmentEditor(TTransDoc &document, QWidget *parent)
@@ -273,6 +261,8 @@ void TSegmentEditor::clear()
 {
     bShowing = false;
     hideInplaceEditor();
+    // The grid no longer asks the document for texts.
+    stGrid->SetCellProvider({});
     stGrid->SetRowCount(emptyRowCount);
     for (int r = 0; r < stGrid->RowCount(); ++r) {
         for (int c = 0; c < stGrid->ColCount(); ++c)
@@ -282,7 +272,7 @@ void TSegmentEditor::clear()
     stGrid->SetCurrentCell(colTarget, 1);
     stGrid->SetTopRow(1);
     InitGrids();
-    bkGrid = QStringList(stGrid->RowCount());
+    bkGrid.clear();
     iTypeFit = 0;
     applyColumnWidths();
     setSourceCaption(0);
@@ -302,22 +292,30 @@ void TSegmentEditor::clear()
 
 void TSegmentEditor::showDocument()
 {
-    TGridTable table(*stGrid);
-    doc.DocToTable(table, colNumber, colSource, colTarget, colInfo);
+    // The grid holds the rows the document's units show (DocToTable's table), but asks for a
+    // row's texts only when it draws or reads the row: decoding every unit up front took longer
+    // than anything else the window does with a large page.
+    stGrid->SetCellProvider([this](int col, int row) { return unitCellText(col, row); });
+    stGrid->SetRowCount(doc.SegCount() > 0 ? doc.SegCount() + 1 : emptyRowCount);
     bShowing = true;
     // The type column shows the longest kind on the page ("description", "keywords") whole.
     QSet<QString> kinds;
-    for (int r = 1; r < stGrid->RowCount(); ++r)
-        kinds.insert(stGrid->Cell(colInfo, r));
+    QString lastKind;
+    for (int k = 0; k < doc.SegCount(); ++k) {
+        const QString kind = unitKind(k);
+        // Runs of one kind are the rule: a comparison is cheaper than hashing.
+        if (k == 0 || kind != lastKind)
+            kinds.insert(kind);
+        lastKind = kind;
+    }
     const QFontMetrics metrics(stGrid->font());
     iTypeFit = 0;
     for (const QString &kind : std::as_const(kinds))
         iTypeFit = std::max(iTypeFit, metrics.horizontalAdvance(kind) + cellTextMargins + 2);
     applyColumnWidths();
     updateHeaders();
-    bkGrid = QStringList(stGrid->RowCount());
-    for (int r = 1; r < stGrid->RowCount(); ++r)
-        bkGrid[r] = stGrid->Cell(colSource, r);
+    // Every row's first backup is its source (rowBackup), until the row is edited.
+    bkGrid.clear();
     // A page without a single unit has nothing to translate: no row takes typing that no
     // save could keep.
     if (doc.SegCount() == 0)
@@ -327,12 +325,22 @@ void TSegmentEditor::showDocument()
     FocusActiveEditor();
 }
 
+void TSegmentEditor::keepFirstBackups()
+{
+    if (!bShowing)
+        return;
+    // The rows' sources as the grid shows them now, before the document decodes them anew.
+    for (int r = 1; r < stGrid->RowCount(); ++r) {
+        if (!bkGrid.contains(r))
+            bkGrid.insert(r, stGrid->Cell(colSource, r));
+    }
+}
+
 void TSegmentEditor::reloadSources()
 {
     if (!bShowing)
         return;
-    TGridTable table(*stGrid);
-    doc.DocToTable(table, -1, colSource, -1, -1);
+    stGrid->ResetCells(colSource, 1);
     reloadRowTexts();
     stGrid->InvalidateGrid();
 }
@@ -527,6 +535,37 @@ void TSegmentEditor::setSourceCaption(int row)
 }
 
 // --- Rows ----------------------------------------------------------------------------------------
+
+QString TSegmentEditor::unitKind(int unit) const
+{
+    const TSeg *seg = doc.unit(unit);
+    return seg ? seg->sInfo : QString();
+}
+
+QString TSegmentEditor::unitCellText(int col, int row)
+{
+    const int unit = row - 1;
+    if (unit < 0 || unit >= doc.SegCount())
+        return {};
+    switch (col) {
+    case colNumber:
+        return QString::number(row);
+    case colInfo:
+        return unitKind(unit);
+    case colSource:
+        return doc.DisplaySrcText(unit);
+    case colTarget:
+        return doc.DisplayTgtText(unit);
+    default:
+        return {};
+    }
+}
+
+QString TSegmentEditor::rowBackup(int row) const
+{
+    const auto found = bkGrid.constFind(row);
+    return found != bkGrid.cend() ? *found : stGrid->Cell(colSource, row);
+}
 
 int TSegmentEditor::rowCount() const
 {
@@ -976,8 +1015,8 @@ void TSegmentEditor::noteUserEdit()
 {
     if (!bCellDirty) {
         bCellDirty = true;
-        if (iCurrentRow < bkGrid.size())
-            bkGrid[iCurrentRow] = sCellAtEntry;
+        if (iCurrentRow < stGrid->RowCount())
+            bkGrid.insert(iCurrentRow, sCellAtEntry);
     }
 }
 
@@ -1022,13 +1061,13 @@ void TSegmentEditor::previousRow(bool selectLastPart)
 
 void TSegmentEditor::UndoCell()
 {
-    if (!bShowing || iCurrentRow < 1 || iCurrentRow >= bkGrid.size())
+    if (!bShowing || iCurrentRow < 1 || iCurrentRow >= stGrid->RowCount())
         return;
     const QString current = ReadInplaceText();
-    const QString backup = bkGrid.at(iCurrentRow);
+    const QString backup = rowBackup(iCurrentRow);
     LoadEditors(backup);
     SetTargetCell(colTarget, iCurrentRow, backup, true);
-    bkGrid[iCurrentRow] = current;
+    bkGrid.insert(iCurrentRow, current);
     if (backup == sCellAtEntry) {
         bEntryStatusRestored = true;
         setRowStatus(statusAtEntry);

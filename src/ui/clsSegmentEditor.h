@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -47,6 +48,9 @@ public:
     // No document: 50 empty rows, editors empty and disabled.
     void clear();
     bool isShowingDocument() const { return bShowing; }
+    // Undo Cell's first backup of a row is its source as shown at opening: to be called before
+    // the document's source encodings change, so that the backups keep the texts shown.
+    void keepFirstBackups();
     // The source column and box again from the document, after its encoding changed.
     void reloadSources();
 
@@ -169,6 +173,12 @@ protected:
 private:
     void createControls();
     void setupGrid();
+    // What the grid's cells show of the document's units (row r: unit r - 1), asked for when a
+    // cell is read.
+    QString unitCellText(int col, int row);
+    QString unitKind(int unit) const;
+    // Undo Cell's backup of the row.
+    QString rowBackup(int row) const;
     void setEditorsEnabled(bool enabled);
     void layoutPanel1();
     bool typesIntoOpenRow(QKeyEvent *event);
@@ -223,8 +233,8 @@ private:
     bool bSwitchingLanguage = false;
     // The status bar shows the in-place editor's hint.
     bool bHintShown = false;
-    // Backup text of every grid row for Undo Cell (row r at index r).
-    QStringList bkGrid;
+    // Backup texts for Undo Cell by grid row; a row without one has its source as its backup.
+    QHash<int, QString> bkGrid;
     QFont sourceFont;
     QFont targetFont;
     int iNumberWidth = 45; // as the translator left them

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace tl {
 
@@ -17,6 +18,15 @@ namespace {
 
 // Every cell is followed by one pixel of grid line to its right and below it.
 constexpr int gridLine = 1;
+
+// Provided texts kept: a thousand rows of four columns, several screens of rows on the largest
+// screen.
+constexpr qsizetype providedTextsKept = 4096;
+
+quint64 cellKey(int col, int row)
+{
+    return (quint64(quint32(col)) << 32) | quint32(row);
+}
 
 } // namespace
 
@@ -32,6 +42,7 @@ TStringGrid::TStringGrid(QWidget *parent)
     cellTexts.resize(iColCount);
     for (auto &column : cellTexts)
         column.resize(iRowCount);
+    cellsSet.fill(QBitArray(iRowCount), iColCount);
     colWidths.fill(-1, iColCount);
     rowHeights.fill(-1, iRowCount);
     updateScrollRange();
@@ -55,6 +66,9 @@ void TStringGrid::SetRowCount(int rows)
     iRowCount = rows;
     for (auto &column : cellTexts)
         column.resize(rows);
+    for (auto &column : cellsSet)
+        column.resize(rows);
+    forgetProvidedTexts();
     rowHeights.resize(rows);
     for (int r = oldCount; r < rows; ++r)
         rowHeights[r] = -1;
@@ -75,8 +89,12 @@ void TStringGrid::SetColCount(int cols)
     const int oldCount = iColCount;
     iColCount = cols;
     cellTexts.resize(cols);
-    for (int c = oldCount; c < cols; ++c)
+    cellsSet.resize(cols);
+    for (int c = oldCount; c < cols; ++c) {
         cellTexts[c].resize(iRowCount);
+        cellsSet[c].resize(iRowCount);
+    }
+    forgetProvidedTexts();
     colWidths.resize(cols);
     for (int c = oldCount; c < cols; ++c)
         colWidths[c] = -1;
@@ -117,18 +135,70 @@ QString TStringGrid::Cell(int col, int row) const
 {
     if (!IsCell(col, row))
         return {};
-    return cellTexts[col][row];
+    if (!cellProvider || cellsSet[col].testBit(row))
+        return cellTexts[col][row];
+    return providedText(col, row);
+}
+
+QString TStringGrid::providedText(int col, int row) const
+{
+    const quint64 key = cellKey(col, row);
+    if (const auto found = providedTexts.constFind(key); found != providedTexts.cend())
+        return *found;
+    const QString text = cellProvider(col, row);
+    if (providedOrder.size() >= size_t(providedTextsKept)) {
+        // A key may stand here twice (forgotten by SetCell, read again): the entry then goes
+        // early, and is asked for again when read.
+        providedTexts.remove(providedOrder.front());
+        providedOrder.pop_front();
+    }
+    providedTexts.insert(key, text);
+    providedOrder.push_back(key);
+    return text;
+}
+
+void TStringGrid::forgetProvidedTexts() const
+{
+    providedTexts.clear();
+    providedOrder.clear();
 }
 
 void TStringGrid::SetCell(int col, int row, const QString &text)
 {
     if (!IsCell(col, row))
         return;
-    if (cellTexts[col][row] == text)
-        return;
+    const bool same = Cell(col, row) == text;
     cellTexts[col][row] = text;
+    cellsSet[col].setBit(row);
+    if (cellProvider)
+        providedTexts.remove(cellKey(col, row));
+    if (same)
+        return;
     // A whole row, since drawing any of its cells may measure the row anew.
     InvalidateRow(row);
+}
+
+void TStringGrid::SetCellProvider(TCellProvider provider)
+{
+    cellProvider = std::move(provider);
+    for (auto &column : cellTexts)
+        column = QVector<QString>(iRowCount);
+    for (auto &column : cellsSet)
+        column = QBitArray(iRowCount);
+    forgetProvidedTexts();
+    viewport()->update();
+}
+
+void TStringGrid::ResetCells(int col, int fromRow)
+{
+    if (col < 0 || col >= iColCount)
+        return;
+    for (int r = std::max(fromRow, 0); r < iRowCount; ++r) {
+        cellTexts[col][r] = QString();
+        cellsSet[col].clearBit(r);
+    }
+    forgetProvidedTexts();
+    viewport()->update();
 }
 
 int TStringGrid::ColWidth(int col) const

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QBitArray>
 #include <QFlags>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
+#include <deque>
 #include <functional>
 
 class QPainter;
@@ -55,7 +58,17 @@ public:
     }
 
     QString Cell(int col, int row) const;
+    // Keeps the text as the cell's own, also when it equals what the provider gives.
     void SetCell(int col, int row, const QString &text);
+
+    // Where a cell that was never set finds its text: asked when the cell is read (drawn,
+    // measured, searched, printed), so that a grid of many rows holds only the texts set in it
+    // and those of the rows lately read. Installing a provider (or none) makes every cell forget
+    // its text; without a provider a cell that was never set is empty.
+    using TCellProvider = std::function<QString(int col, int row)>;
+    void SetCellProvider(TCellProvider provider);
+    // The cells of `col` from `fromRow` on forget their texts and ask the provider again.
+    void ResetCells(int col, int fromRow);
 
     int ColWidth(int col) const;
     void SetColWidth(int col, int width);
@@ -161,6 +174,8 @@ private:
     // The column whose right edge lies under a point of the fixed rows, or -1.
     int sizingColAt(const QPoint &pos) const;
     int colSizingMinimum(int col) const;
+    QString providedText(int col, int row) const;
+    void forgetProvidedTexts() const;
 
     int iRowCount = 5;
     int iColCount = 5;
@@ -180,6 +195,13 @@ private:
     int iWheelDelta = 0;
     int iSizingCol = -1;                 // the column being dragged to a new width
     QVector<QVector<QString>> cellTexts; // [col][row]
+    QVector<QBitArray> cellsSet;         // [col][row]: the cell holds a text of its own
+    TCellProvider cellProvider;
+    // The provider's texts of the cells lately read, with their keys oldest first: a drawn row
+    // reads each of its cells several times per paint, and a grid scrolled to the end must not
+    // end up holding every text.
+    mutable QHash<quint64, QString> providedTexts;
+    mutable std::deque<quint64> providedOrder;
     QVector<int> colWidths;
     QVector<int> rowHeights; // -1: never set, the default row height
 };

@@ -600,6 +600,7 @@ void TfrmOptions::redecodeSource(const QString &encodingId)
                 opening.replacedTargets.append({k, editor.targetText(k + 1)});
         }
     }
+    editor.keepFirstBackups();
     doc.WriteSrcEncodingAll(encodingId);
     editor.reloadSources();
     for (int k = 0; k < doc.SegCount(); ++k)
@@ -715,6 +716,7 @@ void TfrmOptions::restoreOpeningState()
     settings.sDefaultFolder = folder;
     doc.sDefaultEncoding = opening.sDocDefaultEncoding;
     if (opening.bRedecoded && doc.SegCount() == int(opening.tsUnitEncodings.size())) {
+        editor.keepFirstBackups();
         for (int k = 0; k < doc.SegCount(); ++k)
             doc.WriteSrcEncoding(k, opening.tsUnitEncodings.at(k));
         editor.reloadSources();
