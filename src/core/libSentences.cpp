@@ -210,7 +210,7 @@ bool isLineBreakTag(QByteArrayView piece)
 struct TPieceTypeInfo
 {
     TSegType ttType;
-    QString sLabel;
+    TInternedName sLabel;
 };
 
 } // namespace
@@ -224,6 +224,13 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
     TCancelPoint cancelPoint(cancelCheck);
     TCharReader reader(charsetId);
     TSeg pending;
+    // The pending sentence's text, grown a part at a time; it becomes the segment's source (and
+    // so its target) once the sentence is done, so that a long sentence over many pieces is not
+    // copied again at every part.
+    QByteArray pendingText;
+    const TInternedName charset(charsetId);
+    // Between two sentences of one piece.
+    static const QByteArray space(1, ' ');
     // Per type number of the table; filled as types come up.
     std::vector<std::optional<TPieceTypeInfo>> typeInfo;
 
@@ -235,21 +242,19 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
         push(std::move(seg));
         seg.Clear();
     };
-    // The pending sentence grows by a part at a time; its source is set once, when it is done,
-    // so that a long sentence over many pieces is not copied again at every part.
     auto flushPending = [&] {
-        pending.sSrcText = pending.sTgtText;
+        pending.setTexts(std::move(pendingText));
+        pendingText = QByteArray();
         flush(pending);
     };
     auto pieceSeg = [&](qsizetype i, const TPieceTypeInfo &info) {
         TSeg seg;
         seg.ttType = info.ttType;
         seg.sSegId = TSegIdList::ofPiece(int(i));
-        seg.sSrcText = pieces[i];
-        seg.sTgtText = seg.sSrcText;
+        seg.setTexts(pieces[i]);
         seg.sInfo = info.sLabel;
-        seg.sSrcEnc = charsetId;
-        seg.sTgtEnc = charsetId;
+        seg.sSrcEnc = charset;
+        seg.sTgtEnc = charset;
         return seg;
     };
 
@@ -278,10 +283,10 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
 
         const TSeg cur = pieceSeg(i, info);
         if (!pending.IsEmpty()) {
-            appendToSlice(pending.sTgtText, '\t');
+            appendToSlice(pendingText, '\t');
             pending.sSegId.append(cur.sSegId);
         }
-        const QByteArray &text = cur.sSrcText;
+        const QByteArray &text = cur.srcText();
         TSentenceEnds ends(text, reader);
         qsizetype start = 1;
         forever
@@ -291,9 +296,13 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
             const QByteArray part = trimmedPart(text, start - 1, e > 0 ? e : text.size());
             if (pending.IsEmpty()) {
                 pending = cur;
-                pending.sTgtText.clear();
+                pendingText = QByteArray();
             }
-            appendToSlice(pending.sTgtText, part);
+            // A sentence of one part shares the page's bytes; a second part makes it a copy.
+            if (pendingText.isEmpty())
+                pendingText = part;
+            else
+                appendToSlice(pendingText, part);
             if (e == 0) {
                 if (IsSentenceEnd(part, part.size(), reader))
                     flushPending();
@@ -303,8 +312,7 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
             flushPending();
             TSeg separator = cur;
             separator.ttType = ttCodeInline;
-            separator.sSrcText = " ";
-            separator.sTgtText = " ";
+            separator.setTexts(space);
             push(std::move(separator));
             start = e + 1;
         }
@@ -312,6 +320,14 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
     if (!pending.IsEmpty())
         flushPending();
     return parsed;
+}
+
+QByteArray UnitTextUtf8(const QByteArray &bytes, TInternedName enc, tCharsets &charsets)
+{
+    static const TInternedName utf8(QStringLiteral("utf_8"));
+    if (enc == utf8 && bytes.isValidUtf8())
+        return bytes;
+    return UnitTextUtf8(bytes, enc.toString(), charsets);
 }
 
 QByteArray UnitTextUtf8(const QByteArray &bytes, const QString &enc, tCharsets &charsets)
@@ -335,7 +351,7 @@ QList<TPieceBytes> ReassembleUnitsUtf8(const std::vector<TSeg *> &units, tCharse
     std::vector<qsizetype> slot; // piece -> its entry in out, -1 for none yet
     QList<int> partCount;        // parts gathered so far, per entry
     for (const TSeg *unit : units) {
-        const QByteArray text = UnitTextUtf8(unit->sTgtText, unit->sTgtEnc, charsets);
+        const QByteArray text = UnitTextUtf8(unit->tgtText(), unit->sTgtEnc, charsets);
         const bool wrap = tagged && unit->ttType == ttPlainText;
         qsizetype lastEntry = -1;
         qsizetype from = 0;

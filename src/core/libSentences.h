@@ -77,6 +77,7 @@ struct TPieceBytes
 
 // A unit's text as UTF-8: as it stands when it is UTF-8 already, else decoded from its charset.
 QByteArray UnitTextUtf8(const QByteArray &bytes, const QString &enc, tCharsets &charsets);
+QByteArray UnitTextUtf8(const QByteArray &bytes, TInternedName enc, tCharsets &charsets);
 
 // Puts the units' targets back into the pieces they cover: sentences of one piece are rejoined
 // with single spaces; with `tagged`, each running-text part is wrapped in a span whose id names

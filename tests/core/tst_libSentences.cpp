@@ -31,9 +31,9 @@ QList<Unit> unitsOf(const QList<QByteArray> &pieces, const QStringList &types)
     QList<Unit> out;
     for (const auto &seg :
          tl::SegmentPieces(tl::TPieceTable(pieces, types), QStringLiteral("8859_1"))) {
-        EXPECT_EQ(seg.sSrcText, seg.sTgtText);
+        EXPECT_EQ(seg.srcText(), seg.tgtText());
         if (seg.ttType == tl::ttPlainText || seg.ttType == tl::ttTagText)
-            out.append({seg.sTgtText, seg.sSegId.toString().toLatin1(), seg.ttType});
+            out.append({seg.tgtText(), seg.sSegId.toString().toLatin1(), seg.ttType});
     }
     return out;
 }
@@ -162,7 +162,7 @@ TEST(Segmentation, SeparatorBetweenSentencesIsNotAUnit)
                                           QStringLiteral("utf_8"));
     ASSERT_EQ(parsed.size(), 3u);
     EXPECT_EQ(parsed[1].ttType, tl::ttCodeInline);
-    EXPECT_EQ(parsed[1].sSrcText, QByteArray(" "));
+    EXPECT_EQ(parsed[1].srcText(), QByteArray(" "));
     for (size_t i = 0; i < parsed.size(); ++i)
         EXPECT_EQ(parsed[i].sTuId, int(i));
 }
@@ -304,7 +304,7 @@ TEST(Segmentation, LegacyPageAndItsUtf8FormGiveTheSameUnits)
         for (const auto &seg : tl::SegmentPieces(tl::TPieceTable({text}, types({"text-2"})),
                                                  QString::fromLatin1(charsetId)))
             if (seg.ttType == tl::ttPlainText)
-                lengths.append(int(seg.sSrcText.size()));
+                lengths.append(int(seg.srcText().size()));
         return lengths;
     };
     const QList<int> legacy = units(koi8, "koi8_r");
@@ -321,7 +321,7 @@ makeUnits(std::initializer_list<std::pair<const char *, const char *>> list)
     for (const auto &[text, ids] : list) {
         auto seg = std::make_unique<TSeg>();
         seg->ttType = tl::ttPlainText;
-        seg->sTgtText = text;
+        seg->setTgtText(text);
         seg->sTgtEnc = QStringLiteral("utf_8");
         seg->sSegId = QString::fromLatin1(ids);
         units.push_back(std::move(seg));
