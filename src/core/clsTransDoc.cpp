@@ -25,24 +25,41 @@ tCharsets &countingCharsets()
     return charsets;
 }
 
-// Whether every ASCII byte decodes, in the charset, to the character of its code: then a text of
-// ASCII bytes reads the same undecoded. Decoding is stateless and by table (a lead byte among
-// the ASCII codes would join two bytes into one character), so the 128 codes in a row tell.
-// Asked once per charset.
-bool asciiReadsAsItself(TInternedName enc)
+// How ASCII bytes read in a charset. Decoding is stateless and by table (a lead byte among the
+// ASCII codes would join two bytes into one character), so the codes in a row tell. Tables mark
+// a code they lack with 0, so NUL, which a text seldom holds, is often read as "?".
+enum class TAsciiReading : signed char { Unknown = -1, Other, AsItself, AsItselfButNul };
+
+TAsciiReading asciiReading(TInternedName enc)
 {
-    static std::vector<signed char> known; // per charset: -1 not asked yet, 0 no, 1 yes
+    static std::vector<TAsciiReading> known; // per charset, asked once
     if (enc.id() >= known.size())
-        known.resize(size_t(enc.id()) + 1, -1);
-    if (known[enc.id()] < 0) {
+        known.resize(size_t(enc.id()) + 1, TAsciiReading::Unknown);
+    if (known[enc.id()] == TAsciiReading::Unknown) {
         QByteArray ascii(128, '\0');
         for (int b = 0; b < 128; ++b)
             ascii[b] = char(b);
         int fails = 0;
         const QString decoded = countingCharsets().DecodeCharset(ascii, enc, fails);
-        known[enc.id()] = decoded == QString::fromLatin1(ascii) ? 1 : 0;
+        const QString expected = QString::fromLatin1(ascii);
+        known[enc.id()] = decoded == expected                  ? TAsciiReading::AsItself
+                          : decoded.mid(1) == expected.mid(1) ? TAsciiReading::AsItselfButNul
+                                                               : TAsciiReading::Other;
     }
-    return known[enc.id()] == 1;
+    return known[enc.id()];
+}
+
+// Whether the text's bytes, all ASCII, read in the charset as the characters of their codes.
+bool readsAsAscii(const QByteArray &bytes, TInternedName enc)
+{
+    switch (asciiReading(enc)) {
+    case TAsciiReading::AsItself:
+        return true;
+    case TAsciiReading::AsItselfButNul:
+        return !bytes.contains('\0');
+    default:
+        return false;
+    }
 }
 
 void countText(const QByteArray &bytes, TInternedName enc, int &wordcount, int &charcount)
@@ -54,7 +71,7 @@ void countText(const QByteArray &bytes, TInternedName enc, int &wordcount, int &
     }
     // Most units of most pages are ASCII: counted in their bytes when that reads the same.
     const int ascii = WordCountAscii(bytes);
-    if (ascii >= 0 && asciiReadsAsItself(enc)) {
+    if (ascii >= 0 && readsAsAscii(bytes, enc)) {
         wordcount = ascii;
         return;
     }

@@ -269,6 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodedCountCase{"ascii_koi8", "x~y z", "koi8_r"},
         DecodedCountCase{"ascii_shift_jis", "path\\to~file [1]", "shift_jis"},
         DecodedCountCase{"ascii_big5", "a{b}c", "big5"},
+        DecodedCountCase{"nul_utf8", QByteArray("a\0b c", 5), "utf_8"},
+        DecodedCountCase{"nul_latin1", QByteArray("a\0b c", 5), "8859_1"},
+        DecodedCountCase{"nul_cp1251", QByteArray("a\0b c", 5), "cp1251"},
+        DecodedCountCase{"nul_shift_jis", QByteArray("\0", 1), "shift_jis"},
         DecodedCountCase{"utf8_accents", "\xC3\xA9t\xC3\xA9 \xC3\xA9l\xC3\xA8ve", "utf_8"},
         DecodedCountCase{"utf8_copyright", "a\xC2\xA9"
                                            "b",
