@@ -25,43 +25,6 @@ tCharsets &countingCharsets()
     return charsets;
 }
 
-// How ASCII bytes read in a charset. Decoding is stateless and by table (a lead byte among the
-// ASCII codes would join two bytes into one character), so the codes in a row tell. Tables mark
-// a code they lack with 0, so NUL, which a text seldom holds, is often read as "?".
-enum class TAsciiReading : signed char { Unknown = -1, Other, AsItself, AsItselfButNul };
-
-TAsciiReading asciiReading(TInternedName enc)
-{
-    static std::vector<TAsciiReading> known; // per charset, asked once
-    if (enc.id() >= known.size())
-        known.resize(size_t(enc.id()) + 1, TAsciiReading::Unknown);
-    if (known[enc.id()] == TAsciiReading::Unknown) {
-        QByteArray ascii(128, '\0');
-        for (int b = 0; b < 128; ++b)
-            ascii[b] = char(b);
-        int fails = 0;
-        const QString decoded = countingCharsets().DecodeCharset(ascii, enc, fails);
-        const QString expected = QString::fromLatin1(ascii);
-        known[enc.id()] = decoded == expected                  ? TAsciiReading::AsItself
-                          : decoded.mid(1) == expected.mid(1) ? TAsciiReading::AsItselfButNul
-                                                               : TAsciiReading::Other;
-    }
-    return known[enc.id()];
-}
-
-// Whether the text's bytes, all ASCII, read in the charset as the characters of their codes.
-bool readsAsAscii(const QByteArray &bytes, TInternedName enc)
-{
-    switch (asciiReading(enc)) {
-    case TAsciiReading::AsItself:
-        return true;
-    case TAsciiReading::AsItselfButNul:
-        return !bytes.contains('\0');
-    default:
-        return false;
-    }
-}
-
 void countText(const QByteArray &bytes, TInternedName enc, int &wordcount, int &charcount)
 {
     charcount = int(bytes.size());
@@ -70,9 +33,8 @@ void countText(const QByteArray &bytes, TInternedName enc, int &wordcount, int &
         return;
     }
     // Most units of most pages are ASCII: counted in their bytes when that reads the same.
-    const int ascii = WordCountAscii(bytes);
-    if (ascii >= 0 && readsAsAscii(bytes, enc)) {
-        wordcount = ascii;
+    if (IsAsciiIn(bytes, enc)) {
+        wordcount = WordCountAscii(bytes);
         return;
     }
     // Otherwise in the decoded text, so that a byte of a multi-byte character is never taken

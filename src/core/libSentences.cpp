@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <optional>
 
@@ -322,9 +324,59 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
     return parsed;
 }
 
+namespace {
+
+// How ASCII bytes read in a charset. Decoding is stateless and by table (a lead byte among the
+// ASCII codes would join two bytes into one character), so the codes in a row tell. Tables mark
+// a code they lack with 0, so NUL, which a text seldom holds, is often read as "?".
+enum TAsciiReading : signed char { arUnknown, arOther, arAsItself, arAsItselfButNul };
+
+TAsciiReading asciiReading(TInternedName charset)
+{
+    // Per charset number, found once; two threads that find it at once find the same.
+    static std::array<std::atomic<signed char>, 65536> known{};
+    std::atomic<signed char> &slot = known[charset.id()];
+    auto reading = TAsciiReading(slot.load(std::memory_order_relaxed));
+    if (reading == arUnknown) {
+        QByteArray ascii(128, '\0');
+        for (int b = 0; b < 128; ++b)
+            ascii[b] = char(b);
+        tCharsets charsets;
+        int fails = 0;
+        const QString decoded = charsets.DecodeCharset(ascii, charset, fails);
+        const QString expected = QString::fromLatin1(ascii);
+        reading = decoded == expected                  ? arAsItself
+                  : decoded.mid(1) == expected.mid(1) ? arAsItselfButNul
+                                                       : arOther;
+        slot.store(reading, std::memory_order_relaxed);
+    }
+    return reading;
+}
+
+} // namespace
+
+bool IsAsciiIn(QByteArrayView bytes, TInternedName charset)
+{
+    for (const char c : bytes) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    switch (asciiReading(charset)) {
+    case arAsItself:
+        return true;
+    case arAsItselfButNul:
+        return !bytes.contains('\0');
+    default:
+        return false;
+    }
+}
+
 QByteArray UnitTextUtf8(const QByteArray &bytes, TInternedName enc, tCharsets &charsets)
 {
     static const TInternedName utf8(QStringLiteral("utf_8"));
+    // Decoding ASCII that reads as itself, and encoding it again, gives the same bytes.
+    if (IsAsciiIn(bytes, enc))
+        return bytes;
     if (enc == utf8 && bytes.isValidUtf8())
         return bytes;
     return UnitTextUtf8(bytes, enc.toString(), charsets);
