@@ -393,4 +393,47 @@ TEST(Reassembly, NoUnitsChangeNoPiece)
     EXPECT_TRUE(reassemble({}, false).isEmpty());
 }
 
+// A unit's UTF-8 text taken as it stands (ASCII that its charset reads as itself) is the text
+// that decoding and encoding it would give.
+struct Utf8Case
+{
+    const char *name;
+    QByteArray bytes;
+    const char *charset;
+    int ascii; // whether the bytes may be taken as they stand: 1, 0, or -1 for the charset's say
+};
+
+class UnitsAsUtf8 : public ::testing::TestWithParam<Utf8Case>
+{
+};
+
+TEST_P(UnitsAsUtf8, SameAsDecodingAndEncoding)
+{
+    const Utf8Case &row = GetParam();
+    const tl::TInternedName charset(QString::fromLatin1(row.charset));
+    tl::tCharsets charsets;
+    int fails = 0;
+    const QByteArray decoded = charsets.DecodeCharset(row.bytes, charset, fails).toUtf8();
+    if (row.ascii >= 0) {
+        EXPECT_EQ(tl::IsAsciiIn(row.bytes, charset), row.ascii == 1);
+    }
+    EXPECT_EQ(tl::UnitTextUtf8(row.bytes, charset, charsets), decoded);
+    EXPECT_EQ(tl::UnitTextUtf8(row.bytes, charset.toString(), charsets), decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnitsAsUtf8,
+    ::testing::Values(Utf8Case{"ascii_latin1", "Tea & <b>cakes</b>", "8859_1", 1},
+                      Utf8Case{"ascii_cp1251", "one\ttwo", "cp1251", 1},
+                      Utf8Case{"ascii_utf8", "plain", "utf_8", 1},
+                      Utf8Case{"empty", "", "8859_1", 1},
+                      Utf8Case{"latin1_accent", "caf\xE9", "8859_1", 0},
+                      Utf8Case{"cp1251_letters", "\xCF\xF0\xE8", "cp1251", 0},
+                      Utf8Case{"utf8_accent", "caf\xC3\xA9", "utf_8", 0},
+                      Utf8Case{"utf8_invalid", "a\xFF" "b", "utf_8", 0},
+                      Utf8Case{"shift_jis_kana", "\x83\x52", "shift_jis", 0},
+                      Utf8Case{"nul_cp1251", QByteArray("a\0b", 3), "cp1251", -1},
+                      Utf8Case{"nul_utf8", QByteArray("a\0b", 3), "utf_8", 1}),
+    tltest::TRowName());
+
 } // namespace
