@@ -11,25 +11,43 @@
 #include "libSentences.h"
 #include "libStrings.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tl {
 
 namespace {
 
-void countText(const QByteArray &bytes, const QString &enc, int &wordcount, int &charcount)
+// Counting runs on the GUI thread only; one converter serves it.
+tCharsets &countingCharsets()
+{
+    static tCharsets charsets;
+    return charsets;
+}
+
+void countText(const QByteArray &bytes, TInternedName enc, int &wordcount, int &charcount)
 {
     charcount = int(bytes.size());
     if (bytes.isEmpty()) {
         wordcount = 0;
         return;
     }
-    // Words are counted in the decoded text, so that a byte of a multi-byte character is never
-    // taken for a separator. Counting runs on the GUI thread only; one converter serves it.
-    static tCharsets charsets;
+    // Most units of most pages are ASCII: counted in their bytes when that reads the same.
+    if (IsAsciiIn(bytes, enc)) {
+        wordcount = WordCountAscii(bytes);
+        return;
+    }
+    // Otherwise in the decoded text, so that a byte of a multi-byte character is never taken
+    // for a separator.
     int fails = 0;
-    wordcount = WordCount(charsets.DecodeCharset(bytes, enc, fails));
+    wordcount = WordCount(countingCharsets().DecodeCharset(bytes, enc, fails));
 }
 
 } // namespace
+
+// A page has a segment every 10 to 20 bytes: their size is most of a document's memory.
+static_assert(sizeof(TSegIdList) <= 16);
+static_assert(sizeof(TSeg) <= 64);
 
 TSegIdList::TSegIdList(const QString &text)
 {
@@ -45,68 +63,161 @@ TSegIdList::TSegIdList(const QString &text)
         ok = text.endsWith(QLatin1Char(']'));
         for (const QStringView field : QStringView(text).sliced(1).chopped(1).split(u"]["))
             if (ok)
-                aPieces.append(field.toInt(&ok));
+                append(ofPiece(field.toInt(&ok)));
     }
     if (!ok || toString() != text) {
-        aPieces.clear();
-        bRow = false;
-        pText = std::make_shared<const QString>(text);
+        release();
+        eForm = TForm::Text;
+        pText = new QString(text);
     }
+}
+
+TSegIdList::TSegIdList(const TSegIdList &other) : eForm(other.eForm), iOne(other.iOne)
+{
+    if (eForm == TForm::Pieces)
+        pPieces = new std::vector<int>(*other.pPieces);
+    else if (eForm == TForm::Text)
+        pText = new QString(*other.pText);
+}
+
+TSegIdList::TSegIdList(TSegIdList &&other) noexcept
+    : eForm(other.eForm), iOne(other.iOne), pMore(other.pMore)
+{
+    other.eForm = TForm::Empty;
+    other.pMore = nullptr;
+}
+
+TSegIdList &TSegIdList::operator=(const TSegIdList &other)
+{
+    if (this != &other) {
+        TSegIdList copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+TSegIdList &TSegIdList::operator=(TSegIdList &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        eForm = other.eForm;
+        iOne = other.iOne;
+        pMore = other.pMore;
+        other.eForm = TForm::Empty;
+        other.pMore = nullptr;
+    }
+    return *this;
+}
+
+TSegIdList::~TSegIdList()
+{
+    release();
+}
+
+void TSegIdList::release()
+{
+    if (eForm == TForm::Pieces)
+        delete pPieces;
+    else if (eForm == TForm::Text)
+        delete pText;
+    pMore = nullptr;
+    eForm = TForm::Empty;
+    iOne = 0;
 }
 
 TSegIdList TSegIdList::ofPiece(int piece)
 {
     TSegIdList list;
-    list.aPieces.append(piece);
+    list.eForm = TForm::Piece;
+    list.iOne = piece;
     return list;
 }
 
 TSegIdList TSegIdList::ofRow(int row)
 {
     TSegIdList list;
-    list.aPieces.append(row);
-    list.bRow = true;
+    list.eForm = TForm::Row;
+    list.iOne = row;
     return list;
 }
 
 void TSegIdList::append(const TSegIdList &other)
 {
-    if (pText || other.pText || bRow || other.bRow) {
+    if (eForm == TForm::Text || other.eForm == TForm::Text || eForm == TForm::Row ||
+        other.eForm == TForm::Row) {
         *this = TSegIdList(toString() + other.toString());
         return;
     }
-    aPieces.append(other.aPieces.constData(), other.aPieces.size());
+    if (other.eForm == TForm::Empty)
+        return;
+    if (eForm == TForm::Empty) {
+        *this = other;
+        return;
+    }
+    if (eForm == TForm::Piece) {
+        pPieces = new std::vector<int>{iOne};
+        eForm = TForm::Pieces;
+        iOne = 0;
+    }
+    if (other.eForm == TForm::Piece)
+        pPieces->push_back(other.iOne);
+    else
+        pPieces->insert(pPieces->end(), other.pPieces->begin(), other.pPieces->end());
 }
 
 int TSegIdList::piece(int part) const
 {
-    if (pText || bRow) {
-        bool ok = false;
-        const int id = BracketField(toString(), part + 1).toInt(&ok);
-        return ok ? id : -1;
+    switch (eForm) {
+    case TForm::Empty:
+        return -1;
+    case TForm::Piece:
+        return part == 0 ? iOne : -1;
+    case TForm::Pieces:
+        return part >= 0 && size_t(part) < pPieces->size() ? (*pPieces)[size_t(part)] : -1;
+    case TForm::Row:
+    case TForm::Text:
+        break;
     }
-    return part >= 0 && part < aPieces.size() ? aPieces[part] : -1;
+    bool ok = false;
+    const int id = BracketField(toString(), part + 1).toInt(&ok);
+    return ok ? id : -1;
 }
 
 bool TSegIdList::lists(const QString &bracketed) const
 {
-    if (!pText && !bRow) {
+    if (eForm == TForm::Piece || eForm == TForm::Pieces || eForm == TForm::Empty) {
         const TSegIdList one(bracketed);
-        if (!one.pText && !one.bRow && one.aPieces.size() == 1)
-            return aPieces.contains(one.aPieces[0]);
+        if (one.eForm == TForm::Piece) {
+            if (eForm == TForm::Piece)
+                return iOne == one.iOne;
+            if (eForm == TForm::Pieces)
+                return std::find(pPieces->begin(), pPieces->end(), one.iOne) != pPieces->end();
+            return false;
+        }
     }
     return toString().contains(bracketed);
 }
 
 QString TSegIdList::toString() const
 {
-    if (pText)
+    const auto bracketed = [](int piece) -> QString {
+        return QLatin1Char('[') + QString::number(piece) + QLatin1Char(']');
+    };
+    switch (eForm) {
+    case TForm::Empty:
+        return QString();
+    case TForm::Piece:
+        return bracketed(iOne);
+    case TForm::Row:
+        return QString::number(iOne);
+    case TForm::Text:
         return *pText;
-    if (bRow)
-        return QString::number(aPieces.value(0));
+    case TForm::Pieces:
+        break;
+    }
     QString text;
-    for (const int p : aPieces)
-        text += QLatin1Char('[') + QString::number(p) + QLatin1Char(']');
+    for (const int p : *pPieces)
+        text += bracketed(p);
     return text;
 }
 
@@ -115,14 +226,21 @@ void TSeg::Clear()
     *this = TSeg();
 }
 
+void TSeg::setSrcText(QByteArray text)
+{
+    if (!vTgtBytes.get())
+        vTgtBytes.set(sSrcBytes);
+    sSrcBytes = std::move(text);
+}
+
 void TSeg::WordCountSrc(int &wordcount, int &charcount) const
 {
-    countText(sSrcText, sSrcEnc, wordcount, charcount);
+    countText(srcText(), sSrcEnc, wordcount, charcount);
 }
 
 void TSeg::WordCountTgt(int &wordcount, int &charcount) const
 {
-    countText(sTgtText, sTgtEnc, wordcount, charcount);
+    countText(tgtText(), sTgtEnc, wordcount, charcount);
 }
 
 TTransDoc::TTransDoc()
@@ -188,8 +306,9 @@ void TTransDoc::WriteTgtText(int index, const QString &text)
     TSeg &seg = *oblTUs[size_t(index)];
     int wordsBefore, charsBefore, wordsAfter, charsAfter;
     seg.WordCountTgt(wordsBefore, charsBefore);
-    seg.sTgtText = text.toUtf8();
-    seg.sTgtEnc = QStringLiteral("utf_8");
+    seg.setTgtText(text.toUtf8());
+    static const TInternedName utf8(QStringLiteral("utf_8"));
+    seg.sTgtEnc = utf8;
     seg.WordCountTgt(wordsAfter, charsAfter);
     iTgtWordCount += wordsAfter - wordsBefore;
     iTgtCharCount += charsAfter - charsBefore;
@@ -244,13 +363,13 @@ QString TTransDoc::decodeForDisplay(const QByteArray &bytes, const QString &enc)
 QString TTransDoc::DisplaySrcText(int index)
 {
     const TSeg *seg = unit(index);
-    return seg ? decodeForDisplay(seg->sSrcText, seg->sSrcEnc) : QString();
+    return seg ? decodeForDisplay(seg->srcText(), seg->sSrcEnc) : QString();
 }
 
 QString TTransDoc::DisplayTgtText(int index)
 {
     const TSeg *seg = unit(index);
-    return seg ? decodeForDisplay(seg->sTgtText, seg->sTgtEnc) : QString();
+    return seg ? decodeForDisplay(seg->tgtText(), seg->sTgtEnc) : QString();
 }
 
 bool TTransDoc::EditTgtText(int index, const QString &text)
@@ -298,7 +417,7 @@ void TTransDoc::buildUnits()
         iSrcWordCount += words;
         iSrcCharCount += chars;
         // A unit fresh from the page has its source as its target: counted once.
-        if (seg.sTgtText != seg.sSrcText || seg.sTgtEnc != seg.sSrcEnc)
+        if (seg.hasOwnTarget() || seg.sTgtEnc != seg.sSrcEnc)
             seg.WordCountTgt(words, chars);
         iTgtWordCount += words;
         iTgtCharCount += chars;

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "libInternedName.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QVarLengthArray>
 
 #include <memory>
 #include <vector>
@@ -20,20 +21,27 @@ class ICancelCheck;
 
 enum TDocType { dtEmpty, dtCsv, dtHtml };
 
-enum TSegType { ttEmpty, ttPlainText, ttTagText, ttCode, ttCodeInline, ttScript };
+enum TSegType : quint8 { ttEmpty, ttPlainText, ttTagText, ttCode, ttCodeInline, ttScript };
 
 // Stored as its ordinal (0-3) wherever it is written out.
-enum TSegStatus { statUntranslated, statTranslated, statProtected, statPartial };
+enum TSegStatus : quint8 { statUntranslated, statTranslated, statProtected, statPartial };
 
 // The pieces a segment covers: for a page one number per part ("[12][14]" as text), for a CSV
 // file the row ("7"). Numbers are kept as numbers: a page has a segment every few bytes, and a
-// text per segment cost more than the segment. A text in any other form is kept as given.
+// text per segment cost more than the segment. Most segments cover one piece, held in place; a
+// sentence over several pieces holds its list on the heap. A text in any other form is kept as
+// given.
 class TSegIdList
 {
 public:
     TSegIdList() = default;
     // From the text form.
     TSegIdList(const QString &text);
+    TSegIdList(const TSegIdList &other);
+    TSegIdList(TSegIdList &&other) noexcept;
+    TSegIdList &operator=(const TSegIdList &other);
+    TSegIdList &operator=(TSegIdList &&other) noexcept;
+    ~TSegIdList();
     static TSegIdList ofPiece(int piece);
     static TSegIdList ofRow(int row);
 
@@ -43,38 +51,98 @@ public:
     int piece(int part) const;
     // Whether the list names the piece written as `bracketed` ("[7]").
     bool lists(const QString &bracketed) const;
-    bool isEmpty() const { return aPieces.isEmpty() && !pText; }
+    bool isEmpty() const { return eForm == TForm::Empty; }
     QString toString() const;
     operator QString() const { return toString(); }
     bool operator==(const TSegIdList &other) const { return toString() == other.toString(); }
 
 private:
-    QVarLengthArray<int, 1> aPieces;
-    bool bRow = false;
-    std::shared_ptr<const QString> pText;
+    enum class TForm : quint8 { Empty, Piece, Row, Pieces, Text };
+    void release();
+
+    TForm eForm = TForm::Empty;
+    int iOne = 0; // Piece, Row
+    union {
+        std::vector<int> *pPieces; // Pieces: two or more
+        QString *pText;            // Text
+        void *pMore = nullptr;
+    };
+};
+
+// A segment's own copy of a text, held apart: most segments never get one.
+class TOwnedBytes
+{
+public:
+    TOwnedBytes() = default;
+    TOwnedBytes(const TOwnedBytes &other)
+        : pBytes(other.pBytes ? std::make_unique<QByteArray>(*other.pBytes) : nullptr)
+    {}
+    TOwnedBytes(TOwnedBytes &&) noexcept = default;
+    TOwnedBytes &operator=(const TOwnedBytes &other)
+    {
+        if (this != &other)
+            pBytes = other.pBytes ? std::make_unique<QByteArray>(*other.pBytes) : nullptr;
+        return *this;
+    }
+    TOwnedBytes &operator=(TOwnedBytes &&) noexcept = default;
+
+    const QByteArray *get() const { return pBytes.get(); }
+    void set(QByteArray bytes)
+    {
+        if (pBytes)
+            *pBytes = std::move(bytes);
+        else
+            pBytes = std::make_unique<QByteArray>(std::move(bytes));
+    }
+    void reset() { pBytes.reset(); }
+
+private:
+    std::unique_ptr<QByteArray> pBytes;
 };
 
 // One segment: a piece of a page (running text cut into sentences, an attribute value, markup)
 // or a row of a CSV file. Texts are byte strings in the charset named beside them; a segment that
 // covers several pieces holds one TAB-separated part per piece listed in sSegId.
+// A segment's target is its source's bytes until a target is set: markup is never translated,
+// and a unit fresh from the page holds its source as its target.
 class TSeg
 {
 public:
     TSegIdList sSegId; // pages: "[12][14]"; CSV: the row number
     int sTuId = -1;    // position in the parsed list
-    QByteArray sSrcText;
-    QByteArray sTgtText;
-    QString sInfo; // kind label shown in the grid: "text", "img", "title" ...
     TSegType ttType = ttEmpty;
     TSegStatus ssStatus = statUntranslated;
-    QString sSrcEnc;
-    QString sTgtEnc;
+    TInternedName sInfo; // kind label shown in the grid: "text", "img", "title" ...
+    TInternedName sSrcEnc;
+    TInternedName sTgtEnc;
+
+    const QByteArray &srcText() const { return sSrcBytes; }
+    const QByteArray &tgtText() const
+    {
+        const QByteArray *own = vTgtBytes.get();
+        return own ? *own : sSrcBytes;
+    }
+    // Source and target both `text`, as on a fresh segment.
+    void setTexts(QByteArray text)
+    {
+        sSrcBytes = std::move(text);
+        vTgtBytes.reset();
+    }
+    // The source alone: the target keeps its bytes.
+    void setSrcText(QByteArray text);
+    void setTgtText(QByteArray text) { vTgtBytes.set(std::move(text)); }
+    // Whether a target was set apart from the source.
+    bool hasOwnTarget() const { return vTgtBytes.get() != nullptr; }
 
     void Assign(const TSeg &seg) { *this = seg; }
     void Clear();
     bool IsEmpty() const { return ttType == ttEmpty; }
     void WordCountSrc(int &wordcount, int &charcount) const;
     void WordCountTgt(int &wordcount, int &charcount) const;
+
+private:
+    QByteArray sSrcBytes;
+    TOwnedBytes vTgtBytes;
 };
 
 // Receives the document's translation units for display: row 0 is the header, row r shows unit

@@ -152,18 +152,21 @@ void TTransDoc::loadCsv(const QString &filename)
     }
     docCsv->bHasUtf8Marker = true;
 
-    const QString enc = QStringLiteral("utf_8");
-    const QString info = Translate(QStringLiteral("text"));
+    const TInternedName enc(QStringLiteral("utf_8"));
+    const TInternedName info(Translate(QStringLiteral("text")));
     oblParsedDoc.reserve(size_t(docCsv->iRowCount));
     for (int r = 0; r < docCsv->iRowCount; ++r) {
         TSeg seg;
         seg.sSegId = TSegIdList::ofRow(r);
         seg.sTuId = r;
-        seg.sSrcText = docCsv->ReadItem(0, r);
-        seg.sTgtText = docCsv->ReadItem(1, r);
+        const QByteArray src = docCsv->ReadItem(0, r);
+        const QByteArray tgt = docCsv->ReadItem(1, r);
+        seg.setTexts(src);
+        if (tgt != src)
+            seg.setTgtText(tgt);
         seg.ttType = ttPlainText;
         seg.sInfo = info;
-        seg.ssStatus = seg.sSrcText == seg.sTgtText ? statUntranslated : statTranslated;
+        seg.ssStatus = src == tgt ? statUntranslated : statTranslated;
         seg.sSrcEnc = enc;
         seg.sTgtEnc = enc;
         oblParsedDoc.push_back(std::move(seg));
@@ -278,7 +281,7 @@ bool TTransDoc::restoreFromBackup(const QString &filename, const QByteArray &pag
         return false;
     for (qsizetype k = 0; k < units.size(); ++k) {
         int fails = 0;
-        if (charsets->DecodeCharset(units[k]->sSrcText, units[k]->sSrcEnc, fails) !=
+        if (charsets->DecodeCharset(units[k]->srcText(), units[k]->sSrcEnc, fails) !=
             status.rows[k].sSrc)
             return false;
     }
@@ -288,8 +291,8 @@ bool TTransDoc::restoreFromBackup(const QString &filename, const QByteArray &pag
         unit.ssStatus = TSegStatus(row.iStatus);
         int fails = 0;
         // An untouched target keeps the page's own bytes, an edited one is UTF-8, as before.
-        if (charsets->DecodeCharset(unit.sTgtText, unit.sTgtEnc, fails) != row.sTgt) {
-            unit.sTgtText = row.sTgt.toUtf8();
+        if (charsets->DecodeCharset(unit.tgtText(), unit.sTgtEnc, fails) != row.sTgt) {
+            unit.setTgtText(row.sTgt.toUtf8());
             unit.sTgtEnc = QStringLiteral("utf_8");
         }
     }
@@ -320,15 +323,16 @@ void TTransDoc::restoreByText(const TStatusFile &status)
         int fails = 0;
         unitKeys << normalisedUnitText(
             status.bTextForm
-                ? charsets->DecodeCharset(unit->sTgtText, unit->sTgtEnc, fails).toUtf8()
-                : unit->sTgtText);
+                ? charsets->DecodeCharset(unit->tgtText(), unit->sTgtEnc, fails).toUtf8()
+                : unit->tgtText());
     }
     for (const auto &[r, u] : alignInOrder(rowKeys, unitKeys)) {
         TSeg &seg = *oblTUs[size_t(u)];
         const TStatusFile::TRow &row = status.rows[r];
         seg.ssStatus = TSegStatus(row.iStatus);
-        seg.sSrcText =
-            status.bTextForm ? row.sSrc.toUtf8() : bytesFromCp1252Text(*charsets, row.sSrc);
+        // The target keeps the page's text.
+        seg.setSrcText(status.bTextForm ? row.sSrc.toUtf8()
+                                        : bytesFromCp1252Text(*charsets, row.sSrc));
         seg.sSrcEnc = QStringLiteral("utf_8");
         bSrcFromBackup = true;
     }
@@ -367,13 +371,16 @@ QByteArray TTransDoc::statusFileContent(const QByteArray &pageBytes)
     QByteArray out = status.content();
     qsizetype size = out.size();
     for (const auto &seg : oblTUs)
-        size += 12 + (seg->sSrcText.size() + seg->sTgtText.size()) * 5 / 4;
+        size += 12 + (seg->srcText().size() + seg->tgtText().size()) * 5 / 4;
     out.reserve(size);
     // The rows hold the texts as UTF-8.
     for (const TSeg *seg : oblTUs) {
-        TStatusFile::appendRow(out, int(seg->ssStatus),
-                               UnitTextUtf8(seg->sSrcText, seg->sSrcEnc, *charsets),
-                               UnitTextUtf8(seg->sTgtText, seg->sTgtEnc, *charsets));
+        const QByteArray src = UnitTextUtf8(seg->srcText(), seg->sSrcEnc, *charsets);
+        // A unit whose target was never set holds its source's bytes: decoded once.
+        const bool sameText = !seg->hasOwnTarget() && seg->sTgtEnc == seg->sSrcEnc;
+        TStatusFile::appendRow(out, int(seg->ssStatus), src,
+                               sameText ? src
+                                        : UnitTextUtf8(seg->tgtText(), seg->sTgtEnc, *charsets));
     }
     return out;
 }
@@ -463,9 +470,9 @@ bool TTransDoc::saveCsv(const QString &filename)
         const TSeg &seg = oblParsedDoc[i];
         int fails = 0;
         const QByteArray tgt =
-            seg.sTgtEnc == QLatin1String("utf_8")
-                ? seg.sTgtText
-                : charsets->DecodeCharset(seg.sTgtText, seg.sTgtEnc, fails).toUtf8();
+            seg.sTgtEnc.toString() == QLatin1String("utf_8")
+                ? seg.tgtText()
+                : charsets->DecodeCharset(seg.tgtText(), seg.sTgtEnc, fails).toUtf8();
         docCsv->WriteItem(1, int(i), tgt);
     }
     QString error;

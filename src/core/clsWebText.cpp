@@ -4,6 +4,7 @@
 #include "libBytes.h"
 #include "libCancel.h"
 #include "libPieceKinds.h"
+#include "libPieceTable.h"
 #include "libHtml.h"
 #include "libPageEncodings.h"
 #include "libTranslate.h"
@@ -105,6 +106,14 @@ bool containsBytes(QByteArrayView hay, QByteArrayView needle)
     return std::string_view(hay.data(), size_t(hay.size()))
                .find(std::string_view(needle.data(), size_t(needle.size()))) !=
            std::string_view::npos;
+}
+
+// First position at or after `from` of `needle` in `hay`, or -1.
+qsizetype indexOfBytes(QByteArrayView hay, QByteArrayView needle, qsizetype from)
+{
+    const size_t at = std::string_view(hay.data(), size_t(hay.size()))
+                          .find(std::string_view(needle.data(), size_t(needle.size())), size_t(from));
+    return at == std::string_view::npos ? -1 : qsizetype(at);
 }
 
 // The element name of a lower-cased tag read from after its "<" (a closing tag's "/" skipped):
@@ -422,19 +431,41 @@ void tWebText::scanText(qsizetype start, qsizetype end)
         setPieceType(TPieceTable::ptInlineWs);
     startNewPiece();
 
-    QByteArray text = sSource.mid(start, end - start);
-    QByteArray trailing;
-    while (text.endsWith(' ')) {
-        text.chop(1);
-        trailing += ' ';
+    // Spaces at the end move to `trailing`; then line feeds go, carriage returns become spaces
+    // and runs of spaces one space, and a space left at the end moves too. Most runs need none
+    // of it and share the page's bytes; the others are copied once.
+    const QByteArrayView run = QByteArrayView(sSource).sliced(start, end - start);
+    qsizetype last = run.size();
+    while (last > 0 && run[last - 1] == ' ')
+        --last;
+    QByteArray trailing(run.size() - last, ' ');
+    bool plain = true;
+    for (qsizetype i = 0; i < last && plain; ++i) {
+        const char c = run[i];
+        plain = c != '\r' && c != '\n' && !(c == ' ' && i + 1 < last && run[i + 1] == ' ');
     }
-    text.replace('\r', ' ');
-    text.replace("\n", "");
-    while (text.contains("  "))
-        text.replace("  ", " ");
-    if (text.endsWith(' ')) {
-        text.chop(1);
-        trailing += ' ';
+    QByteArray text;
+    if (plain) {
+        text = sharedSlice(sSource, start, last);
+    } else {
+        text.resize(last);
+        char *out = text.data();
+        qsizetype size = 0;
+        for (qsizetype i = 0; i < last; ++i) {
+            char c = run[i];
+            if (c == '\n')
+                continue;
+            if (c == '\r')
+                c = ' ';
+            if (c == ' ' && size > 0 && out[size - 1] == ' ')
+                continue;
+            out[size++] = c;
+        }
+        if (size > 0 && out[size - 1] == ' ') {
+            --size;
+            trailing += ' ';
+        }
+        text.truncate(size);
     }
 
     // Each pass takes the first "&nbsp;", or failing that the first "&nbsp"; the positions are
@@ -512,14 +543,15 @@ qsizetype tWebText::scanTag(qsizetype lt)
             break;
         }
     }
+    // The tag shares the page's bytes: only read, never changed.
     QByteArray tag;
     qsizetype next;
     if (close < 0) {
         xError = ScanEndOfText;
-        tag = s.mid(lt + 1);
+        tag = sharedSlice(s, lt + 1, n - lt - 1);
         next = n;
     } else {
-        tag = s.mid(lt + 1, close - lt);
+        tag = sharedSlice(s, lt + 1, close - lt);
         next = close + 1;
     }
 
@@ -530,7 +562,7 @@ qsizetype tWebText::scanTag(qsizetype lt)
     if (firstGt >= 0 && firstGt < tag.size() - 1 && tag.contains('<') && tag.contains('=') &&
         (tag.contains('\r') || tag.contains('\n'))) {
         xError = ScanFaultyTag;
-        tag.truncate(firstGt);
+        tag = sharedSlice(s, lt + 1, firstGt);
         faultyAt = lt + 1 + firstGt;
         next = faultyAt + 1;
     }
@@ -546,7 +578,13 @@ qsizetype tWebText::scanTag(qsizetype lt)
 
 void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
 {
-    const QByteArray lc = asciiLower(tag);
+    // Lower-cased on the stack: a page has a tag every few dozen bytes.
+    QVarLengthArray<char, 512> lower(tag.size());
+    for (qsizetype i = 0; i < tag.size(); ++i) {
+        const char c = tag[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+    }
+    const QByteArrayView lc(lower.constData(), lower.size());
     // The tag with its "<" is the page's own bytes from lt on: the tag is always read from there.
     const QByteArrayView withBracket = QByteArrayView(sSource).sliced(lt, tag.size() + 1);
     // The tag's piece types, shared by every piece of the page rather than made per tag.
@@ -574,7 +612,7 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     // URL, say) is blanked out and the search goes on.
     const QByteArray &attr = rule->sAttributeBytes;
     qsizetype v = -1;
-    for (qsizetype a = lc.indexOf(attr); a >= 0;) {
+    for (qsizetype a = indexOfBytes(lc, attr, 0); a >= 0;) {
         qsizetype q = a + attr.size();
         while (q < lc.size() && uchar(lc[q]) <= 32)
             ++q;
@@ -586,7 +624,7 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
             break;
         }
         // Everything up to and including the character that was not "=" is passed over.
-        a = q + 1 < lc.size() ? lc.indexOf(attr, q + 1) : -1;
+        a = q + 1 < lc.size() ? indexOfBytes(lc, attr, q + 1) : -1;
     }
     if (v < 0) {
         appendToPiece(withBracket);

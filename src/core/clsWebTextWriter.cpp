@@ -8,6 +8,7 @@
 #include "libBytes.h"
 #include "libPageEncodings.h"
 #include "libPieceKinds.h"
+#include "libSentences.h"
 #include "libTranslate.h"
 
 #include <QUrl>
@@ -258,6 +259,7 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
     };
     iPreCount = 0;
     const bool utf8Bytes = sTextEncoding == QLatin1String("utf_8");
+    const TInternedName textCharset(sTextEncoding);
     for (int i = 0; i < tsExtracted.size(); ++i) {
         if (i > 0 && i - 1 == afterPiece)
             addAfterTag();
@@ -292,7 +294,8 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
         if (lineBreak)
             out += '\r';
         const qsizetype skip = lineBreak ? 1 : 0;
-        if (PieceIsTranslated(i) || utf8Bytes)
+        // Markup of a legacy page is mostly ASCII, the same bytes in UTF-8.
+        if (PieceIsTranslated(i) || utf8Bytes || IsAsciiIn(bytes, textCharset))
             out.append(bytes.sliced(skip));
         else
             out.append(QByteArrayView(PieceText(i).toUtf8()).sliced(skip));

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <optional>
 
@@ -210,7 +212,7 @@ bool isLineBreakTag(QByteArrayView piece)
 struct TPieceTypeInfo
 {
     TSegType ttType;
-    QString sLabel;
+    TInternedName sLabel;
 };
 
 } // namespace
@@ -224,6 +226,13 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
     TCancelPoint cancelPoint(cancelCheck);
     TCharReader reader(charsetId);
     TSeg pending;
+    // The pending sentence's text, grown a part at a time; it becomes the segment's source (and
+    // so its target) once the sentence is done, so that a long sentence over many pieces is not
+    // copied again at every part.
+    QByteArray pendingText;
+    const TInternedName charset(charsetId);
+    // Between two sentences of one piece.
+    static const QByteArray space(1, ' ');
     // Per type number of the table; filled as types come up.
     std::vector<std::optional<TPieceTypeInfo>> typeInfo;
 
@@ -235,21 +244,19 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
         push(std::move(seg));
         seg.Clear();
     };
-    // The pending sentence grows by a part at a time; its source is set once, when it is done,
-    // so that a long sentence over many pieces is not copied again at every part.
     auto flushPending = [&] {
-        pending.sSrcText = pending.sTgtText;
+        pending.setTexts(std::move(pendingText));
+        pendingText = QByteArray();
         flush(pending);
     };
     auto pieceSeg = [&](qsizetype i, const TPieceTypeInfo &info) {
         TSeg seg;
         seg.ttType = info.ttType;
         seg.sSegId = TSegIdList::ofPiece(int(i));
-        seg.sSrcText = pieces[i];
-        seg.sTgtText = seg.sSrcText;
+        seg.setTexts(pieces[i]);
         seg.sInfo = info.sLabel;
-        seg.sSrcEnc = charsetId;
-        seg.sTgtEnc = charsetId;
+        seg.sSrcEnc = charset;
+        seg.sTgtEnc = charset;
         return seg;
     };
 
@@ -278,10 +285,10 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
 
         const TSeg cur = pieceSeg(i, info);
         if (!pending.IsEmpty()) {
-            appendToSlice(pending.sTgtText, '\t');
+            appendToSlice(pendingText, '\t');
             pending.sSegId.append(cur.sSegId);
         }
-        const QByteArray &text = cur.sSrcText;
+        const QByteArray &text = cur.srcText();
         TSentenceEnds ends(text, reader);
         qsizetype start = 1;
         forever
@@ -291,9 +298,13 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
             const QByteArray part = trimmedPart(text, start - 1, e > 0 ? e : text.size());
             if (pending.IsEmpty()) {
                 pending = cur;
-                pending.sTgtText.clear();
+                pendingText = QByteArray();
             }
-            appendToSlice(pending.sTgtText, part);
+            // A sentence of one part shares the page's bytes; a second part makes it a copy.
+            if (pendingText.isEmpty())
+                pendingText = part;
+            else
+                appendToSlice(pendingText, part);
             if (e == 0) {
                 if (IsSentenceEnd(part, part.size(), reader))
                     flushPending();
@@ -303,8 +314,7 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
             flushPending();
             TSeg separator = cur;
             separator.ttType = ttCodeInline;
-            separator.sSrcText = " ";
-            separator.sTgtText = " ";
+            separator.setTexts(space);
             push(std::move(separator));
             start = e + 1;
         }
@@ -312,6 +322,64 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
     if (!pending.IsEmpty())
         flushPending();
     return parsed;
+}
+
+namespace {
+
+// How ASCII bytes read in a charset. Decoding is stateless and by table (a lead byte among the
+// ASCII codes would join two bytes into one character), so the codes in a row tell. Tables mark
+// a code they lack with 0, so NUL, which a text seldom holds, is often read as "?".
+enum TAsciiReading : signed char { arUnknown, arOther, arAsItself, arAsItselfButNul };
+
+TAsciiReading asciiReading(TInternedName charset)
+{
+    // Per charset number, found once; two threads that find it at once find the same.
+    static std::array<std::atomic<signed char>, 65536> known{};
+    std::atomic<signed char> &slot = known[charset.id()];
+    auto reading = TAsciiReading(slot.load(std::memory_order_relaxed));
+    if (reading == arUnknown) {
+        QByteArray ascii(128, '\0');
+        for (int b = 0; b < 128; ++b)
+            ascii[b] = char(b);
+        tCharsets charsets;
+        int fails = 0;
+        const QString decoded = charsets.DecodeCharset(ascii, charset, fails);
+        const QString expected = QString::fromLatin1(ascii);
+        reading = decoded == expected                  ? arAsItself
+                  : decoded.mid(1) == expected.mid(1) ? arAsItselfButNul
+                                                       : arOther;
+        slot.store(reading, std::memory_order_relaxed);
+    }
+    return reading;
+}
+
+} // namespace
+
+bool IsAsciiIn(QByteArrayView bytes, TInternedName charset)
+{
+    for (const char c : bytes) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    switch (asciiReading(charset)) {
+    case arAsItself:
+        return true;
+    case arAsItselfButNul:
+        return !bytes.contains('\0');
+    default:
+        return false;
+    }
+}
+
+QByteArray UnitTextUtf8(const QByteArray &bytes, TInternedName enc, tCharsets &charsets)
+{
+    static const TInternedName utf8(QStringLiteral("utf_8"));
+    // Decoding ASCII that reads as itself, and encoding it again, gives the same bytes.
+    if (IsAsciiIn(bytes, enc))
+        return bytes;
+    if (enc == utf8 && bytes.isValidUtf8())
+        return bytes;
+    return UnitTextUtf8(bytes, enc.toString(), charsets);
 }
 
 QByteArray UnitTextUtf8(const QByteArray &bytes, const QString &enc, tCharsets &charsets)
@@ -335,7 +403,7 @@ QList<TPieceBytes> ReassembleUnitsUtf8(const std::vector<TSeg *> &units, tCharse
     std::vector<qsizetype> slot; // piece -> its entry in out, -1 for none yet
     QList<int> partCount;        // parts gathered so far, per entry
     for (const TSeg *unit : units) {
-        const QByteArray text = UnitTextUtf8(unit->sTgtText, unit->sTgtEnc, charsets);
+        const QByteArray text = UnitTextUtf8(unit->tgtText(), unit->sTgtEnc, charsets);
         const bool wrap = tagged && unit->ttType == ttPlainText;
         qsizetype lastEntry = -1;
         qsizetype from = 0;

@@ -75,8 +75,13 @@ struct TPieceBytes
     bool bTagText = false;
 };
 
+// Whether every byte is ASCII and reads, in the charset, as the character of its code: such a
+// text is the same in its charset and in UTF-8, and needs no decoding.
+bool IsAsciiIn(QByteArrayView bytes, TInternedName charset);
+
 // A unit's text as UTF-8: as it stands when it is UTF-8 already, else decoded from its charset.
 QByteArray UnitTextUtf8(const QByteArray &bytes, const QString &enc, tCharsets &charsets);
+QByteArray UnitTextUtf8(const QByteArray &bytes, TInternedName enc, tCharsets &charsets);
 
 // Puts the units' targets back into the pieces they cover: sentences of one piece are rejoined
 // with single spaces; with `tagged`, each running-text part is wrapped in a span whose id names

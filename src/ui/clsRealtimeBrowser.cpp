@@ -150,7 +150,7 @@ bool TRealtimeBrowser::updateInPlace()
             return false;
         int fails = 0;
         const QStringList parts =
-            doc.charsetsObj().DecodeCharset(unit->sTgtText, unit->sTgtEnc, fails).split(u'\t');
+            doc.charsetsObj().DecodeCharset(unit->tgtText(), unit->sTgtEnc, fails).split(u'\t');
         for (int k = 0; k < parts.size(); ++k) {
             const QString id = RealtimeSpanId(doc, row - 1, k);
             if (id.isEmpty())

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTextBoundaryFinder>
 
+#include <array>
 #include <cmath>
 
 namespace tl {
@@ -215,6 +216,28 @@ int WordCount(QStringView text)
             bInWord = true;
         }
         i += width;
+    }
+    return count;
+}
+
+int WordCountAscii(QByteArrayView text)
+{
+    // An ASCII character is neither Thai nor CJK: only the separators end a word.
+    static const std::array<bool, 128> separator = [] {
+        std::array<bool, 128> table{};
+        for (char16_t c = 0; c < 128; ++c)
+            table[c] = isWordSeparator(c);
+        return table;
+    }();
+    int count = 0;
+    bool bInWord = false;
+    for (const char ch : text) {
+        const auto b = uchar(ch);
+        if (b >= 0x80)
+            return -1;
+        if (!bInWord && !separator[b])
+            ++count;
+        bInWord = !separator[b];
     }
     return count;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -13,6 +14,9 @@ namespace tl {
 // Han ideograph and kana as a word, Thai text counts its dictionary word breaks, and their
 // punctuation counts nothing; Latin words inside such text count as words.
 int WordCount(QStringView text);
+// The same count read straight from bytes that are all ASCII (each byte the character of its
+// code), without decoding them; -1 when a byte is not ASCII.
+int WordCountAscii(QByteArrayView text);
 
 // Field n (from 1; 0 counts as 1) of a separated line, read as RFC 4180 reads a record (libCsv):
 // a quoted field loses its enclosing quotes and each doubled quote inside it stands for one.

@@ -1,7 +1,9 @@
 #include "coreTestUtil.h"
 
+#include "clsCharsets.h"
 #include "clsTransDoc.h"
 #include "libSentences.h"
+#include "libStrings.h"
 
 #include <QTemporaryDir>
 
@@ -48,6 +50,104 @@ TEST(SegIdLists, KeepTheTextTheyWereGiven)
     // A list in another form is searched as text.
     EXPECT_TRUE(tl::TSegIdList(QStringLiteral("[ 4 ][5]")).lists(QStringLiteral("[5]")));
     EXPECT_FALSE(tl::TSegIdList(QStringLiteral("[ 4 ]")).lists(QStringLiteral("[4]")));
+}
+
+// A list built from numbers, as the segmentation builds it, and the same list read from its
+// text: the same text, the same pieces, also after copying and moving.
+struct IdFormCase
+{
+    const char *name;
+    std::vector<int> pieces; // appended one by one
+    const char *text;
+    const char *listed;   // a piece it lists, bracketed
+    const char *unlisted; // one it does not
+};
+
+class SegIdForms : public ::testing::TestWithParam<IdFormCase>
+{
+};
+
+TEST_P(SegIdForms, NumbersAndTextAgree)
+{
+    const IdFormCase &row = GetParam();
+    tl::TSegIdList built;
+    for (const int p : row.pieces)
+        built.append(tl::TSegIdList::ofPiece(p));
+    const tl::TSegIdList read(QString::fromLatin1(row.text));
+    const tl::TSegIdList copied = built;
+    tl::TSegIdList moved = tl::TSegIdList(built);
+    tl::TSegIdList assigned = tl::TSegIdList::ofRow(3);
+    assigned = copied;
+    for (const tl::TSegIdList *list : std::initializer_list<const tl::TSegIdList *>{
+             &built, &read, &copied, &moved, &assigned}) {
+        EXPECT_EQ(list->toString(), QString::fromLatin1(row.text));
+        EXPECT_EQ(list->isEmpty(), row.pieces.empty());
+        for (size_t k = 0; k <= row.pieces.size(); ++k)
+            EXPECT_EQ(list->piece(int(k)), k < row.pieces.size() ? row.pieces[k] : -1) << k;
+        EXPECT_EQ(list->piece(-1), -1);
+        if (*row.listed) {
+            EXPECT_TRUE(list->lists(QString::fromLatin1(row.listed)));
+        }
+        EXPECT_FALSE(list->lists(QString::fromLatin1(row.unlisted)));
+        EXPECT_TRUE(*list == read);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SegIdForms,
+    ::testing::Values(IdFormCase{"none", {}, "", "", "[0]"},
+                      IdFormCase{"one", {12}, "[12]", "[12]", "[1]"},
+                      IdFormCase{"two", {3, 15}, "[3][15]", "[15]", "[5]"},
+                      IdFormCase{"many", {1, 3, 5, 7, 9, 11, 13}, "[1][3][5][7][9][11][13]",
+                                 "[13]", "[2]"},
+                      IdFormCase{"negative", {-4}, "[-4]", "[-4]", "[4]"}),
+    tltest::TRowName());
+
+TEST(SegIdLists, RowsAndOtherTextsJoinAsText)
+{
+    tl::TSegIdList row = tl::TSegIdList::ofRow(7);
+    row.append(tl::TSegIdList::ofPiece(2));
+    EXPECT_EQ(row.toString(), QStringLiteral("7[2]"));
+    EXPECT_EQ(row.piece(0), 2);
+    tl::TSegIdList text(QStringLiteral("[x]"));
+    text.append(tl::TSegIdList::ofPiece(4));
+    EXPECT_EQ(text.toString(), QStringLiteral("[x][4]"));
+    EXPECT_EQ(text.piece(1), 4);
+    EXPECT_TRUE(text.lists(QStringLiteral("[4]")));
+    tl::TSegIdList pieces = tl::TSegIdList::ofPiece(1);
+    pieces.append(text);
+    EXPECT_EQ(pieces.toString(), QStringLiteral("[1][x][4]"));
+    // A moved-from list is empty and can be used again.
+    tl::TSegIdList from = tl::TSegIdList::ofPiece(9);
+    from.append(tl::TSegIdList::ofPiece(10));
+    const tl::TSegIdList to = std::move(from);
+    EXPECT_EQ(to.toString(), QStringLiteral("[9][10]"));
+    from = tl::TSegIdList::ofPiece(1); // NOLINT(bugprone-use-after-move): reuse is the point
+    EXPECT_EQ(from.toString(), QStringLiteral("[1]"));
+}
+
+TEST(Segments, TargetIsTheSourceUntilSet)
+{
+    TSeg seg;
+    seg.setTexts("Hello");
+    EXPECT_FALSE(seg.hasOwnTarget());
+    EXPECT_EQ(seg.tgtText(), QByteArray("Hello"));
+    // A new source (as from a status file) leaves the target as it was.
+    seg.setSrcText("Hallo");
+    EXPECT_EQ(seg.srcText(), QByteArray("Hallo"));
+    EXPECT_EQ(seg.tgtText(), QByteArray("Hello"));
+    // A copy owns its target: changing one leaves the other.
+    TSeg copy = seg;
+    copy.setTgtText("Bonjour");
+    EXPECT_EQ(seg.tgtText(), QByteArray("Hello"));
+    EXPECT_EQ(copy.tgtText(), QByteArray("Bonjour"));
+    copy.setTexts("Ciao");
+    EXPECT_EQ(copy.tgtText(), QByteArray("Ciao"));
+    EXPECT_FALSE(copy.hasOwnTarget());
+    seg.Clear();
+    EXPECT_TRUE(seg.srcText().isEmpty());
+    EXPECT_TRUE(seg.tgtText().isEmpty());
+    EXPECT_TRUE(seg.sInfo.isEmpty());
 }
 
 TEST(FindTu, CountsPartsOverUnitsListingThePiece)
@@ -109,7 +209,7 @@ class WordCounts : public ::testing::TestWithParam<CountCase>
 TEST_P(WordCounts, CountsDecodedWordsAndStoredBytes)
 {
     TSeg seg;
-    seg.sSrcText = GetParam().text;
+    seg.setSrcText(GetParam().text);
     seg.sSrcEnc = QString::fromLatin1(GetParam().enc);
     int words = -1, chars = -1;
     seg.WordCountSrc(words, chars);
@@ -128,6 +228,66 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"a\xC2\xA9"
                                 "b",
                                 "utf_8", 2, 4}));
+
+// Words counted straight from ASCII bytes where that reads the same, and in the decoded text
+// otherwise: always the count of the decoded text.
+struct DecodedCountCase
+{
+    const char *name;
+    QByteArray text;
+    const char *enc;
+};
+
+class WordCountsOfDecodedText : public ::testing::TestWithParam<DecodedCountCase>
+{
+};
+
+TEST_P(WordCountsOfDecodedText, SameAsCountingTheDecodedText)
+{
+    TSeg seg;
+    seg.setTexts(GetParam().text);
+    seg.sSrcEnc = QString::fromLatin1(GetParam().enc);
+    seg.sTgtEnc = seg.sSrcEnc;
+    tl::tCharsets charsets;
+    int fails = 0;
+    const int expected =
+        tl::WordCount(charsets.DecodeCharset(GetParam().text, seg.sSrcEnc, fails));
+    int words = -1, chars = -1;
+    seg.WordCountSrc(words, chars);
+    EXPECT_EQ(words, expected);
+    EXPECT_EQ(chars, int(GetParam().text.size()));
+    seg.WordCountTgt(words, chars);
+    EXPECT_EQ(words, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WordCountsOfDecodedText,
+    ::testing::Values(
+        DecodedCountCase{"ascii_utf8", "Hello, world - it's 2 o'clock.", "utf_8"},
+        DecodedCountCase{"ascii_latin1", "a-b_c d\te\r\nf", "8859_1"},
+        DecodedCountCase{"ascii_cp1251", "one two three", "cp1251"},
+        DecodedCountCase{"ascii_koi8", "x~y z", "koi8_r"},
+        DecodedCountCase{"ascii_shift_jis", "path\\to~file [1]", "shift_jis"},
+        DecodedCountCase{"ascii_big5", "a{b}c", "big5"},
+        DecodedCountCase{"nul_utf8", QByteArray("a\0b c", 5), "utf_8"},
+        DecodedCountCase{"nul_latin1", QByteArray("a\0b c", 5), "8859_1"},
+        DecodedCountCase{"nul_cp1251", QByteArray("a\0b c", 5), "cp1251"},
+        DecodedCountCase{"nul_shift_jis", QByteArray("\0", 1), "shift_jis"},
+        DecodedCountCase{"utf8_accents", "\xC3\xA9t\xC3\xA9 \xC3\xA9l\xC3\xA8ve", "utf_8"},
+        DecodedCountCase{"utf8_copyright", "a\xC2\xA9"
+                                           "b",
+                         "utf_8"},
+        DecodedCountCase{"utf8_chinese", "\xE6\x88\x91\xE7\x88\xB1Qt", "utf_8"},
+        DecodedCountCase{"utf8_thai", "\xE0\xB8\xA0\xE0\xB8\xB2\xE0\xB8\xA9\xE0\xB8\xB2 Qt",
+                         "utf_8"},
+        DecodedCountCase{"utf8_invalid", "ab\xFF\xFE cd", "utf_8"},
+        DecodedCountCase{"latin1_copyright", "a\xA9"
+                                             "b c",
+                         "8859_1"},
+        DecodedCountCase{"cp1251_words", "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0", "cp1251"},
+        DecodedCountCase{"shift_jis_kana", "\x83\x52\x81\x5B\x83\x71\x81\x5B", "shift_jis"},
+        DecodedCountCase{"shift_jis_trail_byte_in_ascii", "\x95\x5C abc", "shift_jis"}),
+    tltest::TRowName());
 
 class LoadedCsv : public ::testing::Test
 {
@@ -171,7 +331,7 @@ TEST_F(LoadedCsv, WriteTgtTextStoresUtf8AndKeepsTotals)
     const int words = doc.iTgtWordCount;
     const int chars = doc.iTgtCharCount;
     doc.WriteTgtText(0, QStringLiteral("Caf\u00E9"));
-    EXPECT_EQ(doc.unit(0)->sTgtText, QByteArray("Caf\xC3\xA9"));
+    EXPECT_EQ(doc.unit(0)->tgtText(), QByteArray("Caf\xC3\xA9"));
     EXPECT_EQ(doc.unit(0)->sTgtEnc, QStringLiteral("utf_8"));
     EXPECT_EQ(doc.iTgtWordCount, words);
     EXPECT_EQ(doc.iTgtCharCount, chars + 1);

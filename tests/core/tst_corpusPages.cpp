@@ -5,9 +5,11 @@
 
 #include "coreTestUtil.h"
 
+#include "clsCharsets.h"
 #include "clsParserCsv.h"
 #include "clsTransDoc.h"
 #include "clsWebText.h"
+#include "libStrings.h"
 #include "libUnitsCsv.h"
 
 #include <QDir>
@@ -245,6 +247,32 @@ TEST_P(CorpusPages, SecondSaveChangesNothing)
     ASSERT_TRUE(doc.SaveToFile(copy, QStringLiteral("utf_8"), false));
     const QByteArray second = readFile(copy);
     EXPECT_EQ(second, first) << coretest::firstDifference(second, first);
+}
+
+// Units of ASCII text are counted in their bytes: every unit's count, and so the page's, is
+// still that of its decoded text.
+TEST_P(CorpusPages, WordCountsAreThoseOfTheDecodedUnits)
+{
+    tl::TTransDoc doc;
+    doc.bSilent = true;
+    doc.LoadFromFile(copy);
+    tl::tCharsets charsets;
+    int srcWords = 0, tgtWords = 0;
+    for (int i = 0; i < doc.SegCount(); ++i) {
+        const tl::TSeg &unit = *doc.unit(i);
+        int fails = 0;
+        const int src = tl::WordCount(charsets.DecodeCharset(unit.srcText(), unit.sSrcEnc, fails));
+        const int tgt = tl::WordCount(charsets.DecodeCharset(unit.tgtText(), unit.sTgtEnc, fails));
+        int words = -1, chars = -1;
+        unit.WordCountSrc(words, chars);
+        EXPECT_EQ(words, src) << "unit " << i;
+        unit.WordCountTgt(words, chars);
+        EXPECT_EQ(words, tgt) << "unit " << i;
+        srcWords += src;
+        tgtWords += tgt;
+    }
+    EXPECT_EQ(doc.iSrcWordCount, srcWords);
+    EXPECT_EQ(doc.iTgtWordCount, tgtWords);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusPages, ::testing::ValuesIn(corpusPages()), corpusRowName);

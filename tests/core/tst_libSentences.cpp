@@ -31,9 +31,9 @@ QList<Unit> unitsOf(const QList<QByteArray> &pieces, const QStringList &types)
     QList<Unit> out;
     for (const auto &seg :
          tl::SegmentPieces(tl::TPieceTable(pieces, types), QStringLiteral("8859_1"))) {
-        EXPECT_EQ(seg.sSrcText, seg.sTgtText);
+        EXPECT_EQ(seg.srcText(), seg.tgtText());
         if (seg.ttType == tl::ttPlainText || seg.ttType == tl::ttTagText)
-            out.append({seg.sTgtText, seg.sSegId.toString().toLatin1(), seg.ttType});
+            out.append({seg.tgtText(), seg.sSegId.toString().toLatin1(), seg.ttType});
     }
     return out;
 }
@@ -162,7 +162,7 @@ TEST(Segmentation, SeparatorBetweenSentencesIsNotAUnit)
                                           QStringLiteral("utf_8"));
     ASSERT_EQ(parsed.size(), 3u);
     EXPECT_EQ(parsed[1].ttType, tl::ttCodeInline);
-    EXPECT_EQ(parsed[1].sSrcText, QByteArray(" "));
+    EXPECT_EQ(parsed[1].srcText(), QByteArray(" "));
     for (size_t i = 0; i < parsed.size(); ++i)
         EXPECT_EQ(parsed[i].sTuId, int(i));
 }
@@ -304,7 +304,7 @@ TEST(Segmentation, LegacyPageAndItsUtf8FormGiveTheSameUnits)
         for (const auto &seg : tl::SegmentPieces(tl::TPieceTable({text}, types({"text-2"})),
                                                  QString::fromLatin1(charsetId)))
             if (seg.ttType == tl::ttPlainText)
-                lengths.append(int(seg.sSrcText.size()));
+                lengths.append(int(seg.srcText().size()));
         return lengths;
     };
     const QList<int> legacy = units(koi8, "koi8_r");
@@ -321,7 +321,7 @@ makeUnits(std::initializer_list<std::pair<const char *, const char *>> list)
     for (const auto &[text, ids] : list) {
         auto seg = std::make_unique<TSeg>();
         seg->ttType = tl::ttPlainText;
-        seg->sTgtText = text;
+        seg->setTgtText(text);
         seg->sTgtEnc = QStringLiteral("utf_8");
         seg->sSegId = QString::fromLatin1(ids);
         units.push_back(std::move(seg));
@@ -392,5 +392,48 @@ TEST(Reassembly, NoUnitsChangeNoPiece)
 {
     EXPECT_TRUE(reassemble({}, false).isEmpty());
 }
+
+// A unit's UTF-8 text taken as it stands (ASCII that its charset reads as itself) is the text
+// that decoding and encoding it would give.
+struct Utf8Case
+{
+    const char *name;
+    QByteArray bytes;
+    const char *charset;
+    int ascii; // whether the bytes may be taken as they stand: 1, 0, or -1 for the charset's say
+};
+
+class UnitsAsUtf8 : public ::testing::TestWithParam<Utf8Case>
+{
+};
+
+TEST_P(UnitsAsUtf8, SameAsDecodingAndEncoding)
+{
+    const Utf8Case &row = GetParam();
+    const tl::TInternedName charset(QString::fromLatin1(row.charset));
+    tl::tCharsets charsets;
+    int fails = 0;
+    const QByteArray decoded = charsets.DecodeCharset(row.bytes, charset, fails).toUtf8();
+    if (row.ascii >= 0) {
+        EXPECT_EQ(tl::IsAsciiIn(row.bytes, charset), row.ascii == 1);
+    }
+    EXPECT_EQ(tl::UnitTextUtf8(row.bytes, charset, charsets), decoded);
+    EXPECT_EQ(tl::UnitTextUtf8(row.bytes, charset.toString(), charsets), decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnitsAsUtf8,
+    ::testing::Values(Utf8Case{"ascii_latin1", "Tea & <b>cakes</b>", "8859_1", 1},
+                      Utf8Case{"ascii_cp1251", "one\ttwo", "cp1251", 1},
+                      Utf8Case{"ascii_utf8", "plain", "utf_8", 1},
+                      Utf8Case{"empty", "", "8859_1", 1},
+                      Utf8Case{"latin1_accent", "caf\xE9", "8859_1", 0},
+                      Utf8Case{"cp1251_letters", "\xCF\xF0\xE8", "cp1251", 0},
+                      Utf8Case{"utf8_accent", "caf\xC3\xA9", "utf_8", 0},
+                      Utf8Case{"utf8_invalid", "a\xFF" "b", "utf_8", 0},
+                      Utf8Case{"shift_jis_kana", "\x83\x52", "shift_jis", 0},
+                      Utf8Case{"nul_cp1251", QByteArray("a\0b", 3), "cp1251", -1},
+                      Utf8Case{"nul_utf8", QByteArray("a\0b", 3), "utf_8", 1}),
+    tltest::TRowName());
 
 } // namespace

@@ -154,7 +154,7 @@ TEST_F(SegmentGrid, TypingChangesCellAndDocumentAndMarksTheRowTranslated)
     EXPECT_EQ(cell(3, iHello), u"Hola <mundo> & co."_s);
     EXPECT_EQ(doc().DisplayTgtText(iHello - 1), u"Hola <mundo> & co."_s);
     // A page stores the typed text with its markup characters escaped.
-    EXPECT_EQ(doc().unit(iHello - 1)->sTgtText, QByteArray("Hola &lt;mundo&gt; &amp; co."));
+    EXPECT_EQ(doc().unit(iHello - 1)->tgtText(), QByteArray("Hola &lt;mundo&gt; &amp; co."));
     EXPECT_EQ(doc().ReadSegStatus(iHello - 1), tl::statTranslated);
     EXPECT_TRUE(session().isModified());
     EXPECT_EQ(targetBox()->storedText(), u"Hola <mundo> & co."_s);

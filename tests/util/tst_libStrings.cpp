@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -130,6 +131,38 @@ INSTANTIATE_TEST_SUITE_P(
         TCountCase{"OnlySeparators", QStringLiteral(" .,;"), 1},
         TCountCase{"NonLatin", u16(u"Привет мир"), 2}),
     caseName);
+
+// Counting ASCII bytes without decoding them gives the count of the decoded text.
+TEST_P(WordCountTest, AsciiBytesCountAsTheirText)
+{
+    const QString &text = GetParam().sText;
+    const bool ascii =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    EXPECT_EQ(tl::WordCountAscii(text.toUtf8()), ascii ? GetParam().iExpected : -1);
+}
+
+TEST(libStrings, AsciiCountOfEveryPairOfAsciiCharacters)
+{
+    // Every character next to a letter, a separator and itself, at both ends and inside.
+    for (int code = 0; code < 0x80; ++code) {
+        const char a = char(code);
+        for (const char b : {'x', ' ', '-', a}) {
+            const QByteArray texts[] = {QByteArray(1, a), QByteArray(1, a) + b,
+                                        QByteArray(1, b) + a + b, "w" + QByteArray(1, a) + "w"};
+            for (const QByteArray &text : texts) {
+                EXPECT_EQ(tl::WordCountAscii(text), tl::WordCount(QString::fromLatin1(text)))
+                    << charName(char16_t(uchar(a))) << " beside " << charName(char16_t(uchar(b)));
+            }
+        }
+    }
+}
+
+TEST(libStrings, AsciiCountRefusesOtherBytes)
+{
+    for (const char *text : {"caf\xC3\xA9", "\x80", "a b \xFF", "\xE4\xBD\xA0"})
+        EXPECT_EQ(tl::WordCountAscii(QByteArray(text)), -1) << text;
+    EXPECT_EQ(tl::WordCountAscii(QByteArray()), 0);
+}
 
 // ---------------------------------------------------------------------------------------------
 // CsvField

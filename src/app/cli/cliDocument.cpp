@@ -118,7 +118,7 @@ int runUnits(const QStringList &args)
     for (int i = 0; i < doc.SegCount(); ++i) {
         const TSeg &seg = *doc.unit(i);
         const QJsonObject unit{{QStringLiteral("index"), i},
-                               {QStringLiteral("info"), seg.sInfo},
+                               {QStringLiteral("info"), seg.sInfo.toString()},
                                {QStringLiteral("status"), int(seg.ssStatus)},
                                {QStringLiteral("segid"), seg.sSegId.toString()},
                                {QStringLiteral("source"), doc.DisplaySrcText(i)},
