@@ -539,7 +539,7 @@ void TSegmentEditor::setSourceCaption(int row)
 QString TSegmentEditor::unitKind(int unit) const
 {
     const TSeg *seg = doc.unit(unit);
-    return seg ? seg->sInfo : QString();
+    return seg ? seg->sInfo.toString() : QString();
 }
 
 QString TSegmentEditor::unitCellText(int col, int row)
