@@ -13,7 +13,9 @@
 
 #include <QByteArrayList>
 
+#include <iterator>
 #include <random>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -142,13 +144,18 @@ struct TTableCase
     const char16_t *id;
 };
 
-const TTableCase kTargets[] = {
-    {"ShiftJis", u"shiftjis"}, {"Big5", u"big5"},     {"Gb2312", u"gb2312"}, {"Hangul", u"hangul"},
-    {"Johab", u"johab"},       {"Cp1251", u"cp1251"}, {"Cp1252", u"cp1252"}, {"Latin1", u"8859_1"},
-    {"Koi8R", u"koi8_r"},      {"Utf8", u"utf_8"},
+const TTableCase kTables[] = {
+    {"ShiftJis", u"shiftjis"}, {"Big5", u"big5"},     {"Gb2312", u"gb2312"},
+    {"Hangul", u"hangul"},     {"Johab", u"johab"},   {"Cp1251", u"cp1251"},
+    {"Cp1252", u"cp1252"},     {"Latin1", u"8859_1"}, {"Koi8R", u"koi8_r"},
 };
+const TTableCase kUtf8 = {"Utf8", u"utf_8"};
 
 class EveryCharacter : public DirectConversion, public ::testing::WithParamInterface<TTableCase>
+{
+};
+// The codes of each table; UTF-8 has none to walk through.
+class EveryTableCode : public DirectConversion, public ::testing::WithParamInterface<TTableCase>
 {
 };
 
@@ -174,11 +181,9 @@ TEST_P(EveryCharacter, FromUtf8AsDecodingAndEncoding)
 // Every byte, and every pair of a byte above 0x7F and another (every code of a double-byte
 // table, and lead bytes before markup), in text and in a page with references between, to
 // UTF-8.
-TEST_P(EveryCharacter, ToUtf8AsDecodingAndEncoding)
+TEST_P(EveryTableCode, ToUtf8AsDecodingAndEncoding)
 {
     const QString id = QString::fromUtf16(GetParam().id);
-    if (id == u"utf_8")
-        GTEST_SKIP() << "no table";
     QByteArray every;
     for (int b = 0; b < 256; ++b)
         every += char(b);
@@ -196,7 +201,16 @@ TEST_P(EveryCharacter, ToUtf8AsDecodingAndEncoding)
     EXPECT_GT(compareBlocks(textFile, id, u"utf_8"_s, false, {3, 64, 4096}), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Charsets, EveryCharacter, ::testing::ValuesIn(kTargets),
+std::vector<TTableCase> tablesAndUtf8()
+{
+    std::vector<TTableCase> targets(std::begin(kTables), std::end(kTables));
+    targets.push_back(kUtf8);
+    return targets;
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, EveryCharacter, ::testing::ValuesIn(tablesAndUtf8()),
+                         tltest::TRowName());
+INSTANTIATE_TEST_SUITE_P(Charsets, EveryTableCode, ::testing::ValuesIn(kTables),
                          tltest::TRowName());
 
 // ---------------------------------------------------------------------------------------------
