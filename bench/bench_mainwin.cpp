@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -172,12 +173,59 @@ void settleEvents()
         QApplication::processEvents();
 }
 
+// The window with the live view on, made at first use like the other.
+std::unique_ptr<TFixture> theRealtimeFixture;
+
+TFixture &realtimeFixture()
+{
+    if (!theRealtimeFixture)
+        theRealtimeFixture = std::make_unique<TFixture>(true);
+    return *theRealtimeFixture;
+}
+
+// Notes when the grid first paints itself with `rows` rows, which may happen inside the opening
+// (before the live view writes its copy of the page), not only after it.
+class TFirstPaintOfRows : public QObject
+{
+public:
+    TFirstPaintOfRows(tl::TStringGrid &watchedGrid, int rows, const QElapsedTimer &openClock)
+        : grid(watchedGrid), iRows(rows), clock(openClock)
+    {
+        grid.viewport()->installEventFilter(this);
+    }
+    ~TFirstPaintOfRows() override
+    {
+        if (viewport)
+            viewport->removeEventFilter(this);
+    }
+    // Nanoseconds on `clock` when the paint began, -1 when there was none.
+    qint64 began() const { return iBegan; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (iBegan < 0 && event->type() == QEvent::Paint && grid.RowCount() == iRows)
+            iBegan = clock.nsecsElapsed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    tl::TStringGrid &grid;
+    QPointer<QWidget> viewport = grid.viewport();
+    int iRows;
+    const QElapsedTimer &clock;
+    qint64 iBegan = -1;
+};
+
 // A page of 200,000 units (about 9 MB): opened to its first painted row, and the document's own
-// load of it beside, for the share of the window. `settled_ms` is the time from the painted row
-// until the events queued by then have run.
+// load of it beside, for the share of the window. The time is that to the start of the first
+// paint of the filled grid (one view paints in a few milliseconds, see BM_ScrollLarge);
+// `open_ms` is the time until the opening has returned, `settled_ms` the time from then until
+// the events queued by then have run. The second argument turns the live view on, as a
+// translator's start has it: the view's copy of the page is then written during the opening.
 void BM_OpenLargeToFirstPaintedRow(benchmark::State &state)
 {
-    TFixture &f = fixture();
+    TFixture &f = state.range(1) ? realtimeFixture() : fixture();
     tl::TfrmMain &m = f.program->mainWindow();
     const int units = int(state.range(0));
     const QString page = largePage(f, units);
@@ -187,12 +235,16 @@ void BM_OpenLargeToFirstPaintedRow(benchmark::State &state)
     }
     double loadOnly = 0;
     double settled = 0;
+    double opened = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        const TFirstPaintOfRows firstPaint(gridOf(m), units + 1, timer);
         m.OpenDocument(page);
+        opened = double(timer.nsecsElapsed()) / 1e6;
         gridOf(m).viewport()->repaint();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        const qint64 painted = firstPaint.began() >= 0 ? firstPaint.began() : timer.nsecsElapsed();
+        state.SetIterationTime(double(painted) / 1e9);
         timer.restart();
         settleEvents();
         settled = double(timer.nsecsElapsed()) / 1e6;
@@ -208,11 +260,13 @@ void BM_OpenLargeToFirstPaintedRow(benchmark::State &state)
     state.counters["rows"] = gridOf(m).RowCount() - 1;
     state.counters["doc_load_ms"] = loadOnly;
     state.counters["settled_ms"] = settled;
+    state.counters["open_ms"] = opened;
     // Back to the small page for the benchmarks that follow.
     m.OpenDocument(f.sPage);
 }
 BENCHMARK(BM_OpenLargeToFirstPaintedRow)
-    ->Arg(200000)
+    ->Args({200000, 0})
+    ->Args({200000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -250,7 +304,11 @@ void BM_ScrollLarge(benchmark::State &state)
     state.counters["pages"] = steps + 2;
     state.counters["ms_per_page"] = totalMs / double(state.iterations()) / (steps + 2);
 }
-BENCHMARK(BM_ScrollLarge)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollLarge)
+    ->Arg(200000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // One key typed into the open row of a page, from the key to the grid painted again: the text
 // goes into both editors, the grid cell and the document, the headers' word counts follow and
@@ -330,7 +388,6 @@ BENCHMARK(BM_ScrollTopToBottom)->UseManualTime()->Unit(benchmark::kMillisecond)-
 // The live view over the same page: from leaving an edited row to the next row's sentence
 // highlighted in the refreshed page. The first run puts the edited sentence in place; the second
 // reloads the whole copy, which is what a refresh without a known edit does.
-std::unique_ptr<TFixture> theRealtimeFixture;
 
 // Processes events until `done` holds; false after a minute.
 bool waitUntil(const std::function<bool()> &done)

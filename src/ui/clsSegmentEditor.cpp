@@ -865,6 +865,12 @@ void TSegmentEditor::mirrorSelection(TTargetEditor *from)
     other->setTextCursor(cursor);
 }
 
+void TSegmentEditor::paintRowsNow()
+{
+    if (stGrid->isVisible())
+        stGrid->viewport()->repaint();
+}
+
 void TSegmentEditor::FocusActiveEditor()
 {
     TTargetEditor *active = activeEditor();

@@ -111,6 +111,8 @@ public:
     bool isCellDirty() const { return bCellDirty; }
     QString cellAtEntry() const { return sCellAtEntry; }
     void FocusActiveEditor();
+    // Paints the rows in view now instead of when the event loop gets to it.
+    void paintRowsNow();
     void PlaceInplaceEditor(bool show);
 
     // --- Look -----------------------------------------------------------------------------------

@@ -462,6 +462,10 @@ void TfrmMain::documentOpened()
     PageControl1->setCurrentWidget(tabWebPageEditor);
     updateProgressPanel();
     vSegmentEditor->FocusActiveEditor();
+    // The table before what follows the opening: the live view, which is told after this
+    // window, writes its copy of the page first, and on a large page that takes as long as
+    // the opening itself.
+    vSegmentEditor->paintRowsNow();
 }
 
 void TfrmMain::documentClosed()
