@@ -29,7 +29,9 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -209,6 +211,49 @@ TEST_F(LiveView, EditedRowRefreshesThePageOnceWhenLeft)
     EXPECT_EQ(refreshes, 1);
 }
 
+// Opening a page shows the table before the live view writes its copy of the page: on a large
+// page the copy takes as long as the opening itself, and the rows must not wait for it.
+TEST_F(LiveView, TheTableIsPaintedBeforeTheLiveCopyIsWritten)
+{
+    start(write(u"first.htm"_s, uitest::pageOf({u"Good morning."_s, u"Good evening."_s})));
+    QStringList paragraphs;
+    for (int i = 1; i <= 7; ++i)
+        paragraphs << u"Second page sentence %1."_s.arg(i);
+    const QString second = write(u"second.htm"_s, uitest::pageOf(paragraphs));
+
+    // For each paint of the table: its rows, and whether the copy held the new page by then.
+    auto *grid = uitest::child<tl::TStringGrid>(main(), u"stGrid"_s);
+    QList<std::pair<int, bool>> paints;
+    const QString copy = main().session().realtimeFile();
+    class TPaintWatch : public QObject
+    {
+    public:
+        std::function<void()> onPaint;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                onPaint();
+            return QObject::eventFilter(watched, event);
+        }
+    } watch;
+    watch.onPaint = [&] {
+        paints << std::pair(grid->RowCount(),
+                            uitest::readFile(copy).contains("Second page sentence"));
+    };
+    grid->viewport()->installEventFilter(&watch);
+    main().OpenDocument(second);
+    grid->viewport()->removeEventFilter(&watch);
+
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_EQ(main().session().realtimeFile(), copy);
+    ASSERT_TRUE(uitest::readFile(copy).contains("Second page sentence"));
+    const auto first = std::find_if(paints.cbegin(), paints.cend(), [grid](const auto &paint) {
+        return paint.first == grid->RowCount();
+    });
+    ASSERT_NE(first, paints.cend()) << "the table was not painted while the page opened";
+    EXPECT_FALSE(first->second) << "the live copy was written before the table was painted";
+}
+
 TEST_F(LiveView, ClickInThePageOpensTheRowOfThatSentence)
 {
     start(write(u"click.htm"_s, uitest::pageOf({u"The first paragraph stands alone."_s,
@@ -310,8 +355,7 @@ TEST_F(LiveView, ANewSourceEncodingReachesThePageAndCancelTakesItBack)
     const QString id =
         u"tl"_s + QString::number(main().session().document().GetSegId(0, 0)) + u"_0"_s;
     auto shown = [this, id] {
-        return query(view(), u"document.getElementById('"_s + id + u"').textContent"_s)
-            .toString();
+        return query(view(), u"document.getElementById('"_s + id + u"').textContent"_s).toString();
     };
     const QString western = shown();
     ASSERT_NE(western, u"Привет."_s);
@@ -395,8 +439,8 @@ TEST_F(LiveView, SynchronisedScrollingBringsThePageToTheTablesPlace)
 
     // Pressing it down brings the page at once to the table's share of its rows, which counts
     // the rows the grid shows rather than its whole length.
-    const double expected = tl::TRealtimeView::syncShare(
-        editor().topRow(), editor().rowCount(), editor().visibleRowCount());
+    const double expected = tl::TRealtimeView::syncShare(editor().topRow(), editor().rowCount(),
+                                                         editor().visibleRowCount());
     ASSERT_GT(editor().visibleRowCount(), 3);
     ASSERT_GT(expected, 0.3);
     button->click();
