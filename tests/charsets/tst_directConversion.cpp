@@ -5,10 +5,7 @@
 // every character a table maps, on characters it lacks, on malformed UTF-8 wherever blocks end,
 // and on the pages of the shared corpus.
 
-#include "googletest.h"
-
-#include "clsCharsets.h"
-#include "clsFileConverter.h"
+#include "convertTestUtil.h"
 #include "libBytes.h"
 
 #include <QByteArrayList>
@@ -21,39 +18,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using tl::tCharsets;
-using tl::TConvertBlocks;
 using tl::TConvertRequest;
-using tl::TFileConverter;
 
 using tltest::PrintTo;
 
-struct TResult
-{
-    QByteArray bytes;
-    int fails = 0;
-    bool operator==(const TResult &) const = default;
-};
+using converttest::TResult;
 
-class DirectConversion : public tltest::TScratchFolder
+class DirectConversion : public converttest::TConversionTest
 {
 protected:
-    TResult whole(const TConvertRequest &request)
-    {
-        TFileConverter converter(cs, request, nullptr);
-        const int fails = converter.whole();
-        return {read(request.sTgtFile), fails};
-    }
-
-    std::optional<TResult> inBlocks(const TConvertRequest &request, const TConvertBlocks &blocks)
-    {
-        TFileConverter converter(cs, request, nullptr);
-        const std::optional<int> fails = converter.inBlocks(blocks);
-        if (!fails)
-            return std::nullopt;
-        return TResult{read(request.sTgtFile), *fails};
-    }
-
     // The block way, wherever blocks end, against the whole way; returns how many block sizes
     // went in blocks.
     int compareBlocks(const QString &file, const QString &from, const QString &to, bool readId,
@@ -75,8 +48,6 @@ protected:
         }
         return byBlocks;
     }
-
-    tCharsets cs;
 };
 
 // ---------------------------------------------------------------------------------------------

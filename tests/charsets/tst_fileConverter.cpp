@@ -2,10 +2,7 @@
 // wherever the blocks end: the block way is checked against the whole way on generated pages cut
 // into blocks of every small size.
 
-#include "googletest.h"
-
-#include "clsCharsets.h"
-#include "clsFileConverter.h"
+#include "convertTestUtil.h"
 
 #include <QByteArrayList>
 
@@ -15,46 +12,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using tl::tCharsets;
-using tl::TConvertBlocks;
 using tl::TConvertRequest;
-using tl::TFileConverter;
 
 using tltest::PrintTo;
 
-struct TResult
-{
-    QByteArray bytes;
-    int fails = 0;
-    bool operator==(const TResult &) const = default;
-};
+using converttest::TResult;
 
-class FileConverter : public tltest::TScratchFolder
+class FileConverter : public converttest::TConversionTest
 {
 protected:
-    TResult whole(const TConvertRequest &request)
-    {
-        TFileConverter converter(cs, request, nullptr);
-        const int fails = converter.whole();
-        return {read(request.sTgtFile), fails};
-    }
-
-    std::optional<TResult> inBlocks(const TConvertRequest &request, const TConvertBlocks &blocks)
-    {
-        TFileConverter converter(cs, request, nullptr);
-        const std::optional<int> fails = converter.inBlocks(blocks);
-        if (!fails)
-            return std::nullopt;
-        return TResult{read(request.sTgtFile), *fails};
-    }
-
     TConvertRequest request(const QString &file, const QString &from, const QString &to,
                             bool readId = true, bool legacy = false)
     {
         return {file, path(u"out"_s), from, to, readId, legacy};
     }
-
-    tCharsets cs;
 };
 
 // Pieces a page is made of: markup that decides the kind and the declaration, references of
