@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "libUtf8Valid.h"
+
 // Small routines over byte strings whose markup is ASCII, whatever charset the rest is in.
 namespace tl {
 
@@ -36,9 +38,6 @@ bool startsWithNoCase(const QByteArray &hay, qsizetype pos, const char *lowerNee
 
 // First position at or after `from` of `lowerNeedle` (lower-case ASCII), ignoring ASCII case.
 qsizetype indexOfNoCase(const QByteArray &hay, const char *lowerNeedle, qsizetype from);
-
-// Whether the bytes are well-formed UTF-8; `nonAscii` tells whether any byte is above 0x7F.
-bool isValidUtf8(QByteArrayView bytes, bool *nonAscii = nullptr);
 
 // A large buffer about to be written once from start to end: asks the kernel to back it with
 // huge pages, which saves a page fault per 4 KiB. A hint only: nothing changes where it is not
