@@ -38,33 +38,58 @@ TDirectUtf8::TDirectUtf8(const std::array<char16_t, 256> &map)
             (b < 0x80 && b != 0 && u != b))
             bUsable = false;
         aText[b] = u == 0 ? u'?' : u;
-        aLength[b] = u == 0 ? 0 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
-        aBytes[b] = u < 0x80 ? u
-                    : u < 0x800
-                        ? quint32(0xC0 | (u >> 6)) | quint32(0x80 | (u & 0x3F)) << 8
-                        : quint32(0xE0 | (u >> 12)) | quint32(0x80 | ((u >> 6) & 0x3F)) << 8 |
-                              quint32(0x80 | (u & 0x3F)) << 16;
+        const char16_t c = u == 0 ? u'?' : u;
+        const quint32 length = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        const quint32 bytes =
+            c < 0x80    ? c
+            : c < 0x800 ? quint32(0xC0 | (c >> 6)) | quint32(0x80 | (c & 0x3F)) << 8
+                        : quint32(0xE0 | (c >> 12)) | quint32(0x80 | ((c >> 6) & 0x3F)) << 8 |
+                              quint32(0x80 | (c & 0x3F)) << 16;
+        aPacked[b] = bytes | length << 24;
+        aFails[b] = u == 0 ? 1 : 0;
+        bFails = bFails || u == 0;
     }
+}
+
+template <bool countFails>
+qsizetype TDirectUtf8::appendAll(const uchar *in, const uchar *end, uchar *&o) const
+{
+    qsizetype fails = 0;
+    while (in != end) {
+        // Runs of ASCII, which every usable table keeps as it is, eight bytes at a time; but
+        // NUL, which the tables read as "?".
+        constexpr quint64 kOnes = 0x0101010101010101ULL;
+        constexpr quint64 kHighs = 0x8080808080808080ULL;
+        quint64 word;
+        while (end - in >= 8 &&
+               (std::memcpy(&word, in, 8), ((word | ((word - kOnes) & ~word)) & kHighs) == 0)) {
+            std::memcpy(o, &word, 8);
+            in += 8;
+            o += 8;
+        }
+        const uchar *const run = std::min(end, in + 8);
+        for (; in != run; ++in) {
+            // All four bytes are stored; the length in the top one says how many count.
+            const quint32 packed = aPacked[*in];
+            const quint32 bytes = qToLittleEndian(packed);
+            std::memcpy(o, &bytes, sizeof bytes);
+            o += packed >> 24;
+            if constexpr (countFails)
+                fails += aFails[*in];
+        }
+    }
+    return fails;
 }
 
 qsizetype TDirectUtf8::append(QByteArrayView in, QByteArray &out) const
 {
     const qsizetype from = out.size();
-    // Four bytes are stored for every code, of which its length count.
-    out.resize(from + in.size() * 3 + 4);
+    // Four bytes are stored for every code, of which its length count; eight for ASCII runs.
+    out.resize(from + in.size() * 3 + 8);
     auto *o = reinterpret_cast<uchar *>(out.data()) + from;
-    qsizetype fails = 0;
-    for (const char c : in) {
-        const auto b = size_t(uchar(c));
-        const quint32 bytes = qToLittleEndian(aBytes[b]);
-        std::memcpy(o, &bytes, sizeof bytes);
-        const int length = aLength[b];
-        if (length == 0) {
-            *o++ = '?';
-            ++fails;
-        }
-        o += length;
-    }
+    const auto *p = reinterpret_cast<const uchar *>(in.data());
+    const qsizetype fails =
+        bFails ? appendAll<true>(p, p + in.size(), o) : appendAll<false>(p, p + in.size(), o);
     out.truncate(o - reinterpret_cast<uchar *>(out.data()));
     return fails;
 }
@@ -75,7 +100,7 @@ QString TDirectUtf8::decoded(QByteArrayView in, qsizetype &fails) const
     char16_t *o = reinterpret_cast<char16_t *>(text.data());
     for (const char c : in) {
         const auto b = uchar(c);
-        fails += aLength[b] == 0;
+        fails += aFails[b];
         *o++ = aText[b];
     }
     return text;

@@ -43,10 +43,16 @@ private:
     QString decoded(QByteArrayView in, qsizetype &fails) const;
     qsizetype appendPiece(QByteArrayView piece, TEntityStream &entities, QByteArray &out);
 
-    std::array<quint32, 256> aBytes{};
-    std::array<quint8, 256> aLength{};
+    template <bool countFails>
+    qsizetype appendAll(const uchar *in, const uchar *end, uchar *&o) const;
+
+    // The UTF-8 bytes of each code in the low three bytes, their count in the top one ("?"
+    // for a code without a character).
+    std::array<quint32, 256> aPacked{};
+    std::array<quint8, 256> aFails{};
     std::array<char16_t, 256> aText{};
     bool bUsable = false;
+    bool bFails = false; // some code has no character
 
     struct TPiece
     {

@@ -17,7 +17,12 @@
 #include <QtEndian>
 
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tl {
 
@@ -230,9 +235,22 @@ template <typename Tail, typename View> void keepTail(Tail &tail, View text)
         tail.remove(0, tail.size() - 5);
 }
 
-// The first CR or LF at or after p, or end; eight bytes at a time where none is.
+// The first CR or LF at or after p, or end; sixteen bytes at a time where none is (eight
+// where the processor has no vector compare).
 const char *nextBreak(const char *p, const char *end)
 {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        if (hits != 0)
+            return p + std::countr_zero(unsigned(hits));
+        p += 16;
+    }
+#else
     constexpr quint64 kOnes = 0x0101010101010101ULL;
     constexpr quint64 kHighs = 0x8080808080808080ULL;
     const auto hasZeroByte = [](quint64 w) { return (w - kOnes) & ~w & kHighs; };
@@ -243,6 +261,7 @@ const char *nextBreak(const char *p, const char *end)
             break;
         p += 8;
     }
+#endif
     while (p < end && *p != '\r' && *p != '\n')
         ++p;
     return p;
@@ -413,6 +432,15 @@ std::optional<int> TFileConverter::inBlocks(const TConvertBlocks &blocks)
     // Markup that would change the reading is looked for in the UTF-8 of the text, which holds
     // it where the text does: no character but ASCII letters lower-cases into the markup's.
     const auto checkMarkup = [&](QByteArrayView utf8) {
+        if (startOfText) {
+            // Only a start without markup comes this way (see convert): the declaration and
+            // the head it could hold are what the general way rewrites in the first block. A
+            // table that reads "<" from other bytes leaves the choice to the whole way.
+            if (utf8.contains('<'))
+                throw TNeedsWhole();
+            startOfText = false;
+            openText = openMarkupOf(QLatin1StringView(utf8.data(), utf8.size()));
+        }
         if (openText.iCount > 0) {
             const QString across = textTail + firstChars(utf8);
             if (holdsAny(openText, QStringView(across)) || holdsAny(openText, utf8))
@@ -482,7 +510,9 @@ std::optional<int> TFileConverter::inBlocks(const TConvertBlocks &blocks)
     };
     // Decodes a block (after what was left over), passes the entities and writes the text.
     const auto convert = [&](QByteArrayView fresh) {
-        if (!startOfText && heldHigh.isNull() && entities.held() == 0 &&
+        // A start without markup (a plain text, a page whose first tag is further on) has
+        // nothing for the rewrite of the first block and may go the faster ways as well.
+        if ((!startOfText || !fresh.contains('<')) && heldHigh.isNull() && entities.held() == 0 &&
             (convertSingleByte(fresh) || convertTable(fresh) || convertUtf8(fresh)))
             return;
         QByteArrayView input = fresh;

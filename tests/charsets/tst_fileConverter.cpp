@@ -167,6 +167,10 @@ const TWholeCase kWholeCases[] = {
      "<html><head></head><body>                                                         "
      "<?xml version=\"1.0\" encoding=\"utf-8\"?></body></html>",
      u"page.htm"},
+    {"XmlDeclarationAfterAPlainStart",
+     "plain words without any markup, then more words and  "
+     "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+     u"page.xml"},
     {"UnclosedXmlDeclaration", "<?xml version=\"1.0\"", u"page.xml"},
     {"NoncharacterInTheText", "<html><body>\xEF\xB7\x90&#38;&amp;</body></html>", u"page.htm"},
 };
