@@ -37,8 +37,15 @@ for cs, name in iconv_name.items():
 cases.append(('50 MB cp1251 page to utf_8', 'page.htm', 'cp1251', 'utf_8', 'CP1251', 'UTF-8',
               ['--use-declaration']))
 
+def drop(path):
+    """Removes the result of the round before (its blocks are given back at the next sync)."""
+    if os.path.exists(path):
+        os.remove(path)
+
 def timed(cmd, stdout):
-    """Wall and CPU seconds (user + system) of one run of cmd."""
+    """Wall and CPU seconds (user + system) of one run of cmd, started with nothing dirty left
+    by the run before (iconv leaves its result unsynced, for the next side to wait for)."""
+    os.sync()
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     subprocess.run(cmd, check=True, stdout=stdout)
@@ -64,10 +71,15 @@ for label, file, src, tgt, isrc, itgt, extra in cases:
     runs = {name: [] for name, _ in sides}
     runs['iconv'] = []
     for _ in range(rounds):
+        # Every side writes a file that does not exist yet: replacing the last round's result
+        # would free its blocks inside one side's time (the rename over it) and outside the
+        # other's (the shell truncates before iconv starts).
         for name, exe in sides:
             out = os.path.join(work, 'out-' + name)
+            drop(os.path.join(out, file))
             runs[name].append(timed([exe, 'convert', '--from', src, '--to', tgt, *extra,
                                      '--out', out, path], subprocess.DEVNULL))
+        drop(os.path.join(work, 'iconv.out'))
         with open(os.path.join(work, 'iconv.out'), 'wb') as sink:
             runs['iconv'].append(timed(['iconv', '-f', isrc, '-t', itgt, path], sink))
     med = {k: (statistics.median(w for w, _ in v), statistics.median(c for _, c in v))
