@@ -14,9 +14,11 @@
 #include "libFileKinds.h"
 #include "libNoTranslate.h"
 #include "libPreviewPieces.h"
+#include "libReassembly.h"
 #include "libSentences.h"
 #include "libStrings.h"
 #include "libTranslate.h"
+#include "libUnitUtf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +93,34 @@ QString sourceIdStem(const QString &filename)
         stem += unsafe ? QChar(u'_') : c;
     }
     return stem;
+}
+
+// The status file of a save, written in steps of a megabyte instead of built whole: the header
+// of `head` (which holds no rows), then a row for each unit with its texts as UTF-8.
+bool stageStatusFile(TAtomicFile &file, const TStatusFile &head, const std::vector<TSeg *> &units,
+                     TUnitUtf8 &utf8)
+{
+    constexpr qsizetype kStep = 1 << 20;
+    if (!file.begin())
+        return false;
+    QByteArray out = head.content();
+    out.reserve(kStep + kStep / 4);
+    QByteArray srcScratch;
+    QByteArray tgtScratch;
+    for (const TSeg *seg : units) {
+        const QByteArrayView src = utf8.view(seg->srcText(), seg->sSrcEnc, srcScratch);
+        // A unit whose target was never set holds its source's bytes: converted once.
+        const bool sameText = !seg->hasOwnTarget() && seg->sTgtEnc == seg->sSrcEnc;
+        TStatusFile::appendRow(out, int(seg->ssStatus), src,
+                               sameText ? src
+                                        : utf8.view(seg->tgtText(), seg->sTgtEnc, tgtScratch));
+        if (out.size() >= kStep) {
+            if (!file.append(out))
+                return false;
+            out.resize(0);
+        }
+    }
+    return file.append(out) && file.finish();
 }
 
 } // namespace
@@ -363,28 +393,6 @@ QString TTransDoc::makeSourceId(const QString &filename) const
     return id;
 }
 
-QByteArray TTransDoc::statusFileContent(const QByteArray &pageBytes)
-{
-    TStatusFile status;
-    status.sPageHash = TStatusFile::pageHash(pageBytes);
-    status.sDefaultEncoding = docHtml ? docHtml->sDefaultEncoding : sDefaultEncoding;
-    QByteArray out = status.content();
-    qsizetype size = out.size();
-    for (const auto &seg : oblTUs)
-        size += 12 + (seg->srcText().size() + seg->tgtText().size()) * 5 / 4;
-    out.reserve(size);
-    // The rows hold the texts as UTF-8.
-    for (const TSeg *seg : oblTUs) {
-        const QByteArray src = UnitTextUtf8(seg->srcText(), seg->sSrcEnc, *charsets);
-        // A unit whose target was never set holds its source's bytes: decoded once.
-        const bool sameText = !seg->hasOwnTarget() && seg->sTgtEnc == seg->sSrcEnc;
-        TStatusFile::appendRow(out, int(seg->ssStatus), src,
-                               sameText ? src
-                                        : UnitTextUtf8(seg->tgtText(), seg->sTgtEnc, *charsets));
-    }
-    return out;
-}
-
 bool TTransDoc::SaveToFile(const QString &filename, const QString &encoding, bool bTaggedPreview)
 {
     Q_UNUSED(encoding) // saved pages are always UTF-8, saved CSV files always marked as UTF-8
@@ -413,10 +421,14 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
     // Only running text that the browser renders as markup may carry the preview's spans.
     const QList<bool> rendered =
         bTaggedPreview ? RenderedTextPieces(docHtml->tsExtracted) : QList<bool>();
-    for (const TPieceBytes &piece : ReassembleUnitsUtf8(oblTUs, *charsets, bTaggedPreview,
-                                                        bTaggedPreview ? &rendered : nullptr))
-        docHtml->SetPieceUtf8(piece.iPiece, piece.sText);
-    const QByteArray page = docHtml->pageBytes();
+    // The units' targets go into the page as the writer reaches their pieces, straight from
+    // the units' bytes where those are UTF-8 already.
+    TUnitUtf8 utf8(*charsets);
+    QByteArray page;
+    {
+        TReassembly units(oblTUs, utf8, bTaggedPreview, bTaggedPreview ? &rendered : nullptr);
+        page = docHtml->pageBytes(&units);
+    }
 
     TAtomicFile pageFile(filename);
     if (preview) {
@@ -446,7 +458,10 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
             QFile::remove(backup);
     };
     TAtomicFile statusFile(backup + QStringLiteral(".bak"), TAtomicFile::TLinks::Replace);
-    if (!statusFile.stage(statusFileContent(page))) {
+    TStatusFile status;
+    status.sPageHash = TStatusFile::pageHash(page);
+    status.sDefaultEncoding = docHtml->sDefaultEncoding;
+    if (!stageStatusFile(statusFile, status, oblTUs, utf8)) {
         dropBackup();
         return fail(couldNotSave + statusFile.path());
     }

@@ -13,6 +13,7 @@ namespace tl {
 
 class tCharsets;
 class ICancelCheck;
+class TReassembly;
 
 // The scanner's state, kept in tWebText::xError: still running, or why it stopped or complained.
 enum TScanError : int {
@@ -68,8 +69,9 @@ public:
     void loadFromBytes(const QByteArray &raw, bool shortPhrases, const QString &fileName = {});
     void SaveToFile(const QString &filename);
     // The page SaveToFile writes - the pieces joined, the lines it adds, the declarations
-    // brought up to date, UTF-8 with a byte-order mark - without writing it.
-    QByteArray pageBytes();
+    // brought up to date, UTF-8 with a byte-order mark - without writing it; with
+    // `reassembly`, the pieces it covers hold its texts (as if set by SetPieceUtf8).
+    QByteArray pageBytes(TReassembly *reassembly = nullptr);
     // The message for a page that could not be written; `readOnly` when the file was refused
     // as read-only.
     static QString saveErrorMessage(const QString &filename, bool readOnly);
@@ -159,6 +161,7 @@ private:
     QList<TRule> aRules;
     bool bErrorShown = false;
     QString sFileName;
+    TReassembly *vReassembly = nullptr; // while pageBytes() runs
 };
 
 } // namespace tl
