@@ -153,10 +153,13 @@ QByteArrayView currentBytes(const TPieceTable &pieces, const TReassembly *reasse
     if (pieces.kind(i).isAttributeValue()) {
         // The piece before a value ends with the quote that encloses it (the scanner adds double
         // quotes around an unquoted value): that quote inside the value would end it early.
+        // That piece is markup, which the reassembly does not cover; were it covered, its new
+        // text would count.
+        const qsizetype previous = i - 1 >= 0 ? i - 1 : i;
         QByteArray beforeScratch;
-        bool beforeTranslated = false;
-        const QByteArrayView before = currentBytes(pieces, reassembly, i - 1 >= 0 ? i - 1 : i,
-                                                   beforeScratch, beforeTranslated);
+        QByteArrayView before = pieces.view(previous);
+        if (previous != i)
+            reassembly->textOf(previous, beforeScratch, before);
         const char quote = before.endsWith('\'') ? '\'' : '"';
         if (text.contains(quote)) {
             QByteArray escaped = text.toByteArray();
@@ -167,6 +170,38 @@ QByteArrayView currentBytes(const TPieceTable &pieces, const TReassembly *reasse
     }
     return text;
 }
+
+// The pieces in increasing order as the page will hold them (see currentBytes), knowing which
+// ones the reassembly covers without a search for each of the others.
+class TPieceWalk
+{
+public:
+    TPieceWalk(const TPieceTable &pieces, const TReassembly *reassembly)
+        : vPieces(pieces), vReassembly(reassembly),
+          iNext(reassembly ? reassembly->nextCovered(0) : -1)
+    {}
+    // With `needed`, a covered piece whose new text cannot hold that byte gives an empty text.
+    QByteArrayView at(qsizetype i, QByteArray &scratch, bool &translated, char needed = 0)
+    {
+        if (iNext >= 0 && iNext < i)
+            iNext = vReassembly->nextCovered(i);
+        if (i != iNext) {
+            translated = vPieces.isTranslated(i);
+            return vPieces.view(i);
+        }
+        iNext = vReassembly->nextCovered(i + 1);
+        if (needed && !vReassembly->mayHold(i, needed)) {
+            translated = true;
+            return {};
+        }
+        return currentBytes(vPieces, vReassembly, i, scratch, translated);
+    }
+
+private:
+    const TPieceTable &vPieces;
+    const TReassembly *vReassembly;
+    qsizetype iNext;
+};
 
 bool containsNoCase(QByteArrayView bytes, const char *lowerNeedle)
 {
@@ -247,8 +282,10 @@ QByteArray tWebText::pageBytes(TReassembly *reassembly)
             }
         }
     }
+    TPieceWalk declarations(tsExtracted, vReassembly);
     for (int i = 0; i < tsExtracted.size(); ++i) {
-        const QByteArrayView bytes = currentPiece(i, scratch, translated);
+        // A new text without a "<" cannot hold the declaration; it need not be made.
+        const QByteArrayView bytes = declarations.at(i, scratch, translated, '<');
         if (std::string_view(bytes.data(), size_t(bytes.size())).find("<?") ==
                 std::string_view::npos ||
             !asciiLower(bytes.toByteArray()).contains("<?xml"))
@@ -264,10 +301,11 @@ QByteArray tWebText::pageBytes(TReassembly *reassembly)
         break;
     }
     if (bHasHtml5Charset) {
+        TPieceWalk metas(tsExtracted, vReassembly);
         for (int i = 0; i < tsExtracted.size(); ++i) {
             if (!tsExtracted.kind(i).isMarkup())
                 continue;
-            const QByteArrayView bytes = currentPiece(i, scratch, translated);
+            const QByteArrayView bytes = metas.at(i, scratch, translated);
             if (!containsNoCase(bytes, "<meta"))
                 continue;
             QByteArray piece = bytes.toByteArray();
@@ -368,6 +406,7 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
     std::vector<quint8> typeFlags;
     QByteArray scratch;
     QByteArray converted;
+    TPieceWalk walk(tsExtracted, vReassembly);
     for (int i = 0; i < tsExtracted.size(); ++i) {
         if (i > 0 && i - 1 == afterPiece)
             addAfterTag();
@@ -383,7 +422,7 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
         }
         const quint8 flags = typeFlags[typeId];
         bool translated = false;
-        const QByteArrayView bytes = currentBytes(tsExtracted, vReassembly, i, scratch, translated);
+        const QByteArrayView bytes = walk.at(i, scratch, translated);
         const bool code = flags & tfMarkup;
         if (code) {
             bool opens = false, closes = false;
@@ -422,7 +461,7 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
             out += '\r';
         const qsizetype skip = lineBreak ? 1 : 0;
         // Markup of a legacy page is mostly ASCII, the same bytes in UTF-8.
-        if (translated || utf8Bytes || IsAsciiIn(bytes, textCharset))
+        if (translated || utf8Bytes || utf8.form(bytes, textCharset) == TUnitUtf8::TForm::Own)
             out.append(bytes.sliced(skip));
         else
             out.append(utf8.view(bytes.toByteArray(), textCharset, converted).sliced(skip));

@@ -80,6 +80,36 @@ bool TReassembly::covers(qsizetype piece) const
     return first < last;
 }
 
+qsizetype TReassembly::nextCovered(qsizetype from) const
+{
+    const auto n = qsizetype(aParts.size());
+    if (iNext > n || (iNext > 0 && aParts[size_t(iNext - 1)].iPiece >= from)) {
+        iNext = std::lower_bound(aParts.cbegin(), aParts.cend(), from,
+                                 [](const TPart &part, qsizetype p) { return part.iPiece < p; }) -
+                aParts.cbegin();
+    }
+    for (; iNext < n; ++iNext) {
+        const qsizetype piece = aParts[size_t(iNext)].iPiece;
+        if (piece >= from &&
+            std::find(aDropped.cbegin(), aDropped.cend(), piece) == aDropped.cend())
+            return piece;
+    }
+    return -1;
+}
+
+bool TReassembly::mayHold(qsizetype piece, char c) const
+{
+    const auto [first, last] = find(piece);
+    for (qsizetype at = first; at < last; ++at) {
+        const TPart &part = aParts[size_t(at)];
+        const char *bytes =
+            part.bAside ? sAside.constData() : vUnits[part.iUnit]->tgtText().constData();
+        if (std::memchr(bytes + part.iFrom, c, part.iLength))
+            return true;
+    }
+    return false;
+}
+
 void TReassembly::drop(qsizetype piece)
 {
     aDropped.push_back(piece);

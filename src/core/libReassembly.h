@@ -29,9 +29,16 @@ public:
 
     // Whether the piece gets a new text.
     bool covers(qsizetype piece) const;
+    // Whether the new text of a covered piece may hold the ASCII byte `c` outside the spans:
+    // false when no part of it holds the byte (a legacy byte never becomes an ASCII one but
+    // "?", so "?" is not asked for).
+    bool mayHold(qsizetype piece, char c) const;
     // The new text of the piece as UTF-8, where it stands or made in `scratch`; false (and
     // `text` untouched) when the piece gets none.
     bool textOf(qsizetype piece, QByteArray &scratch, QByteArrayView &text) const;
+    // The first piece at or after `from` that gets a new text, -1 when there is none; fast
+    // when asked with increasing `from`.
+    qsizetype nextCovered(qsizetype from) const;
     // The piece keeps the text it holds from now on (it was set by other means).
     void drop(qsizetype piece);
 
@@ -56,6 +63,7 @@ private:
     QByteArray sAside;
     std::vector<qsizetype> aDropped;
     mutable qsizetype iCursor = 0; // where the last search ended: the writer asks in order
+    mutable qsizetype iNext = 0;   // the same for nextCovered
 };
 
 } // namespace tl

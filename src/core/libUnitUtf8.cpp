@@ -5,6 +5,8 @@
 #include "libBytes.h"
 #include "libSentences.h"
 
+#include <cstring>
+
 namespace tl {
 
 namespace {
@@ -13,8 +15,19 @@ namespace {
 // without a character in most tables).
 bool isPlainAscii(QByteArrayView bytes)
 {
-    for (const char c : bytes) {
-        if (uchar(c) - 1u >= 0x7Fu)
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    // Eight bytes at a time: none with its high bit set, none zero.
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if ((word & highs) || ((word - ones) & ~word & highs))
+            return false;
+    }
+    for (; p < end; ++p) {
+        if (uchar(*p) - 1u >= 0x7Fu)
             return false;
     }
     return true;

@@ -197,6 +197,11 @@ void expectSameAsGathering(const TUnitList &owned, bool tagged, const QList<bool
     tl::TUnitUtf8 utf8(own);
     tl::TReassembly reassembly(units, utf8, tagged, rendered);
     QByteArray scratch;
+    for (int from = 0; from <= 40; ++from) {
+        const auto next = gathered.lowerBound(from);
+        EXPECT_EQ(reassembly.nextCovered(from), next == gathered.cend() ? -1 : next.key())
+            << "from " << from;
+    }
     // In order, as the writer asks, and then backwards.
     for (const bool backwards : {false, true}) {
         for (int k = 0; k <= 40; ++k) {
