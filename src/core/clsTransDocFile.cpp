@@ -12,6 +12,7 @@
 #include "libCancel.h"
 #include "libErrors.h"
 #include "libFileKinds.h"
+#include "libHash.h"
 #include "libNoTranslate.h"
 #include "libPreviewPieces.h"
 #include "libReassembly.h"
@@ -95,14 +96,13 @@ QString sourceIdStem(const QString &filename)
     return stem;
 }
 
-// The status file of a save, written in steps of a megabyte instead of built whole: the header
-// of `head` (which holds no rows), then a row for each unit with its texts as UTF-8.
-bool stageStatusFile(TAtomicFile &file, const TStatusFile &head, const std::vector<TSeg *> &units,
+// The status file of a save, begun, written in steps of a megabyte instead of built whole and
+// finished: the header of `head` (which holds no rows), then a row for each unit with its texts
+// as UTF-8.
+bool writeStatusRows(TAtomicFile &file, const TStatusFile &head, const std::vector<TSeg *> &units,
                      TUnitUtf8 &utf8)
 {
     constexpr qsizetype kStep = 1 << 20;
-    if (!file.begin())
-        return false;
     QByteArray out = head.content();
     out.reserve(kStep + kStep / 4);
     QByteArray srcScratch;
@@ -422,18 +422,31 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
     const QList<bool> rendered =
         bTaggedPreview ? RenderedTextPieces(docHtml->tsExtracted) : QList<bool>();
     // The units' targets go into the page as the writer reaches their pieces, straight from
-    // the units' bytes where those are UTF-8 already.
+    // the units' bytes where those are UTF-8 already; the page goes to its file in steps as it
+    // is made, with its hash, instead of being held whole.
     TUnitUtf8 utf8(*charsets);
-    QByteArray page;
-    {
-        TReassembly units(oblTUs, utf8, bTaggedPreview, bTaggedPreview ? &rendered : nullptr);
-        page = docHtml->pageBytes(&units);
-    }
-
     TAtomicFile pageFile(filename);
+    QByteArray pageHash;
+    const auto writePage = [&] {
+        TReassembly units(oblTUs, utf8, bTaggedPreview, bTaggedPreview ? &rendered : nullptr);
+        TSha256 hash;
+        const bool written = pageFile.begin() &&
+                             docHtml->writePage(
+                                 [&](QByteArrayView bytes) {
+                                     hash.add(bytes);
+                                     return pageFile.append(bytes);
+                                 },
+                                 &units) &&
+                             pageFile.finish();
+        if (!written)
+            pageFile.discard();
+        pageHash = hash.result().toHex();
+        return written;
+    };
+
     if (preview) {
         // A preview copy has no backup, and leaves the status file to the saved page.
-        if (!(pageFile.stage(page) && pageFile.commit()))
+        if (!(writePage() && pageFile.commit()))
             return fail(tWebText::saveErrorMessage(filename, false));
         return true;
     }
@@ -452,23 +465,30 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
         !TAtomicFile::write(backup, docHtml->sPageBytes, nullptr, TAtomicFile::TLinks::Replace))
         return fail(couldNotSave + backup);
     // Page and status file replace the old pair together, or neither does; a failed first save
-    // leaves no backup behind.
+    // leaves no backup behind. The status file, which names the page's hash, is begun first
+    // and finished after the page.
     const auto dropBackup = [&] {
         if (makeBackup)
             QFile::remove(backup);
     };
     TAtomicFile statusFile(backup + QStringLiteral(".bak"), TAtomicFile::TLinks::Replace);
-    TStatusFile status;
-    status.sPageHash = TStatusFile::pageHash(page);
-    status.sDefaultEncoding = docHtml->sDefaultEncoding;
-    if (!stageStatusFile(statusFile, status, oblTUs, utf8)) {
+    if (!statusFile.begin()) {
         dropBackup();
         return fail(couldNotSave + statusFile.path());
     }
-    if (!pageFile.stage(page)) {
+    if (!writePage()) {
+        statusFile.discard();
         dropBackup();
         return fail(tWebText::saveErrorMessage(filename, pageFile.failure() ==
                                                              TAtomicFile::TFailure::ReadOnly));
+    }
+    TStatusFile status;
+    status.sPageHash = pageHash;
+    status.sDefaultEncoding = docHtml->sDefaultEncoding;
+    if (!writeStatusRows(statusFile, status, oblTUs, utf8)) {
+        pageFile.discard();
+        dropBackup();
+        return fail(couldNotSave + statusFile.path());
     }
     if (!commitTogether({&statusFile, &pageFile})) {
         dropBackup();

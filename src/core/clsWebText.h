@@ -7,6 +7,7 @@
 
 #include "libPieceTable.h"
 
+#include <functional>
 #include <memory>
 
 namespace tl {
@@ -72,6 +73,10 @@ public:
     // brought up to date, UTF-8 with a byte-order mark - without writing it; with
     // `reassembly`, the pieces it covers hold its texts (as if set by SetPieceUtf8).
     QByteArray pageBytes(TReassembly *reassembly = nullptr);
+    // The same page handed to `write` in steps of about a megabyte instead of built whole;
+    // false as soon as `write` refuses a step (the rest is not made).
+    using TPageWriter = std::function<bool(QByteArrayView)>;
+    bool writePage(const TPageWriter &write, TReassembly *reassembly = nullptr);
     // The message for a page that could not be written; `readOnly` when the file was refused
     // as read-only.
     static QString saveErrorMessage(const QString &filename, bool readOnly);
@@ -142,7 +147,9 @@ private:
     void extractFromTag(qsizetype lt, const QByteArray &tag);
     bool reportError(TScanError error, qsizetype lt, qsizetype stop);
     QString decodeBytes(const QByteArray &bytes);
-    QByteArray joinPieces(int afterPiece, const QByteArray &addedLines);
+    QByteArray buildPage(TReassembly *reassembly, const TPageWriter *write, bool &written);
+    QByteArray joinPieces(int afterPiece, const QByteArray &addedLines, const TPageWriter *write,
+                          bool &written);
     int findStartTag(const char *lowerName) const;
     int tagEndPiece(int first) const;
     int headPiece() const;

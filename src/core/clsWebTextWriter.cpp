@@ -235,6 +235,19 @@ void preTags(QByteArrayView piece, bool &opens, bool &closes)
 
 QByteArray tWebText::pageBytes(TReassembly *reassembly)
 {
+    bool written = true;
+    return buildPage(reassembly, nullptr, written);
+}
+
+bool tWebText::writePage(const TPageWriter &write, TReassembly *reassembly)
+{
+    bool written = true;
+    const QByteArray rest = buildPage(reassembly, &write, written);
+    return written && write(rest);
+}
+
+QByteArray tWebText::buildPage(TReassembly *reassembly, const TPageWriter *write, bool &written)
+{
     vReassembly = reassembly;
     struct TReset
     {
@@ -346,7 +359,7 @@ QByteArray tWebText::pageBytes(TReassembly *reassembly)
         added += "\r\n";
 
     // Joined behind the byte-order mark, its line breaks made those of the file on the way.
-    QByteArray page = joinPieces(after, added);
+    QByteArray page = joinPieces(after, added, write, written);
     // The page is built as bytes; a copy split into lines of characters would cost three times
     // the page's size in memory and is read by nobody.
     tsTgtHtml.clear();
@@ -373,15 +386,23 @@ void tWebText::SaveToFile(const QString &filename)
     }
 }
 
-QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
+QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
+                                const TPageWriter *write, bool &written)
 {
+    // Handed on in steps when there is a writer: once the added lines are in, nothing written
+    // is looked at again but the last line break (kept in `tail`).
+    constexpr qsizetype kStep = 1 << 20;
+    qsizetype handedOn = 0;
+    QByteArray tail;
     // The page's line breaks become CR LF, or LF where the page had LF only, as the pieces are
     // appended (TLineBreakNormaliser), instead of in a copy of the whole page.
     TLineBreakNormaliser breaks(bLFOnly);
     const QByteArrayView wrapBreak = bLFOnly ? QByteArrayView("\r") : QByteArrayView("\r\n");
 
     QByteArray out;
-    out.reserve(kUtf8Bom.size() + sSource.size() + sSource.size() / 8 + addedLines.size());
+    const qsizetype whole =
+        kUtf8Bom.size() + sSource.size() + sSource.size() / 8 + addedLines.size();
+    out.reserve(write ? std::min(whole, kStep + kStep / 2) : whole);
     out += kUtf8Bom;
     if (afterPiece < 0) {
         out += addedLines;
@@ -410,6 +431,15 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
     for (int i = 0; i < tsExtracted.size(); ++i) {
         if (i > 0 && i - 1 == afterPiece)
             addAfterTag();
+        if (write && out.size() >= kStep && i > afterPiece) {
+            if (!(*write)(out)) {
+                written = false;
+                return {};
+            }
+            handedOn += out.size();
+            tail = out.last(2);
+            out.resize(0);
+        }
         const qsizetype mark = out.size();
         const quint16 typeId = tsExtracted.typeId(i);
         if (size_t(typeId) >= typeFlags.size())
@@ -469,7 +499,13 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines)
     }
     if (afterPiece >= 0 && afterPiece == tsExtracted.size() - 1)
         addAfterTag();
-    breaks.finish(out, kUtf8Bom.size());
+    // The final line break as setLineBreaks gives it to the whole page.
+    const QByteArrayView lineBreak = breaks.lineBreak();
+    const bool endsWithBreak = out.size() >= lineBreak.size()
+                                   ? out.endsWith(lineBreak)
+                                   : QByteArray(tail + out).endsWith(lineBreak);
+    if (handedOn + out.size() > kUtf8Bom.size() && !endsWithBreak)
+        out.append(lineBreak);
     return out;
 }
 
