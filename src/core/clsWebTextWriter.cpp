@@ -61,8 +61,42 @@ QString wrapText(const QString &text)
 // UTF-16 units as wrapText does (a character of four bytes is two), so both give the same page.
 // Each break is written as `lineBreak`: a CR, or CR LF where the page's line breaks become CR LF
 // anyway (the CR of a break is always followed by a space, never by a LF it could pair with).
+bool hasHighBytes(QByteArrayView text)
+{
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            return true;
+    }
+    for (; p < end; ++p) {
+        if (uchar(*p) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
 void appendWrappedUtf8(QByteArray &out, QByteArrayView text, QByteArrayView lineBreak)
 {
+    if (!hasHighBytes(text)) {
+        // ASCII: a byte is a unit, and the distances are the positions themselves.
+        const qsizetype total = text.size();
+        qsizetype p = text.indexOf(' ');
+        qsizetype from = 0;
+        while (p >= 0 && p < total - 1) {
+            out.append(text.sliced(from, p - from));
+            out.append(lineBreak);
+            from = p;
+            const qsizetype next = p + kWrapDistance - 1;
+            if (next >= total - 1)
+                break;
+            p = text.indexOf(' ', next);
+        }
+        out.append(text.sliced(from));
+        return;
+    }
     const auto units = [](char c) {
         const auto b = uchar(c);
         return (b & 0xC0) == 0x80 ? 0 : b >= 0xF0 ? 2 : 1;

@@ -19,7 +19,9 @@ TReassembly::TReassembly(const std::vector<TSeg *> &units, TUnitUtf8 &utf8, bool
         const QByteArray &target = unit.tgtText();
         // TAB, which parts the text, is ASCII: where the bytes convert byte by byte, the parts
         // are found in the bytes; otherwise in the UTF-8 of the whole, made once.
-        const bool aside = vUtf8.form(target, unit.sTgtEnc) == TUnitUtf8::TForm::Whole;
+        const TUnitUtf8::TForm form = vUtf8.form(target, unit.sTgtEnc);
+        const bool aside = form == TUnitUtf8::TForm::Whole;
+        const bool own = form == TUnitUtf8::TForm::Own;
         qsizetype base = 0;
         if (aside) {
             base = sAside.size();
@@ -38,7 +40,7 @@ TReassembly::TReassembly(const std::vector<TSeg *> &units, TUnitUtf8 &utf8, bool
                 lastPiece = id;
             if (lastPiece >= 0) {
                 aParts.push_back(TPart{quint32(lastPiece), quint32(u), quint32(base + from),
-                                       quint32(to - from), aside, extra});
+                                       quint32(to - from), aside, own, extra});
             }
             if (!tab)
                 break;
@@ -117,8 +119,10 @@ void TReassembly::drop(qsizetype piece)
 
 void TReassembly::appendPart(QByteArray &out, const TPart &part) const
 {
-    if (part.bAside) {
-        out.append(sAside.constData() + part.iFrom, part.iLength);
+    if (part.bAside || part.bOwn) {
+        const char *bytes =
+            part.bAside ? sAside.constData() : vUnits[part.iUnit]->tgtText().constData();
+        out.append(bytes + part.iFrom, part.iLength);
         return;
     }
     const TSeg &unit = *vUnits[part.iUnit];
@@ -143,7 +147,8 @@ bool TReassembly::textOf(qsizetype piece, QByteArray &scratch, QByteArrayView &t
             const QByteArrayView bytes =
                 part.bAside ? QByteArrayView(sAside).sliced(part.iFrom, part.iLength)
                             : QByteArrayView(unit.tgtText()).sliced(part.iFrom, part.iLength);
-            if (part.bAside || vUtf8.form(bytes, unit.sTgtEnc) == TUnitUtf8::TForm::Own) {
+            if (part.bAside || part.bOwn ||
+                vUtf8.form(bytes, unit.sTgtEnc) == TUnitUtf8::TForm::Own) {
                 text = bytes;
                 return true;
             }

@@ -50,6 +50,7 @@ private:
         quint32 iFrom; // in the unit's target bytes, or in sAside
         quint32 iLength;
         bool bAside;
+        bool bOwn;   // the unit's bytes are their own UTF-8
         bool bExtra; // a part beyond the unit's pieces: joins the last one, bare, unnumbered
     };
     std::pair<qsizetype, qsizetype> find(qsizetype piece) const;
