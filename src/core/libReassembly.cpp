@@ -13,7 +13,12 @@ TReassembly::TReassembly(const std::vector<TSeg *> &units, TUnitUtf8 &utf8, bool
                          const QList<bool> *rendered)
     : vUnits(units), vUtf8(utf8), bTagged(tagged), vRendered(rendered)
 {
-    aParts.reserve(units.size() + units.size() / 4);
+    static_assert(sizeof(TPart) == 16);
+    // A part per TAB and one more: counted first, so that the list is made once at its size.
+    size_t count = 0;
+    for (const TSeg *unit : units)
+        count += 1 + size_t(unit->tgtText().count('\t'));
+    aParts.reserve(count);
     for (size_t u = 0; u < units.size(); ++u) {
         const TSeg &unit = *units[u];
         const QByteArray &target = unit.tgtText();
@@ -39,8 +44,15 @@ TReassembly::TReassembly(const std::vector<TSeg *> &units, TUnitUtf8 &utf8, bool
             if (!extra)
                 lastPiece = id;
             if (lastPiece >= 0) {
-                aParts.push_back(TPart{quint32(lastPiece), quint32(u), quint32(base + from),
-                                       quint32(to - from), aside, own, extra});
+                TPart part;
+                part.iPiece = quint32(lastPiece);
+                part.iUnit = quint32(u);
+                part.bAside = aside;
+                part.bOwn = own;
+                part.bExtra = extra;
+                part.iFrom = quint32(base + from);
+                part.iLength = quint32(to - from);
+                aParts.push_back(part);
             }
             if (!tab)
                 break;

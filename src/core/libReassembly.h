@@ -43,15 +43,17 @@ public:
     void drop(qsizetype piece);
 
 private:
+    // 16 bytes: a page has a part every 20 to 40 bytes. (A page of 2^29 units and more, some
+    // gigabytes, is beyond it.)
     struct TPart
     {
         quint32 iPiece;
-        quint32 iUnit;
-        quint32 iFrom; // in the unit's target bytes, or in sAside
+        quint32 iUnit : 29;
+        quint32 bAside : 1;
+        quint32 bOwn : 1;   // the unit's bytes are their own UTF-8
+        quint32 bExtra : 1; // a part beyond the unit's pieces: joins the last one, bare, unnumbered
+        quint32 iFrom;      // in the unit's target bytes, or in sAside
         quint32 iLength;
-        bool bAside;
-        bool bOwn;   // the unit's bytes are their own UTF-8
-        bool bExtra; // a part beyond the unit's pieces: joins the last one, bare, unnumbered
     };
     std::pair<qsizetype, qsizetype> find(qsizetype piece) const;
     void appendPart(QByteArray &out, const TPart &part) const;
