@@ -57,10 +57,6 @@ QString wrapText(const QString &text)
     return out;
 }
 
-// The same breaks as wrapText, made in UTF-8 bytes and appended to `out`: distances count
-// UTF-16 units as wrapText does (a character of four bytes is two), so both give the same page.
-// Each break is written as `lineBreak`: a CR, or CR LF where the page's line breaks become CR LF
-// anyway (the CR of a break is always followed by a space, never by a LF it could pair with).
 bool hasHighBytes(QByteArrayView text)
 {
     const char *p = text.data();
@@ -78,6 +74,10 @@ bool hasHighBytes(QByteArrayView text)
     return false;
 }
 
+// The same breaks as wrapText, made in UTF-8 bytes and appended to `out`: distances count
+// UTF-16 units as wrapText does (a character of four bytes is two), so both give the same page.
+// Each break is written as `lineBreak`: a CR, or CR LF where the page's line breaks become CR LF
+// anyway (the CR of a break is always followed by a space, never by a LF it could pair with).
 void appendWrappedUtf8(QByteArray &out, QByteArrayView text, QByteArrayView lineBreak)
 {
     if (!hasHighBytes(text)) {
