@@ -9,6 +9,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace tl {
 
@@ -80,37 +82,67 @@ QByteArray TStatusFile::content() const
     return out;
 }
 
+namespace {
+
+// What each byte of a text becomes in a field: 0 for itself, else the letter that follows the
+// backslash ('"' is doubled instead).
+constexpr std::array<char, 256> kEscapes = [] {
+    std::array<char, 256> table{};
+    table[uchar('\\')] = '\\';
+    table[uchar('\r')] = 'r';
+    table[uchar('\n')] = 'n';
+    table[uchar('"')] = '"';
+    return table;
+}();
+
+// A field written at `o`, which has room for twice its bytes and the quotes.
+char *writeField(char *o, QByteArrayView text)
+{
+    *o++ = '"';
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    while (p < end) {
+        const char c = *p++;
+        const char escape = kEscapes[uchar(c)];
+        if (!escape) {
+            *o++ = c;
+            continue;
+        }
+        *o++ = escape == '"' ? '"' : '\\';
+        *o++ = escape;
+    }
+    *o++ = '"';
+    return o;
+}
+
+} // namespace
+
 void TStatusFile::appendRow(QByteArray &out, int status, QByteArrayView srcUtf8,
                             QByteArrayView tgtUtf8)
 {
     // Escaped and quoted in the UTF-8 bytes: the characters concerned are ASCII, so this is the
-    // UTF-8 form of the escaped, quoted text, made without a copy per step.
-    const auto appendField = [&out](QByteArrayView text) {
-        out += '"';
-        qsizetype from = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            const char *escaped = c == '\\'   ? "\\\\"
-                                  : c == '\r' ? "\\r"
-                                  : c == '\n' ? "\\n"
-                                  : c == '"'  ? "\"\""
-                                              : nullptr;
-            if (!escaped)
-                continue;
-            out.append(text.sliced(from, i - from));
-            out += escaped;
-            from = i + 1;
-        }
-        out.append(text.sliced(from));
-        out += '"';
-    };
-    out += '"';
-    out += QByteArray::number(status);
-    out += "\",";
-    appendField(srcUtf8);
-    out += ',';
-    appendField(tgtUtf8);
-    out += "\r\n";
+    // UTF-8 form of the escaped, quoted text. Written through a pointer into room made once,
+    // which rows of a few bytes each make worth it.
+    const char digit = char('0' + status);
+    const QByteArray number = status >= 0 && status <= 9 ? QByteArray::fromRawData(&digit, 1)
+                                                         : QByteArray::number(status);
+    const qsizetype from = out.size();
+    const qsizetype most = from + number.size() + 2 * (srcUtf8.size() + tgtUtf8.size()) + 12;
+    if (most > out.capacity())
+        out.reserve(std::max(most, out.capacity() + out.capacity() / 2));
+    out.resize(most);
+    char *o = out.data() + from;
+    *o++ = '"';
+    std::memcpy(o, number.constData(), size_t(number.size()));
+    o += number.size();
+    *o++ = '"';
+    *o++ = ',';
+    o = writeField(o, srcUtf8);
+    *o++ = ',';
+    o = writeField(o, tgtUtf8);
+    *o++ = '\r';
+    *o++ = '\n';
+    out.truncate(o - out.constData());
 }
 
 QByteArray TStatusFile::pageHash(const QByteArray &pageBytes)

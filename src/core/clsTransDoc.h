@@ -238,7 +238,6 @@ private:
                            const QString &sourceId, const TStatusFile &status, bool shortPhrases);
     void restoreByText(const TStatusFile &status);
     void buildUnits();
-    QByteArray statusFileContent(const QByteArray &pageBytes);
     bool saveCsv(const QString &filename);
     bool savePage(const QString &filename, bool bTaggedPreview);
     QString makeSourceId(const QString &filename) const;

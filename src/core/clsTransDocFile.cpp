@@ -12,11 +12,14 @@
 #include "libCancel.h"
 #include "libErrors.h"
 #include "libFileKinds.h"
+#include "libHash.h"
 #include "libNoTranslate.h"
 #include "libPreviewPieces.h"
+#include "libReassembly.h"
 #include "libSentences.h"
 #include "libStrings.h"
 #include "libTranslate.h"
+#include "libUnitUtf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +94,33 @@ QString sourceIdStem(const QString &filename)
         stem += unsafe ? QChar(u'_') : c;
     }
     return stem;
+}
+
+// The status file of a save, begun, written in steps of a megabyte instead of built whole and
+// finished: the header of `head` (which holds no rows), then a row for each unit with its texts
+// as UTF-8.
+bool writeStatusRows(TAtomicFile &file, const TStatusFile &head, const std::vector<TSeg *> &units,
+                     TUnitUtf8 &utf8)
+{
+    constexpr qsizetype kStep = 1 << 20;
+    QByteArray out = head.content();
+    out.reserve(kStep + kStep / 4);
+    QByteArray srcScratch;
+    QByteArray tgtScratch;
+    for (const TSeg *seg : units) {
+        const QByteArrayView src = utf8.view(seg->srcText(), seg->sSrcEnc, srcScratch);
+        // A unit whose target was never set holds its source's bytes: converted once.
+        const bool sameText = !seg->hasOwnTarget() && seg->sTgtEnc == seg->sSrcEnc;
+        TStatusFile::appendRow(out, int(seg->ssStatus), src,
+                               sameText ? src
+                                        : utf8.view(seg->tgtText(), seg->sTgtEnc, tgtScratch));
+        if (out.size() >= kStep) {
+            if (!file.append(out))
+                return false;
+            out.resize(0);
+        }
+    }
+    return file.append(out) && file.finish();
 }
 
 } // namespace
@@ -363,28 +393,6 @@ QString TTransDoc::makeSourceId(const QString &filename) const
     return id;
 }
 
-QByteArray TTransDoc::statusFileContent(const QByteArray &pageBytes)
-{
-    TStatusFile status;
-    status.sPageHash = TStatusFile::pageHash(pageBytes);
-    status.sDefaultEncoding = docHtml ? docHtml->sDefaultEncoding : sDefaultEncoding;
-    QByteArray out = status.content();
-    qsizetype size = out.size();
-    for (const auto &seg : oblTUs)
-        size += 12 + (seg->srcText().size() + seg->tgtText().size()) * 5 / 4;
-    out.reserve(size);
-    // The rows hold the texts as UTF-8.
-    for (const TSeg *seg : oblTUs) {
-        const QByteArray src = UnitTextUtf8(seg->srcText(), seg->sSrcEnc, *charsets);
-        // A unit whose target was never set holds its source's bytes: decoded once.
-        const bool sameText = !seg->hasOwnTarget() && seg->sTgtEnc == seg->sSrcEnc;
-        TStatusFile::appendRow(out, int(seg->ssStatus), src,
-                               sameText ? src
-                                        : UnitTextUtf8(seg->tgtText(), seg->sTgtEnc, *charsets));
-    }
-    return out;
-}
-
 bool TTransDoc::SaveToFile(const QString &filename, const QString &encoding, bool bTaggedPreview)
 {
     Q_UNUSED(encoding) // saved pages are always UTF-8, saved CSV files always marked as UTF-8
@@ -413,15 +421,32 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
     // Only running text that the browser renders as markup may carry the preview's spans.
     const QList<bool> rendered =
         bTaggedPreview ? RenderedTextPieces(docHtml->tsExtracted) : QList<bool>();
-    for (const TPieceBytes &piece : ReassembleUnitsUtf8(oblTUs, *charsets, bTaggedPreview,
-                                                        bTaggedPreview ? &rendered : nullptr))
-        docHtml->SetPieceUtf8(piece.iPiece, piece.sText);
-    const QByteArray page = docHtml->pageBytes();
-
+    // The units' targets go into the page as the writer reaches their pieces, straight from
+    // the units' bytes where those are UTF-8 already; the page goes to its file in steps as it
+    // is made, with its hash, instead of being held whole.
+    TUnitUtf8 utf8(*charsets);
     TAtomicFile pageFile(filename);
+    QByteArray pageHash;
+    const auto writePage = [&] {
+        TReassembly units(oblTUs, utf8, bTaggedPreview, bTaggedPreview ? &rendered : nullptr);
+        TSha256 hash;
+        const bool written = pageFile.begin() &&
+                             docHtml->writePage(
+                                 [&](QByteArrayView bytes) {
+                                     hash.add(bytes);
+                                     return pageFile.append(bytes);
+                                 },
+                                 &units) &&
+                             pageFile.finish();
+        if (!written)
+            pageFile.discard();
+        pageHash = hash.result().toHex();
+        return written;
+    };
+
     if (preview) {
         // A preview copy has no backup, and leaves the status file to the saved page.
-        if (!(pageFile.stage(page) && pageFile.commit()))
+        if (!(writePage() && pageFile.commit()))
             return fail(tWebText::saveErrorMessage(filename, false));
         return true;
     }
@@ -440,20 +465,30 @@ bool TTransDoc::savePage(const QString &filename, bool bTaggedPreview)
         !TAtomicFile::write(backup, docHtml->sPageBytes, nullptr, TAtomicFile::TLinks::Replace))
         return fail(couldNotSave + backup);
     // Page and status file replace the old pair together, or neither does; a failed first save
-    // leaves no backup behind.
+    // leaves no backup behind. The status file, which names the page's hash, is begun first
+    // and finished after the page.
     const auto dropBackup = [&] {
         if (makeBackup)
             QFile::remove(backup);
     };
     TAtomicFile statusFile(backup + QStringLiteral(".bak"), TAtomicFile::TLinks::Replace);
-    if (!statusFile.stage(statusFileContent(page))) {
+    if (!statusFile.begin()) {
         dropBackup();
         return fail(couldNotSave + statusFile.path());
     }
-    if (!pageFile.stage(page)) {
+    if (!writePage()) {
+        statusFile.discard();
         dropBackup();
         return fail(tWebText::saveErrorMessage(filename, pageFile.failure() ==
                                                              TAtomicFile::TFailure::ReadOnly));
+    }
+    TStatusFile status;
+    status.sPageHash = pageHash;
+    status.sDefaultEncoding = docHtml->sDefaultEncoding;
+    if (!writeStatusRows(statusFile, status, oblTUs, utf8)) {
+        pageFile.discard();
+        dropBackup();
+        return fail(couldNotSave + statusFile.path());
     }
     if (!commitTogether({&statusFile, &pageFile})) {
         dropBackup();

@@ -7,12 +7,14 @@
 
 #include "libPieceTable.h"
 
+#include <functional>
 #include <memory>
 
 namespace tl {
 
 class tCharsets;
 class ICancelCheck;
+class TReassembly;
 
 // The scanner's state, kept in tWebText::xError: still running, or why it stopped or complained.
 enum TScanError : int {
@@ -68,8 +70,13 @@ public:
     void loadFromBytes(const QByteArray &raw, bool shortPhrases, const QString &fileName = {});
     void SaveToFile(const QString &filename);
     // The page SaveToFile writes - the pieces joined, the lines it adds, the declarations
-    // brought up to date, UTF-8 with a byte-order mark - without writing it.
-    QByteArray pageBytes();
+    // brought up to date, UTF-8 with a byte-order mark - without writing it; with
+    // `reassembly`, the pieces it covers hold its texts (as if set by SetPieceUtf8).
+    QByteArray pageBytes(TReassembly *reassembly = nullptr);
+    // The same page handed to `write` in steps of about a megabyte instead of built whole;
+    // false as soon as `write` refuses a step (the rest is not made).
+    using TPageWriter = std::function<bool(QByteArrayView)>;
+    bool writePage(const TPageWriter &write, TReassembly *reassembly = nullptr);
     // The message for a page that could not be written; `readOnly` when the file was refused
     // as read-only.
     static QString saveErrorMessage(const QString &filename, bool readOnly);
@@ -140,7 +147,9 @@ private:
     void extractFromTag(qsizetype lt, const QByteArray &tag);
     bool reportError(TScanError error, qsizetype lt, qsizetype stop);
     QString decodeBytes(const QByteArray &bytes);
-    QByteArray joinPieces(int afterPiece, const QByteArray &addedLines);
+    QByteArray buildPage(TReassembly *reassembly, const TPageWriter *write, bool &written);
+    QByteArray joinPieces(int afterPiece, const QByteArray &addedLines, const TPageWriter *write,
+                          bool &written);
     int findStartTag(const char *lowerName) const;
     int tagEndPiece(int first) const;
     int headPiece() const;
@@ -159,6 +168,7 @@ private:
     QList<TRule> aRules;
     bool bErrorShown = false;
     QString sFileName;
+    TReassembly *vReassembly = nullptr; // while pageBytes() runs
 };
 
 } // namespace tl

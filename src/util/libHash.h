@@ -10,4 +10,21 @@ namespace tl {
 // any (a page's hash is taken at every save).
 QByteArray sha256(QByteArrayView bytes);
 
+// The same digest of bytes given in steps, for content that is written as it is made.
+class TSha256
+{
+public:
+    TSha256();
+    ~TSha256();
+    TSha256(const TSha256 &) = delete;
+    TSha256 &operator=(const TSha256 &) = delete;
+
+    void add(QByteArrayView bytes);
+    // The digest of everything added; the object is spent.
+    QByteArray result();
+
+private:
+    void *vContext;
+};
+
 } // namespace tl

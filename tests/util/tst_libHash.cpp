@@ -42,6 +42,22 @@ TEST_P(Sha256, GivesWhatQtGives)
     EXPECT_EQ(ours, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
 }
 
+// In steps of every size from 1 to 70 bytes (of a few sizes for large input), the digest of the
+// whole.
+TEST_P(Sha256, InStepsGivesTheDigestOfTheWhole)
+{
+    QByteArray bytes(GetParam().size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 131 + i / 7) & 0xFF);
+    const bool large = bytes.size() > 4096;
+    for (qsizetype step = large ? 61 : 1; step <= (large ? 70000 : 70); step += large ? 7013 : 1) {
+        tl::TSha256 hash;
+        for (qsizetype at = 0; at < bytes.size(); at += step)
+            hash.add(QByteArrayView(bytes).sliced(at, std::min(step, bytes.size() - at)));
+        ASSERT_EQ(hash.result(), tl::sha256(bytes)) << "steps of " << step;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Hash, Sha256, ::testing::ValuesIn(kHashCases), tltest::TRowName());
 
 // The standard's own example, so that both sides cannot be wrong the same way.

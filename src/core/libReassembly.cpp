@@ -1,0 +1,187 @@
+#include "libReassembly.h"
+
+#include "clsTransDoc.h"
+#include "libUnitUtf8.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace tl {
+
+TReassembly::TReassembly(const std::vector<TSeg *> &units, TUnitUtf8 &utf8, bool tagged,
+                         const QList<bool> *rendered)
+    : vUnits(units), vUtf8(utf8), bTagged(tagged), vRendered(rendered)
+{
+    static_assert(sizeof(TPart) == 16);
+    // A part per TAB and one more: counted first, so that the list is made once at its size.
+    size_t count = 0;
+    for (const TSeg *unit : units)
+        count += 1 + size_t(unit->tgtText().count('\t'));
+    aParts.reserve(count);
+    for (size_t u = 0; u < units.size(); ++u) {
+        const TSeg &unit = *units[u];
+        const QByteArray &target = unit.tgtText();
+        // TAB, which parts the text, is ASCII: where the bytes convert byte by byte, the parts
+        // are found in the bytes; otherwise in the UTF-8 of the whole, made once.
+        const TUnitUtf8::TForm form = vUtf8.form(target, unit.sTgtEnc);
+        const bool aside = form == TUnitUtf8::TForm::Whole;
+        const bool own = form == TUnitUtf8::TForm::Own;
+        qsizetype base = 0;
+        if (aside) {
+            base = sAside.size();
+            vUtf8.append(sAside, target, unit.sTgtEnc);
+        }
+        const char *const text = aside ? sAside.constData() + base : target.constData();
+        const qsizetype size = aside ? sAside.size() - base : target.size();
+        qsizetype lastPiece = -1;
+        qsizetype from = 0;
+        for (int k = 0;; ++k) {
+            const void *tab = std::memchr(text + from, '\t', size_t(size - from));
+            const qsizetype to = tab ? static_cast<const char *>(tab) - text : size;
+            const int id = TTransDoc::GetSegId(unit, k);
+            const bool extra = id < 0;
+            if (!extra)
+                lastPiece = id;
+            if (lastPiece >= 0) {
+                TPart part;
+                part.iPiece = quint32(lastPiece);
+                part.iUnit = quint32(u);
+                part.bAside = aside;
+                part.bOwn = own;
+                part.bExtra = extra;
+                part.iFrom = quint32(base + from);
+                part.iLength = quint32(to - from);
+                aParts.push_back(part);
+            }
+            if (!tab)
+                break;
+            from = to + 1;
+        }
+    }
+    // Most parts come in piece order already; an attribute value inside a sentence comes
+    // before the sentence around it. The order within a piece is the order of the units.
+    const auto byPiece = [](const TPart &a, const TPart &b) { return a.iPiece < b.iPiece; };
+    if (!std::is_sorted(aParts.cbegin(), aParts.cend(), byPiece))
+        std::stable_sort(aParts.begin(), aParts.end(), byPiece);
+}
+
+std::pair<qsizetype, qsizetype> TReassembly::find(qsizetype piece) const
+{
+    const auto n = qsizetype(aParts.size());
+    qsizetype first = iCursor;
+    // The writer asks for the pieces in order: the search goes on where the last one ended.
+    const bool hint = first <= n && (first == 0 || aParts[size_t(first - 1)].iPiece < piece) &&
+                      (first == n || aParts[size_t(first)].iPiece >= piece);
+    if (!hint) {
+        first = std::lower_bound(aParts.cbegin(), aParts.cend(), piece,
+                                 [](const TPart &part, qsizetype p) { return part.iPiece < p; }) -
+                aParts.cbegin();
+    }
+    qsizetype last = first;
+    while (last < n && aParts[size_t(last)].iPiece == piece)
+        ++last;
+    iCursor = last;
+    if (first < last && !aDropped.empty() &&
+        std::find(aDropped.cbegin(), aDropped.cend(), piece) != aDropped.cend())
+        return {first, first};
+    return {first, last};
+}
+
+bool TReassembly::covers(qsizetype piece) const
+{
+    const auto [first, last] = find(piece);
+    return first < last;
+}
+
+qsizetype TReassembly::nextCovered(qsizetype from) const
+{
+    const auto n = qsizetype(aParts.size());
+    if (iNext > n || (iNext > 0 && aParts[size_t(iNext - 1)].iPiece >= from)) {
+        iNext = std::lower_bound(aParts.cbegin(), aParts.cend(), from,
+                                 [](const TPart &part, qsizetype p) { return part.iPiece < p; }) -
+                aParts.cbegin();
+    }
+    for (; iNext < n; ++iNext) {
+        const qsizetype piece = aParts[size_t(iNext)].iPiece;
+        if (piece >= from &&
+            std::find(aDropped.cbegin(), aDropped.cend(), piece) == aDropped.cend())
+            return piece;
+    }
+    return -1;
+}
+
+bool TReassembly::mayHold(qsizetype piece, char c) const
+{
+    const auto [first, last] = find(piece);
+    for (qsizetype at = first; at < last; ++at) {
+        const TPart &part = aParts[size_t(at)];
+        const char *bytes =
+            part.bAside ? sAside.constData() : vUnits[part.iUnit]->tgtText().constData();
+        if (std::memchr(bytes + part.iFrom, c, part.iLength))
+            return true;
+    }
+    return false;
+}
+
+void TReassembly::drop(qsizetype piece)
+{
+    aDropped.push_back(piece);
+}
+
+void TReassembly::appendPart(QByteArray &out, const TPart &part) const
+{
+    if (part.bAside || part.bOwn) {
+        const char *bytes =
+            part.bAside ? sAside.constData() : vUnits[part.iUnit]->tgtText().constData();
+        out.append(bytes + part.iFrom, part.iLength);
+        return;
+    }
+    const TSeg &unit = *vUnits[part.iUnit];
+    vUtf8.appendStretch(out, QByteArrayView(unit.tgtText()).sliced(part.iFrom, part.iLength),
+                        unit.sTgtEnc);
+}
+
+bool TReassembly::textOf(qsizetype piece, QByteArray &scratch, QByteArrayView &text) const
+{
+    const auto [first, last] = find(piece);
+    if (first == last)
+        return false;
+    scratch.resize(0);
+    int number = 0; // of the piece's parts that are not extra, for the spans
+    for (qsizetype at = first; at < last; ++at) {
+        const TPart &part = aParts[size_t(at)];
+        const TSeg &unit = *vUnits[part.iUnit];
+        const bool span = !part.bExtra && bTagged && unit.ttType == ttPlainText &&
+                          (!vRendered || vRendered->value(piece));
+        if (last - first == 1 && !span) {
+            // The one part of the piece: its unit's own bytes where they are UTF-8 already.
+            const QByteArrayView bytes =
+                part.bAside ? QByteArrayView(sAside).sliced(part.iFrom, part.iLength)
+                            : QByteArrayView(unit.tgtText()).sliced(part.iFrom, part.iLength);
+            if (part.bAside || part.bOwn ||
+                vUtf8.form(bytes, unit.sTgtEnc) == TUnitUtf8::TForm::Own) {
+                text = bytes;
+                return true;
+            }
+        }
+        if (at > first)
+            scratch += ' ';
+        if (span) {
+            scratch += "<span id=\"tl";
+            scratch += QByteArray::number(piece);
+            scratch += '_';
+            scratch += QByteArray::number(number);
+            scratch += "\">";
+        }
+        appendPart(scratch, part);
+        if (span)
+            scratch += "</span>";
+        if (!part.bExtra)
+            ++number;
+    }
+    text = scratch;
+    return true;
+}
+
+} // namespace tl
