@@ -404,6 +404,7 @@ void TTransDoc::DocToTable(ITextTable &table, int numCol, int srcCol, int tgtCol
 void TTransDoc::buildUnits()
 {
     oblTUs.clear();
+    oblTUs.reserve(oblParsedDoc.size());
     iSrcWordCount = iTgtWordCount = iSrcCharCount = iTgtCharCount = 0;
     // Counting decodes every text: asked more often than the scanner's tokens.
     TCancelPoint cancelPoint(vCancelCheck, 256);

@@ -111,9 +111,16 @@ bool containsBytes(QByteArrayView hay, QByteArrayView needle)
 // First position at or after `from` of `needle` in `hay`, or -1.
 qsizetype indexOfBytes(QByteArrayView hay, QByteArrayView needle, qsizetype from)
 {
-    const size_t at = std::string_view(hay.data(), size_t(hay.size()))
-                          .find(std::string_view(needle.data(), size_t(needle.size())), size_t(from));
+    const size_t at =
+        std::string_view(hay.data(), size_t(hay.size()))
+            .find(std::string_view(needle.data(), size_t(needle.size())), size_t(from));
     return at == std::string_view::npos ? -1 : qsizetype(at);
+}
+
+// indexOfNoCase over bytes that another array holds, without copying them.
+qsizetype indexOfNoCase(QByteArrayView hay, const char *lowerNeedle, qsizetype from)
+{
+    return tl::indexOfNoCase(QByteArray::fromRawData(hay.data(), hay.size()), lowerNeedle, from);
 }
 
 // The element name of a lower-cased tag read from after its "<" (a closing tag's "/" skipped):
@@ -269,11 +276,15 @@ void tWebText::loadFromBytes(const QByteArray &raw, bool shortPhrases, const QSt
     if (bErr)
         return;
 
-    for (qsizetype i = 0; i < tsExtracted.size(); ++i) {
-        if (tsExtracted.kind(i).isHtmlDirection()) {
-            bHasHtmlDir = true;
-            break;
-        }
+    // Asked per type rather than per piece: a page has a handful of types.
+    std::vector<signed char> typeIsDirection;
+    for (qsizetype i = 0; i < tsExtracted.size() && !bHasHtmlDir; ++i) {
+        const quint16 type = tsExtracted.typeId(i);
+        if (type >= typeIsDirection.size())
+            typeIsDirection.resize(type + 1u, -1);
+        if (typeIsDirection[type] < 0)
+            typeIsDirection[type] = tsExtracted.kind(i).isHtmlDirection() ? 1 : 0;
+        bHasHtmlDir = typeIsDirection[type] == 1;
     }
     findSourceId();
 }
@@ -349,8 +360,10 @@ void tWebText::scan()
     TCancelPoint cancelPoint(vCancelCheck);
     // Pages hold up to a piece for every 8 to 16 bytes: room for that much up front, so that
     // the lists do not move megabytes around while they grow (memory that stays unused is never
-    // touched).
-    tsExtracted.reserve(n / 8, n + n / 16);
+    // touched). Most pieces are the page's bytes as they stand and point into it; the few that
+    // differ (white space collapsed, quotes added) are copied.
+    tsExtracted.setSource(s);
+    tsExtracted.reserve(n / 8, n / 16);
 
     while (xError != ScanEndOfText && !bErr) {
         cancelPoint.poll();
@@ -438,18 +451,19 @@ void tWebText::scanText(qsizetype start, qsizetype end)
     qsizetype last = run.size();
     while (last > 0 && run[last - 1] == ' ')
         --last;
-    QByteArray trailing(run.size() - last, ' ');
     bool plain = true;
     for (qsizetype i = 0; i < last && plain; ++i) {
         const char c = run[i];
         plain = c != '\r' && c != '\n' && !(c == ' ' && i + 1 < last && run[i + 1] == ' ');
     }
-    QByteArray text;
-    if (plain) {
-        text = sharedSlice(sSource, start, last);
-    } else {
-        text.resize(last);
-        char *out = text.data();
+    // Views into the page where the bytes stand as they are, so that the pieces point into it.
+    QByteArrayView text = run.first(last);
+    QByteArrayView trailing = run.sliced(last);
+    QByteArray collapsed;
+    QByteArray movedSpaces;
+    if (!plain) {
+        collapsed.resize(last);
+        char *out = collapsed.data();
         qsizetype size = 0;
         for (qsizetype i = 0; i < last; ++i) {
             char c = run[i];
@@ -463,16 +477,18 @@ void tWebText::scanText(qsizetype start, qsizetype end)
         }
         if (size > 0 && out[size - 1] == ' ') {
             --size;
-            trailing += ' ';
+            movedSpaces = QByteArray(trailing.size() + 1, ' ');
+            trailing = movedSpaces;
         }
-        text.truncate(size);
+        collapsed.truncate(size);
+        text = collapsed;
     }
 
     // Each pass takes the first "&nbsp;", or failing that the first "&nbsp"; the positions are
     // remembered so that a run full of entities is not searched again from its start.
     qsizetype from = 0;
     qsizetype nextFull = indexOfNoCase(text, "&nbsp;", 0);
-    qsizetype nextShort = indexOfNoCase(text, "&nbsp", 0);
+    qsizetype nextShort = nextFull >= 0 ? nextFull : indexOfNoCase(text, "&nbsp", 0);
     while (nextShort >= 0) {
         if (nextFull >= 0 && nextFull < from)
             nextFull = indexOfNoCase(text, "&nbsp;", from);
@@ -482,31 +498,31 @@ void tWebText::scanText(qsizetype start, qsizetype end)
             break;
         const qsizetype at = nextFull >= 0 ? nextFull : nextShort;
         const qsizetype len = nextFull >= 0 ? 6 : 5;
-        QByteArray before = text.mid(from, at - from);
+        QByteArrayView before = text.sliced(from, at - from);
         if (!before.isEmpty()) {
-            const bool spacesOnly = before.size() <= 10 && before.count(' ') == before.size();
+            const bool spacesOnly =
+                before.size() <= 10 &&
+                std::all_of(before.begin(), before.end(), [](char c) { return c == ' '; });
             if (spacesOnly) {
                 addPiece(before, TPieceTable::ptInline0);
             } else {
                 // Spaces before the entity stay a piece of their own: kept in the running
                 // text they would be trimmed away with the sentence.
-                QByteArray spaces;
-                while (before.endsWith(' ')) {
-                    before.chop(1);
-                    spaces += ' ';
-                }
-                addPiece(before, TPieceTable::ptText1);
-                if (!spaces.isEmpty())
-                    addPiece(spaces, TPieceTable::ptInline0);
+                qsizetype kept = before.size();
+                while (kept > 0 && before[kept - 1] == ' ')
+                    --kept;
+                addPiece(before.first(kept), TPieceTable::ptText1);
+                if (kept < before.size())
+                    addPiece(before.sliced(kept), TPieceTable::ptInline0);
             }
         }
         qsizetype after = at + len;
         while (after < text.size() && uchar(text[after]) <= 32)
             ++after;
-        addPiece(text.mid(at, after - at), TPieceTable::ptNbsp1);
+        addPiece(text.sliced(at, after - at), TPieceTable::ptNbsp1);
         from = after;
     }
-    text = text.mid(from);
+    text = text.sliced(from);
 
     if (text.isEmpty()) {
         addPiece(trailing, TPieceTable::ptInline2);
@@ -652,13 +668,17 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
             ++valueEnd;
     }
 
-    QByteArray value;
-    value.reserve(valueEnd - valueStart);
-    for (qsizetype i = valueStart; i < valueEnd; ++i) {
-        const char ch = tag[i];
-        if (ch == '\n')
-            continue;
-        value += uchar(ch) < 32 ? ' ' : ch;
+    // Line feeds go and other control characters become spaces; a value without them stays
+    // the page's bytes.
+    QByteArrayView value = QByteArrayView(tag).sliced(valueStart, valueEnd - valueStart);
+    QByteArray cleaned;
+    if (std::any_of(value.begin(), value.end(), [](char ch) { return uchar(ch) < 32; })) {
+        cleaned.reserve(value.size());
+        for (const char ch : value) {
+            if (ch != '\n')
+                cleaned += uchar(ch) < 32 ? ' ' : ch;
+        }
+        value = cleaned;
     }
     if (value.contains('>') && value.contains('<')) {
         // Markup inside an attribute value: the whole tag stays one piece that nobody

@@ -79,6 +79,7 @@ TPieceTable::TPieceTable(const QList<QByteArray> &texts, const QStringList &type
 void TPieceTable::clear()
 {
     aRefs.clear();
+    sSource.clear();
     sScanned.clear();
     sKept.clear();
     iKeptDead = 0;
@@ -111,9 +112,9 @@ char TPieceTable::lastByte() const
 void TPieceTable::setText(qsizetype i, QByteArrayView text, bool translated)
 {
     TRef &ref = aRefs[size_t(i)];
-    if (ref.bKept)
+    if (ref.eStore == stKept)
         iKeptDead += ref.iLength;
-    ref.bKept = true;
+    ref.eStore = stKept;
     ref.bTranslated = translated;
     ref.iAt = sKept.size();
     ref.iLength = quint32(text.size());
@@ -129,7 +130,7 @@ void TPieceTable::compactKept()
     QByteArray live;
     live.reserve(sKept.size() - iKeptDead);
     for (TRef &ref : aRefs) {
-        if (!ref.bKept)
+        if (ref.eStore != stKept)
             continue;
         const qsizetype at = live.size();
         live.append(sKept.constData() + ref.iAt, ref.iLength);
@@ -163,14 +164,49 @@ quint16 TPieceTable::idOfTagType(QByteArrayView name)
 
 void TPieceTable::appendPiece(QByteArrayView text, quint16 typeId)
 {
-    aRefs.push_back(TRef{sScanned.size(), 0, typeId, false, false});
+    aRefs.push_back(TRef{sScanned.size(), 0, typeId, stScanned, false});
     appendToLast(text);
+}
+
+bool TPieceTable::inSource(QByteArrayView text) const
+{
+    const auto begin = quintptr(sSource.constData());
+    const auto at = quintptr(text.data());
+    return at >= begin && at + quintptr(text.size()) <= begin + quintptr(sSource.size());
 }
 
 void TPieceTable::appendToLast(QByteArrayView text)
 {
+    if (text.isEmpty())
+        return;
     TRef &ref = aRefs.back();
-    if (ref.bKept || ref.iAt + ref.iLength != sScanned.size()) {
+    const bool fromSource = !sSource.isEmpty() && inSource(text);
+    if (ref.iLength == 0 && ref.eStore != stKept) {
+        // An empty piece takes its place from its first bytes.
+        if (fromSource) {
+            ref.eStore = stSource;
+            ref.iAt = text.data() - sSource.constData();
+        } else {
+            ref.eStore = stScanned;
+            ref.iAt = sScanned.size();
+            sScanned.append(text);
+        }
+        ref.iLength = quint32(text.size());
+        return;
+    }
+    if (ref.eStore == stSource) {
+        const char *end = sSource.constData() + ref.iAt + ref.iLength;
+        if (fromSource && text.data() == end) {
+            ref.iLength += quint32(text.size());
+            return;
+        }
+        // Bytes that do not follow on in the page: the piece is copied and grows there.
+        const qsizetype at = sScanned.size();
+        sScanned.append(sSource.constData() + ref.iAt, ref.iLength);
+        ref.eStore = stScanned;
+        ref.iAt = at;
+    }
+    if (ref.eStore == stKept || ref.iAt + ref.iLength != sScanned.size()) {
         // A piece set aside (or not at the end) grows as a whole text of its own.
         QByteArray grown = view(size() - 1).toByteArray();
         grown.append(text);

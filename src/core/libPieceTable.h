@@ -13,11 +13,13 @@
 
 namespace tl {
 
-// A page's pieces: their bytes one after the other in one buffer, each piece an offset and a
-// length into it, and its type a small number into the table's list of type names. A page has a
-// piece every 8 to 16 bytes; a heap string for each piece and for each of its types cost more
-// memory and time than the whole scan. Texts set later (translations, rewritten declarations)
-// are kept aside in a second buffer, so the scanned bytes never move while segments share them.
+// A page's pieces: each piece an offset and a length into a buffer, and its type a small number
+// into the table's list of type names. A page has a piece every 8 to 16 bytes; a heap string for
+// each piece and for each of its types cost more memory and time than the whole scan. Most pieces
+// are the page's own bytes as they stand, and point into the page (the source, when one is
+// given); the others (white space collapsed, quotes added) are copied one after the other into a
+// buffer of their own. Texts set later (translations, rewritten declarations) are kept aside in
+// a third buffer, so the scanned bytes never move while segments share them.
 class TPieceTable
 {
 public:
@@ -55,7 +57,11 @@ public:
     qsizetype size() const { return qsizetype(aRefs.size()); }
     bool isEmpty() const { return aRefs.empty(); }
     void clear();
+    // Room for `pieces` pieces and `bytes` bytes copied out of the source.
     void reserve(qsizetype pieces, qsizetype bytes);
+    // The bytes the pieces are cut from: text appended from inside `source` is not copied while
+    // each append follows on the last one. The table holds the buffer as long as it needs it.
+    void setSource(const QByteArray &source) { sSource = source; }
 
     // The bytes of piece i, valid until the piece is set again.
     QByteArrayView view(qsizetype i) const;
@@ -90,18 +96,26 @@ public:
     QStringList types() const;
 
 private:
+    // Where a piece's bytes are.
+    enum TStore : quint8 { stScanned, stSource, stKept };
     struct TRef
     {
         qsizetype iAt;
         quint32 iLength;
         quint16 iType;
-        bool bKept;       // in sKept rather than sScanned
+        TStore eStore;
         bool bTranslated; // set as a translation (UTF-8)
     };
-    const QByteArray &storeOf(const TRef &ref) const { return ref.bKept ? sKept : sScanned; }
+    const QByteArray &storeOf(const TRef &ref) const
+    {
+        return ref.eStore == stSource ? sSource : ref.eStore == stKept ? sKept : sScanned;
+    }
+    // Whether `text` lies inside the source's bytes.
+    bool inSource(QByteArrayView text) const;
     void compactKept();
 
     std::vector<TRef> aRefs;
+    QByteArray sSource;
     QByteArray sScanned;
     QByteArray sKept;
     qsizetype iKeptDead = 0; // bytes of sKept no piece points to any more

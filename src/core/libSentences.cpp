@@ -217,12 +217,14 @@ struct TPieceTypeInfo
 
 } // namespace
 
-std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charsetId,
-                                ICancelCheck *cancelCheck)
+namespace {
+
+// The parsed list, or with `unitsOnly` just its units (running text and attribute values): the
+// document keeps only those, a page having a markup segment for every unit or two.
+std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
+                          ICancelCheck *cancelCheck, bool unitsOnly)
 {
     std::vector<TSeg> parsed;
-    // About one segment per piece, and a separator between sentences: the list grows once.
-    parsed.reserve(size_t(pieces.size() + pieces.size() / 8));
     TCancelPoint cancelPoint(cancelCheck);
     TCharReader reader(charsetId);
     TSeg pending;
@@ -235,19 +237,41 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
     static const QByteArray space(1, ' ');
     // Per type number of the table; filled as types come up.
     std::vector<std::optional<TPieceTypeInfo>> typeInfo;
-
-    auto push = [&parsed](TSeg &&seg) {
-        seg.sTuId = int(parsed.size());
-        parsed.push_back(std::move(seg));
+    const auto infoOf = [&](qsizetype i) -> const TPieceTypeInfo & {
+        const quint16 typeId = pieces.typeId(i);
+        if (typeId >= typeInfo.size())
+            typeInfo.resize(typeId + 1u);
+        if (!typeInfo[typeId]) {
+            const QString &type = pieces.type(i);
+            typeInfo[typeId] = TPieceTypeInfo{SegTypeOfPiece(type), TPieceKind(type).label()};
+        }
+        return *typeInfo[typeId];
     };
-    auto flush = [&push](TSeg &seg) {
-        push(std::move(seg));
-        seg.Clear();
+
+    if (unitsOnly) {
+        // About a unit per piece of text or attribute value: the list grows once at most.
+        qsizetype unitPieces = 0;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const TSegType type = infoOf(i).ttType;
+            unitPieces += type == ttPlainText || type == ttTagText;
+        }
+        parsed.reserve(size_t(unitPieces + unitPieces / 4));
+    } else {
+        // About one segment per piece, and a separator between sentences.
+        parsed.reserve(size_t(pieces.size() + pieces.size() / 8));
+    }
+
+    // Position in the whole parsed list, markup included.
+    int position = 0;
+    auto push = [&](TSeg &&seg) {
+        seg.sTuId = position++;
+        parsed.push_back(std::move(seg));
     };
     auto flushPending = [&] {
         pending.setTexts(std::move(pendingText));
         pendingText = QByteArray();
-        flush(pending);
+        push(std::move(pending));
+        pending.Clear();
     };
     auto pieceSeg = [&](qsizetype i, const TPieceTypeInfo &info) {
         TSeg seg;
@@ -259,26 +283,29 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
         seg.sTgtEnc = charset;
         return seg;
     };
+    auto pushMarkup = [&](qsizetype i, const TPieceTypeInfo &info) {
+        if (unitsOnly)
+            ++position;
+        else
+            push(pieceSeg(i, info));
+    };
 
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         cancelPoint.poll();
-        const quint16 typeId = pieces.typeId(i);
-        if (typeId >= typeInfo.size())
-            typeInfo.resize(typeId + 1u);
-        if (!typeInfo[typeId]) {
-            const QString &type = pieces.type(i);
-            typeInfo[typeId] = TPieceTypeInfo{SegTypeOfPiece(type), TPieceKind(type).label()};
-        }
-        const TPieceTypeInfo &info = *typeInfo[typeId];
+        const TPieceTypeInfo &info = infoOf(i);
 
         if (info.ttType == ttCode ||
             (info.ttType == ttCodeInline && isLineBreakTag(pieces.view(i)))) {
             if (!pending.IsEmpty())
                 flushPending();
-            push(pieceSeg(i, info));
+            pushMarkup(i, info);
             continue;
         }
-        if (info.ttType == ttTagText || info.ttType == ttCodeInline) {
+        if (info.ttType == ttCodeInline) {
+            pushMarkup(i, info);
+            continue;
+        }
+        if (info.ttType == ttTagText) {
             push(pieceSeg(i, info));
             continue;
         }
@@ -312,16 +339,34 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
             }
             pending.ttType = ttPlainText;
             flushPending();
-            TSeg separator = cur;
-            separator.ttType = ttCodeInline;
-            separator.setTexts(space);
-            push(std::move(separator));
+            if (unitsOnly) {
+                ++position;
+            } else {
+                TSeg separator = cur;
+                separator.ttType = ttCodeInline;
+                separator.setTexts(space);
+                push(std::move(separator));
+            }
             start = e + 1;
         }
     }
     if (!pending.IsEmpty())
         flushPending();
     return parsed;
+}
+
+} // namespace
+
+std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charsetId,
+                                ICancelCheck *cancelCheck)
+{
+    return segment(pieces, charsetId, cancelCheck, false);
+}
+
+std::vector<TSeg> SegmentUnits(const TPieceTable &pieces, const QString &charsetId,
+                               ICancelCheck *cancelCheck)
+{
+    return segment(pieces, charsetId, cancelCheck, true);
 }
 
 namespace {
@@ -345,9 +390,9 @@ TAsciiReading asciiReading(TInternedName charset)
         int fails = 0;
         const QString decoded = charsets.DecodeCharset(ascii, charset, fails);
         const QString expected = QString::fromLatin1(ascii);
-        reading = decoded == expected                  ? arAsItself
+        reading = decoded == expected                 ? arAsItself
                   : decoded.mid(1) == expected.mid(1) ? arAsItselfButNul
-                                                       : arOther;
+                                                      : arOther;
         slot.store(reading, std::memory_order_relaxed);
     }
     return reading;

@@ -55,6 +55,34 @@ TEST_P(Segmentation, JoinsRunningTextIntoSentences)
     EXPECT_EQ(unitsOf(GetParam().pieces, GetParam().types), GetParam().units);
 }
 
+// What a document keeps: the units of the whole list, each as it stands there.
+TEST_P(Segmentation, UnitsAloneAreThoseOfTheWholeList)
+{
+    const tl::TPieceTable table(GetParam().pieces, GetParam().types);
+    std::vector<const TSeg *> expected;
+    const auto whole = tl::SegmentPieces(table, QStringLiteral("8859_1"));
+    for (const TSeg &seg : whole) {
+        if (seg.ttType == tl::ttPlainText || seg.ttType == tl::ttTagText)
+            expected.push_back(&seg);
+    }
+    const auto units = tl::SegmentUnits(table, QStringLiteral("8859_1"));
+    ASSERT_EQ(units.size(), expected.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        const TSeg &a = units[i];
+        const TSeg &b = *expected[i];
+        EXPECT_EQ(a.srcText(), b.srcText()) << i;
+        EXPECT_EQ(a.tgtText(), b.tgtText()) << i;
+        EXPECT_EQ(a.hasOwnTarget(), b.hasOwnTarget()) << i;
+        EXPECT_EQ(a.sSegId.toString(), b.sSegId.toString()) << i;
+        EXPECT_EQ(a.sTuId, b.sTuId) << i;
+        EXPECT_EQ(a.ttType, b.ttType) << i;
+        EXPECT_EQ(a.ssStatus, b.ssStatus) << i;
+        EXPECT_EQ(a.sInfo, b.sInfo) << i;
+        EXPECT_EQ(a.sSrcEnc, b.sSrcEnc) << i;
+        EXPECT_EQ(a.sTgtEnc, b.sTgtEnc) << i;
+    }
+}
+
 QStringList types(std::initializer_list<const char *> list)
 {
     QStringList out;
@@ -430,7 +458,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"latin1_accent", "caf\xE9", "8859_1", 0},
                       Utf8Case{"cp1251_letters", "\xCF\xF0\xE8", "cp1251", 0},
                       Utf8Case{"utf8_accent", "caf\xC3\xA9", "utf_8", 0},
-                      Utf8Case{"utf8_invalid", "a\xFF" "b", "utf_8", 0},
+                      Utf8Case{"utf8_invalid",
+                               "a\xFF"
+                               "b",
+                               "utf_8", 0},
                       Utf8Case{"shift_jis_kana", "\x83\x52", "shift_jis", 0},
                       Utf8Case{"nul_cp1251", QByteArray("a\0b", 3), "cp1251", -1},
                       Utf8Case{"nul_utf8", QByteArray("a\0b", 3), "utf_8", 1}),
