@@ -16,6 +16,9 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -122,6 +125,38 @@ qsizetype indexOfNoCase(QByteArrayView hay, const char *lowerNeedle, qsizetype f
 {
     return tl::indexOfNoCase(QByteArray::fromRawData(hay.data(), hay.size()), lowerNeedle, from);
 }
+
+} // namespace
+
+bool isBlockTagMemo(QByteArrayView withBracket)
+{
+    struct TSlot
+    {
+        char aKey[15];
+        qint8 iLength = -1; // -1: empty
+        bool bBlock = false;
+    };
+    constexpr size_t kSlots = 256;
+    thread_local std::array<TSlot, kSlots> remembered;
+
+    const qsizetype space = withBracket.indexOf(' ');
+    const qsizetype length = space < 0 ? withBracket.size() : space + 1;
+    if (length > qsizetype(sizeof(TSlot::aKey)))
+        return IsBlockTag(withBracket);
+    quint32 hash = 2166136261u;
+    for (qsizetype i = 0; i < length; ++i)
+        hash = (hash ^ uchar(withBracket[i])) * 16777619u;
+    TSlot &slot = remembered[hash % kSlots];
+    if (slot.iLength == length && std::memcmp(slot.aKey, withBracket.data(), size_t(length)) == 0)
+        return slot.bBlock;
+    const bool block = IsBlockTag(withBracket);
+    std::memcpy(slot.aKey, withBracket.data(), size_t(length));
+    slot.iLength = qint8(length);
+    slot.bBlock = block;
+    return block;
+}
+
+namespace {
 
 // The element name of a lower-cased tag read from after its "<" (a closing tag's "/" skipped):
 // up to the first space or ">", empty when the tag has no ">".
@@ -378,29 +413,30 @@ void tWebText::scan()
             break;
         }
         const qsizetype c = pos;
-        // Every marker below starts with "<": running text is passed over at once.
+        // Every marker below starts with "<": running text is passed over at once, and a tag
+        // is compared only with the markers that begin with its next byte.
         const bool lt = s[c] == '<';
+        const char next = lt && c + 1 < n ? s[c + 1] : '\0';
+        const char nextLetter = char(next | 0x20); // an ASCII letter in lower case
 
-        if (lt && startsWithNoCase(s, c, "<pre")) {
+        if (nextLetter == 'p' && startsWithNoCase(s, c, "<pre")) {
             ++iPreCount;
             iTerminateBelow = 32;
-        } else if (lt && startsWithNoCase(s, c, "</pre")) {
+        } else if (next == '/' && startsWithNoCase(s, c, "</pre")) {
             --iPreCount;
             if (iPreCount < 1 && !bShortPhrases)
                 iTerminateBelow = 10;
         }
 
         const char *endMarker = nullptr;
-        if (lt) {
-            if (startsWithNoCase(s, c, "<%"))
-                endMarker = "%>";
-            else if (startsWithNoCase(s, c, "<!--"))
-                endMarker = "-->";
-            else if (startsWithNoCase(s, c, "<script"))
-                endMarker = "</script>";
-            else if (startsWithNoCase(s, c, "<style"))
-                endMarker = "</style>";
-        }
+        if (next == '%')
+            endMarker = "%>";
+        else if (next == '!' && startsWithNoCase(s, c, "<!--"))
+            endMarker = "-->";
+        else if (nextLetter == 's' && startsWithNoCase(s, c, "<script"))
+            endMarker = "</script>";
+        else if (nextLetter == 's' && startsWithNoCase(s, c, "<style"))
+            endMarker = "</style>";
         if (endMarker) {
             bContainsScript = true;
             const qsizetype found = indexOfNoCase(s, endMarker, c);
@@ -605,15 +641,15 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     const QByteArrayView withBracket = QByteArrayView(sSource).sliced(lt, tag.size() + 1);
     // The tag's piece types, shared by every piece of the page rather than made per tag.
     const quint16 firstType =
-        IsBlockTag(withBracket) ? TPieceTable::ptCode3 : TPieceTable::ptInline3;
+        isBlockTagMemo(withBracket) ? TPieceTable::ptCode3 : TPieceTable::ptInline3;
     const auto typeOf = [firstType](char digit) { return quint16(firstType + (digit - '3')); };
     const QByteArrayView name = tagNameOf(lc);
 
     // The element fits a rule whose list holds "name;" anywhere, as a substring.
     const TRule *rule = nullptr;
-    const quint32 fits = rulesForElement(name);
-    for (qsizetype k = 0; k < aRules.size(); ++k) {
-        if ((fits & (1u << k)) && containsBytes(lc, aRules[k].sMatchBytes)) {
+    for (quint32 fits = rulesForElement(name); fits != 0; fits &= fits - 1) {
+        const int k = std::countr_zero(fits);
+        if (containsBytes(lc, aRules[k].sMatchBytes)) {
             rule = &aRules[k];
             break;
         }

@@ -47,6 +47,11 @@ public:
 // elsewhere (or nothing) is not used.
 bool IsUsableSourceId(const QString &id);
 
+// IsBlockTag for the scanner, which asks it for every tag of a page: its answer depends only on
+// the tag's bytes up to its first space, and a page repeats a few dozen such starts, so the
+// answers are remembered (per thread).
+bool isBlockTagMemo(QByteArrayView tag);
+
 // The id in the source-id comment of a page saved by the program (the first usable one when
 // there are several), or empty; read from the raw bytes, before the page is scanned.
 QString sourceIdInPage(const QByteArray &page);

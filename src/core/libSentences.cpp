@@ -402,8 +402,18 @@ TAsciiReading asciiReading(TInternedName charset)
 
 bool IsAsciiIn(QByteArrayView bytes, TInternedName charset)
 {
-    for (const char c : bytes) {
-        if (uchar(c) >= 0x80)
+    // Eight bytes at a time: asked for every unit at loading and saving.
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        if (word & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (uchar(data[i]) >= 0x80)
             return false;
     }
     switch (asciiReading(charset)) {

@@ -1,6 +1,7 @@
 #include "coreTestUtil.h"
 
 #include "clsWebText.h"
+#include "libHtml.h"
 
 #include <QTemporaryDir>
 
@@ -356,5 +357,57 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"windows_1255_is_decoded_on_reading", kMetaHead + "windows-1255\"></head>",
                      ty("8859_8"), true, ty("utf_8")}),
     tltest::TRowName());
+
+} // namespace
+
+namespace {
+
+// The scanner's remembered block-tag answers are IsBlockTag's: for block and inline names in
+// both cases, starts shared by tags with different rest, starts too long to remember, and more
+// distinct starts than there are places to remember them, each asked twice.
+TEST(WebText, RememberedBlockTagAnswersAreThoseOfIsBlockTag)
+{
+    QList<QByteArray> tags;
+    const QList<QByteArray> names = {"p",
+                                     "div",
+                                     "b",
+                                     "a",
+                                     "table",
+                                     "td",
+                                     "br",
+                                     "li",
+                                     "h1",
+                                     "span",
+                                     "meta",
+                                     "img",
+                                     "pre",
+                                     "title",
+                                     "option",
+                                     "ul",
+                                     "blockquote",
+                                     "x",
+                                     "custom-element-name"};
+    for (const QByteArray &name : names) {
+        const QList<QByteArray> forms = {name, name.toUpper(), "/" + name, "/" + name.toUpper()};
+        for (const QByteArray &form : forms) {
+            tags << "<" + form + ">"
+                 << "<" + form + " class=\"x\">"
+                 << "<" + form + "  id=y>"
+                 << "<" + form << "<" + form + " >";
+        }
+    }
+    for (int k = 0; k < 600; ++k)
+        tags << "<t" + QByteArray::number(k) + ">"
+             << "<t" + QByteArray::number(k) + " a=b>";
+    tags << "<"
+         << "<>"
+         << "< p>"
+         << "<p\t>"
+         << "<\xE9l\xE9ment>";
+    for (int round = 0; round < 2; ++round) {
+        for (const QByteArray &tag : tags)
+            EXPECT_EQ(tl::isBlockTagMemo(tag), tl::IsBlockTag(QByteArrayView(tag))) << tag.data();
+    }
+}
 
 } // namespace

@@ -468,3 +468,28 @@ INSTANTIATE_TEST_SUITE_P(
     tltest::TRowName());
 
 } // namespace
+
+namespace {
+
+// The bytes are read eight at a time: a byte above 0x7F at any place of texts of every length
+// around that step is found, as one by one.
+TEST(UnitsAsUtf8, AsciiTestFindsAHighByteAnywhere)
+{
+    const tl::TInternedName latin1(QStringLiteral("8859_1"));
+    for (int length = 0; length <= 34; ++length) {
+        const QByteArray ascii(length, 'a');
+        EXPECT_TRUE(tl::IsAsciiIn(ascii, latin1)) << length;
+        for (int at = 0; at < length; ++at) {
+            for (const char high : {'\x80', '\xE9', '\xFF'}) {
+                QByteArray text = ascii;
+                text[at] = high;
+                EXPECT_FALSE(tl::IsAsciiIn(text, latin1)) << length << " at " << at;
+                // Seen through a view that starts off the buffer's alignment.
+                EXPECT_FALSE(tl::IsAsciiIn(QByteArrayView(text).sliced(at), latin1))
+                    << length << " at " << at;
+            }
+        }
+    }
+}
+
+} // namespace
