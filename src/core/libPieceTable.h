@@ -74,7 +74,7 @@ public:
     TPieceKind kind(qsizetype i) const { return TPieceKind(type(i)); }
     // Texts set since the scan (a translation) are UTF-8; the scanned ones are in the page's
     // charset.
-    bool isTranslated(qsizetype i) const { return aRefs[size_t(i)].bTranslated; }
+    bool isTranslated(qsizetype i) const { return aRefs[size_t(i)].bTranslated != 0; }
 
     void setText(qsizetype i, QByteArrayView text, bool translated = false);
     void setType(qsizetype i, const QString &type) { aRefs[size_t(i)].iType = idOfType(type); }
@@ -84,6 +84,8 @@ public:
     // The number of "tag-" followed by `name`.
     quint16 idOfTagType(QByteArrayView name);
     const QString &typeName(quint16 id) const { return aTypeNames[id]; }
+    // How many type numbers there are: every piece's type is below.
+    int typeCount() const { return int(aTypeNames.size()); }
 
     // Building at the end, as the scanner does: only the last piece grows.
     void appendPiece(QByteArrayView text = {}, quint16 typeId = ptNone);
@@ -98,17 +100,36 @@ public:
 private:
     // Where a piece's bytes are.
     enum TStore : quint8 { stScanned, stSource, stKept };
+    // 12 bytes: a page has a piece every 8 to 16 bytes. Offsets reach 2^40 bytes.
     struct TRef
     {
-        qsizetype iAt;
+        quint32 iAtLow;
         quint32 iLength;
-        quint16 iType;
-        TStore eStore;
-        bool bTranslated; // set as a translation (UTF-8)
+        quint32 iAtHigh : 8;
+        quint32 iType : 16;
+        quint32 iStore : 2;
+        quint32 bTranslated : 1; // set as a translation (UTF-8)
+
+        static TRef make(qsizetype at, quint16 type, TStore store)
+        {
+            TRef ref{};
+            ref.setAt(at);
+            ref.iType = type;
+            ref.iStore = store;
+            return ref;
+        }
+        qsizetype at() const { return qsizetype(iAtLow) | (qsizetype(iAtHigh) << 32); }
+        void setAt(qsizetype at)
+        {
+            iAtLow = quint32(at);
+            iAtHigh = quint32(at >> 32) & 0xFF;
+        }
+        TStore store() const { return TStore(iStore); }
     };
+    static_assert(sizeof(TRef) == 12);
     const QByteArray &storeOf(const TRef &ref) const
     {
-        return ref.eStore == stSource ? sSource : ref.eStore == stKept ? sKept : sScanned;
+        return ref.store() == stSource ? sSource : ref.store() == stKept ? sKept : sScanned;
     }
     // Whether `text` lies inside the source's bytes.
     bool inSource(QByteArrayView text) const;

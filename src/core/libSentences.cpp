@@ -235,17 +235,15 @@ std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
     const TInternedName charset(charsetId);
     // Between two sentences of one piece.
     static const QByteArray space(1, ' ');
-    // Per type number of the table; filled as types come up.
-    std::vector<std::optional<TPieceTypeInfo>> typeInfo;
+    // Per type number of the table: a page has hundreds of thousands of pieces and a handful of
+    // types.
+    std::vector<TPieceTypeInfo> typeInfo(size_t(pieces.typeCount()));
+    for (int id = 0; id < pieces.typeCount(); ++id) {
+        const QString &type = pieces.typeName(quint16(id));
+        typeInfo[size_t(id)] = TPieceTypeInfo{SegTypeOfPiece(type), TPieceKind(type).label()};
+    }
     const auto infoOf = [&](qsizetype i) -> const TPieceTypeInfo & {
-        const quint16 typeId = pieces.typeId(i);
-        if (typeId >= typeInfo.size())
-            typeInfo.resize(typeId + 1u);
-        if (!typeInfo[typeId]) {
-            const QString &type = pieces.type(i);
-            typeInfo[typeId] = TPieceTypeInfo{SegTypeOfPiece(type), TPieceKind(type).label()};
-        }
-        return *typeInfo[typeId];
+        return typeInfo[pieces.typeId(i)];
     };
 
     if (unitsOnly) {
@@ -273,14 +271,18 @@ std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
         push(std::move(pending));
         pending.Clear();
     };
-    auto pieceSeg = [&](qsizetype i, const TPieceTypeInfo &info) {
-        TSeg seg;
+    // A segment of piece i without its text.
+    auto segOf = [&](qsizetype i, const TPieceTypeInfo &info, TSeg &seg) {
         seg.ttType = info.ttType;
         seg.sSegId = TSegIdList::ofPiece(int(i));
-        seg.setTexts(pieces[i]);
         seg.sInfo = info.sLabel;
         seg.sSrcEnc = charset;
         seg.sTgtEnc = charset;
+    };
+    auto pieceSeg = [&](qsizetype i, const TPieceTypeInfo &info) {
+        TSeg seg;
+        segOf(i, info, seg);
+        seg.setTexts(pieces[i]);
         return seg;
     };
     auto pushMarkup = [&](qsizetype i, const TPieceTypeInfo &info) {
@@ -310,12 +312,11 @@ std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
             continue;
         }
 
-        const TSeg cur = pieceSeg(i, info);
         if (!pending.IsEmpty()) {
             appendToSlice(pendingText, '\t');
-            pending.sSegId.append(cur.sSegId);
+            pending.sSegId.append(TSegIdList::ofPiece(int(i)));
         }
-        const QByteArray &text = cur.srcText();
+        const QByteArray text = pieces[i];
         TSentenceEnds ends(text, reader);
         qsizetype start = 1;
         forever
@@ -324,7 +325,8 @@ std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
             const qsizetype e = ends.next(start);
             const QByteArray part = trimmedPart(text, start - 1, e > 0 ? e : text.size());
             if (pending.IsEmpty()) {
-                pending = cur;
+                // Its text is set when it is done.
+                segOf(i, info, pending);
                 pendingText = QByteArray();
             }
             // A sentence of one part shares the page's bytes; a second part makes it a copy.
@@ -342,7 +344,8 @@ std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
             if (unitsOnly) {
                 ++position;
             } else {
-                TSeg separator = cur;
+                TSeg separator;
+                segOf(i, info, separator);
                 separator.ttType = ttCodeInline;
                 separator.setTexts(space);
                 push(std::move(separator));
