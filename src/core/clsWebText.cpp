@@ -128,6 +128,32 @@ qsizetype indexOfNoCase(QByteArrayView hay, const char *lowerNeedle, qsizetype f
 
 } // namespace
 
+bool hasDoubleSpace(QByteArrayView text)
+{
+    constexpr quint64 kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr quint64 kSpaces = 0x2020202020202020ull;
+    // The top bit of each byte that is a space, and of no other.
+    const auto spaces = [](quint64 word) {
+        const quint64 t = word ^ kSpaces;
+        return ~(((t & kLow7) + kLow7) | t | kLow7);
+    };
+    const char *data = text.data();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    for (; i + 9 <= size; i += 8) {
+        quint64 here, next;
+        std::memcpy(&here, data + i, sizeof here);
+        std::memcpy(&next, data + i + 1, sizeof next);
+        if (spaces(here) & spaces(next))
+            return true;
+    }
+    for (; i + 1 < size; ++i) {
+        if (data[i] == ' ' && data[i + 1] == ' ')
+            return true;
+    }
+    return false;
+}
+
 bool isBlockTagMemo(QByteArrayView withBracket)
 {
     struct TSlot
@@ -487,11 +513,10 @@ void tWebText::scanText(qsizetype start, qsizetype end)
     qsizetype last = run.size();
     while (last > 0 && run[last - 1] == ' ')
         --last;
-    bool plain = true;
-    for (qsizetype i = 0; i < last && plain; ++i) {
-        const char c = run[i];
-        plain = c != '\r' && c != '\n' && !(c == ' ' && i + 1 < last && run[i + 1] == ' ');
-    }
+    // No line break and no two spaces in a row.
+    const bool plain = last == 0 || (!std::memchr(run.data(), '\r', size_t(last)) &&
+                                     !std::memchr(run.data(), '\n', size_t(last)) &&
+                                     !hasDoubleSpace(run.first(last)));
     // Views into the page where the bytes stand as they are, so that the pieces point into it.
     QByteArrayView text = run.first(last);
     QByteArrayView trailing = run.sliced(last);

@@ -52,6 +52,10 @@ bool IsUsableSourceId(const QString &id);
 // answers are remembered (per thread).
 bool isBlockTagMemo(QByteArrayView tag);
 
+// Whether two spaces stand side by side in the text: the scanner asks it for every run of text,
+// and reads eight bytes at a time.
+bool hasDoubleSpace(QByteArrayView text);
+
 // The id in the source-id comment of a page saved by the program (the first usable one when
 // there are several), or empty; read from the raw bytes, before the page is scanned.
 QString sourceIdInPage(const QByteArray &page);

@@ -51,6 +51,26 @@ qsizetype indexFrom1(const QByteArray &text, const char *needle, qsizetype from1
 
 TSegType classifyPieceType(const QString &pieceType);
 
+// How many ". ", "! " and "? " a text holds: each may end a sentence. The marks are rare
+// beside the spaces, so they are what is looked for.
+qsizetype countMarks(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return 0;
+    qsizetype marks = 0;
+    const char *data = text.data();
+    const char *end = data + text.size();
+    for (const char mark : {'.', '!', '?'}) {
+        for (const char *at = data;
+             (at = static_cast<const char *>(std::memchr(at, mark, size_t(end - at)))) != nullptr;
+             ++at) {
+            if (at + 1 < end && at[1] == ' ')
+                ++marks;
+        }
+    }
+    return marks;
+}
+
 } // namespace
 
 TCharReader::TCharReader(const QString &charsetId)
@@ -247,13 +267,20 @@ std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
     };
 
     if (unitsOnly) {
-        // About a unit per piece of text or attribute value: the list grows once at most.
-        qsizetype unitPieces = 0;
+        // At most a unit per piece of text or attribute value and one more per mark that may
+        // end a sentence inside a piece: room for that once, so that the list never moves (a
+        // long paragraph is one piece of many sentences). Room never used is never touched.
+        qsizetype most = 0;
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             const TSegType type = infoOf(i).ttType;
-            unitPieces += type == ttPlainText || type == ttTagText;
+            if (type == ttTagText) {
+                ++most;
+            } else if (type == ttPlainText) {
+                const QByteArrayView text = pieces.view(i);
+                most += 1 + countMarks(text);
+            }
         }
-        parsed.reserve(size_t(unitPieces + unitPieces / 4));
+        parsed.reserve(size_t(most));
     } else {
         // About one segment per piece, and a separator between sentences.
         parsed.reserve(size_t(pieces.size() + pieces.size() / 8));
@@ -266,6 +293,9 @@ std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
         parsed.push_back(std::move(seg));
     };
     auto flushPending = [&] {
+        // A text grown from several parts gives back the room its growth left over.
+        if (pendingText.isDetached() && pendingText.capacity() > pendingText.size() + 16)
+            pendingText.squeeze();
         pending.setTexts(std::move(pendingText));
         pendingText = QByteArray();
         push(std::move(pending));
@@ -405,28 +435,30 @@ TAsciiReading asciiReading(TInternedName charset)
 
 bool IsAsciiIn(QByteArrayView bytes, TInternedName charset)
 {
-    // Eight bytes at a time: asked for every unit at loading and saving.
+    const TAsciiReading reading = asciiReading(charset);
+    if (reading != arAsItself && reading != arAsItselfButNul)
+        return false;
+    const bool nulApart = reading == arAsItselfButNul;
+    // Eight bytes at a time: asked for every unit at loading and saving. A byte above 0x7F sets
+    // its top bit; a zero byte sets it in word - 0x01..01 where the byte's own top bit is clear.
+    constexpr quint64 kTops = 0x8080808080808080ull;
+    constexpr quint64 kOnes = 0x0101010101010101ull;
     const char *data = bytes.data();
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     for (; i + 8 <= size; i += 8) {
         quint64 word;
         std::memcpy(&word, data + i, sizeof word);
-        if (word & 0x8080808080808080ull)
+        if (word & kTops)
+            return false;
+        if (nulApart && ((word - kOnes) & ~word & kTops))
             return false;
     }
     for (; i < size; ++i) {
-        if (uchar(data[i]) >= 0x80)
+        if (uchar(data[i]) >= 0x80 || (nulApart && data[i] == '\0'))
             return false;
     }
-    switch (asciiReading(charset)) {
-    case arAsItself:
-        return true;
-    case arAsItselfButNul:
-        return !bytes.contains('\0');
-    default:
-        return false;
-    }
+    return true;
 }
 
 QByteArray UnitTextUtf8(const QByteArray &bytes, TInternedName enc, tCharsets &charsets)

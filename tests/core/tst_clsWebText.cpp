@@ -410,4 +410,28 @@ TEST(WebText, RememberedBlockTagAnswersAreThoseOfIsBlockTag)
     }
 }
 
+// Read eight bytes at a time, the test finds two spaces wherever they stand, as a plain search.
+TEST(WebText, DoubleSpacesFoundAnywhere)
+{
+    for (int length = 0; length <= 27; ++length) {
+        for (int at = -1; at < length; ++at) {
+            for (const char *fill : {"a", "a b", " a", "\t "}) {
+                QByteArray text;
+                while (text.size() < length)
+                    text += fill;
+                text.truncate(length);
+                if (at >= 0)
+                    text[at] = ' ';
+                if (at >= 1)
+                    text[at - 1] = ' ';
+                EXPECT_EQ(tl::hasDoubleSpace(text), text.contains("  "))
+                    << '"' << text.data() << '"';
+                EXPECT_EQ(tl::hasDoubleSpace(QByteArrayView(text).sliced(length > 0 ? 1 : 0)),
+                          text.mid(1).contains("  "))
+                    << '"' << text.data() << '"';
+            }
+        }
+    }
+}
+
 } // namespace

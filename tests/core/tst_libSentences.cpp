@@ -492,4 +492,21 @@ TEST(UnitsAsUtf8, AsciiTestFindsAHighByteAnywhere)
     }
 }
 
+// A NUL, which some tables read as "?", found at any place as in a text of that byte alone.
+TEST(UnitsAsUtf8, AsciiTestFindsANulAnywhere)
+{
+    for (const char *id : {"8859_1", "cp1251", "utf_8", "koi8_r", "shift_jis", "cp1252"}) {
+        const tl::TInternedName charset(QString::fromLatin1(id));
+        const bool nulAlone = tl::IsAsciiIn(QByteArray(1, '\0'), charset);
+        for (int length = 1; length <= 26; ++length) {
+            for (int at = 0; at < length; ++at) {
+                QByteArray text(length, 'a');
+                text[at] = '\0';
+                EXPECT_EQ(tl::IsAsciiIn(text, charset), nulAlone)
+                    << id << ' ' << length << ' ' << at;
+            }
+        }
+    }
+}
+
 } // namespace
