@@ -165,8 +165,10 @@ bool isBlockTagMemo(QByteArrayView withBracket)
     constexpr size_t kSlots = 256;
     thread_local std::array<TSlot, kSlots> remembered;
 
-    const qsizetype space = withBracket.indexOf(' ');
-    const qsizetype length = space < 0 ? withBracket.size() : space + 1;
+    const auto *space = static_cast<const char *>(
+        withBracket.isEmpty() ? nullptr
+                              : std::memchr(withBracket.data(), ' ', size_t(withBracket.size())));
+    const qsizetype length = space ? space - withBracket.data() + 1 : withBracket.size();
     if (length > qsizetype(sizeof(TSlot::aKey)))
         return IsBlockTag(withBracket);
     quint32 hash = 2166136261u;
@@ -547,9 +549,12 @@ void tWebText::scanText(qsizetype start, qsizetype end)
 
     // Each pass takes the first "&nbsp;", or failing that the first "&nbsp"; the positions are
     // remembered so that a run full of entities is not searched again from its start.
+    // Most runs hold no "&" at all.
+    const bool ampersand = !text.isEmpty() && std::memchr(text.data(), '&', size_t(text.size()));
     qsizetype from = 0;
-    qsizetype nextFull = indexOfNoCase(text, "&nbsp;", 0);
-    qsizetype nextShort = nextFull >= 0 ? nextFull : indexOfNoCase(text, "&nbsp", 0);
+    qsizetype nextFull = ampersand ? indexOfNoCase(text, "&nbsp;", 0) : -1;
+    qsizetype nextShort =
+        nextFull >= 0 ? nextFull : (ampersand ? indexOfNoCase(text, "&nbsp", 0) : -1);
     while (nextShort >= 0) {
         if (nextFull >= 0 && nextFull < from)
             nextFull = indexOfNoCase(text, "&nbsp;", from);
