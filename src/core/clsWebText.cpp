@@ -74,6 +74,8 @@ const std::vector<TRuleElements> &ruleElements()
     return elements;
 }
 
+} // namespace
+
 // The rules (as bits, by index) whose element list holds "name;": looked up for every tag of a
 // page. Every text of an element list that ends with ";" is listed once with the rules whose
 // lists hold it; any other name fits only the rules for any element.
@@ -102,6 +104,37 @@ quint32 rulesForElement(QByteArrayView name)
     const auto hit = index.keys.constFind(QByteArray::fromRawData(name.data(), name.size()));
     return index.anyElement | (hit != index.keys.cend() ? *hit : 0);
 }
+
+// rulesForElement for every tag of a page, which names a few dozen elements: the answers for
+// short names are remembered (per thread).
+quint32 rulesForElementMemo(QByteArrayView name)
+{
+    struct TSlot
+    {
+        char aKey[15];
+        qint8 iLength = -1; // -1: empty
+        quint32 iRules = 0;
+    };
+    constexpr size_t kSlots = 128;
+    thread_local std::array<TSlot, kSlots> remembered;
+    if (name.size() > qsizetype(sizeof(TSlot::aKey)))
+        return rulesForElement(name);
+    quint32 hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ uchar(c)) * 16777619u;
+    TSlot &slot = remembered[hash % kSlots];
+    if (slot.iLength == name.size() &&
+        (name.isEmpty() || std::memcmp(slot.aKey, name.data(), size_t(name.size())) == 0))
+        return slot.iRules;
+    const quint32 rules = rulesForElement(name);
+    if (!name.isEmpty())
+        std::memcpy(slot.aKey, name.data(), size_t(name.size()));
+    slot.iLength = qint8(name.size());
+    slot.iRules = rules;
+    return rules;
+}
+
+namespace {
 
 // A plain substring test for the short texts of a tag: several per tag of the page.
 bool containsBytes(QByteArrayView hay, QByteArrayView needle)
@@ -677,7 +710,7 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
 
     // The element fits a rule whose list holds "name;" anywhere, as a substring.
     const TRule *rule = nullptr;
-    for (quint32 fits = rulesForElement(name); fits != 0; fits &= fits - 1) {
+    for (quint32 fits = rulesForElementMemo(name); fits != 0; fits &= fits - 1) {
         const int k = std::countr_zero(fits);
         if (containsBytes(lc, aRules[k].sMatchBytes)) {
             rule = &aRules[k];

@@ -52,6 +52,12 @@ bool IsUsableSourceId(const QString &id);
 // answers are remembered (per thread).
 bool isBlockTagMemo(QByteArrayView tag);
 
+// The extraction rules (as bits, by their order) whose element list holds `lowerName`; and the
+// same with the answers for short names remembered (per thread), as the scanner asks it for
+// every tag.
+quint32 rulesForElement(QByteArrayView lowerName);
+quint32 rulesForElementMemo(QByteArrayView lowerName);
+
 // Whether two spaces stand side by side in the text: the scanner asks it for every run of text,
 // and reads eight bytes at a time.
 bool hasDoubleSpace(QByteArrayView text);

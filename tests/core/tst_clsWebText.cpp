@@ -434,4 +434,40 @@ TEST(WebText, DoubleSpacesFoundAnywhere)
     }
 }
 
+// The remembered rules of an element are those found afresh: for the extracted elements, their
+// parts, other names, and more names than there are places to remember them, each asked twice.
+TEST(WebText, RememberedRulesOfAnElementAreThoseFoundAfresh)
+{
+    QList<QByteArray> names = {"img",
+                               "mg",
+                               "g",
+                               "area",
+                               "applet",
+                               "input",
+                               "option",
+                               "optgroup",
+                               "p",
+                               "meta",
+                               "td",
+                               "th",
+                               "table",
+                               "object",
+                               "param",
+                               "html",
+                               "isindex",
+                               "a",
+                               "div",
+                               "",
+                               "translated using",
+                               "custom-element",
+                               "averyveryverylongname"};
+    for (int k = 0; k < 400; ++k)
+        names << "e" + QByteArray::number(k);
+    for (int round = 0; round < 2; ++round) {
+        for (const QByteArray &name : names)
+            EXPECT_EQ(tl::rulesForElementMemo(name), tl::rulesForElement(name)) << name.data();
+    }
+    EXPECT_NE(tl::rulesForElement("img"), tl::rulesForElement("div"));
+}
+
 } // namespace
