@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -125,11 +126,35 @@ void BM_PageRoundTrip(benchmark::State &state)
 {
     roundTrips(state, makePage(state.range(0) * 1024));
 }
-BENCHMARK(BM_PageRoundTrip)
-    ->Arg(512)
-    ->Arg(5 * 1024)
-    ->Arg(50 * 1024)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageRoundTrip)->Arg(512)->Arg(5 * 1024)->Arg(50 * 1024)->Unit(benchmark::kMillisecond);
+
+// The load alone (scan, segmentation, units counted), the document kept until the peak is read.
+void BM_PageLoad(benchmark::State &state)
+{
+    const QByteArray page = makePage(state.range(0) * 1024);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("page.htm"));
+    if (!tltest::writeBytes(in, page)) {
+        state.SkipWithError("cannot write the page");
+        return;
+    }
+    double peakPerByte = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<tl::TTransDoc>();
+        doc->bSilent = true;
+        const TPeakMemory memory;
+        state.ResumeTiming();
+        doc->LoadFromFile(in);
+        state.PauseTiming();
+        peakPerByte = std::max(peakPerByte, memory.perByte(page.size()));
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * page.size());
+    state.counters["peak_B_per_B"] = peakPerByte;
+}
+BENCHMARK(BM_PageLoad)->Arg(512)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
 
 // One paragraph of `megabytes` MB: sentences of a dozen words, so that saving has one long run
 // of text to re-wrap and reading one long piece to cut into sentences. Time must grow linearly.

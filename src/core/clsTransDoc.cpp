@@ -155,7 +155,10 @@ void TSegIdList::append(const TSegIdList &other)
         return;
     }
     if (eForm == TForm::Piece) {
-        pPieces = new std::vector<int>{iOne};
+        // Room for a few parts at once: the smallest heap block holds four anyway.
+        pPieces = new std::vector<int>;
+        pPieces->reserve(4);
+        pPieces->push_back(iOne);
         eForm = TForm::Pieces;
         iOne = 0;
     }
@@ -404,6 +407,7 @@ void TTransDoc::DocToTable(ITextTable &table, int numCol, int srcCol, int tgtCol
 void TTransDoc::buildUnits()
 {
     oblTUs.clear();
+    oblTUs.reserve(oblParsedDoc.size());
     iSrcWordCount = iTgtWordCount = iSrcCharCount = iTgtCharCount = 0;
     // Counting decodes every text: asked more often than the scanner's tokens.
     TCancelPoint cancelPoint(vCancelCheck, 256);

@@ -109,7 +109,7 @@ class TSeg
 {
 public:
     TSegIdList sSegId; // pages: "[12][14]"; CSV: the row number
-    int sTuId = -1;    // position in the parsed list
+    int sTuId = -1;    // position in the parsed list, markup segments included
     TSegType ttType = ttEmpty;
     TSegStatus ssStatus = statUntranslated;
     TInternedName sInfo; // kind label shown in the grid: "text", "img", "title" ...
@@ -222,6 +222,8 @@ public:
     bool EditTgtText(int index, const QString &text);
 
     const TSeg *unit(int index) const;
+    // The segments the document keeps: a page's units (running text and attribute values, in
+    // page order; its markup stays in the pieces of webText()), a CSV file's rows.
     const std::vector<TSeg> &parsedDoc() const { return oblParsedDoc; }
     tWebText *webText() const { return docHtml.get(); }
     TParserCsv *csv() const { return docCsv.get(); }
@@ -244,6 +246,7 @@ private:
 
     std::unique_ptr<tCharsets> charsets;
     std::unique_ptr<THtmlEntities> vHtmlEntities;
+    // A page has a markup piece for every unit or two: only the units are kept as segments.
     std::vector<TSeg> oblParsedDoc;
     // The units are segments of oblParsedDoc itself, which does not change while they exist.
     std::vector<TSeg *> oblTUs;

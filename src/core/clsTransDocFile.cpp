@@ -67,16 +67,25 @@ QByteArray readWholeFile(const QString &path, bool *ok, ICancelCheck *cancelChec
     if (!*ok)
         return {};
     TCancelPoint cancelPoint(cancelCheck, 1);
-    QByteArray bytes;
-    bytes.reserve(f.size());
+    // Straight into one buffer of the file's size: no step is copied again.
+    QByteArray bytes(f.size(), Qt::Uninitialized);
+    qsizetype done = 0;
     constexpr qint64 kStep = 4 << 20;
-    while (!f.atEnd()) {
-        const QByteArray part = f.read(kStep);
-        if (part.isEmpty())
+    for (;;) {
+        if (done == bytes.size()) {
+            // The file may have grown since its size was asked.
+            if (f.atEnd())
+                break;
+            bytes.resize(done + kStep);
+        }
+        const qint64 got =
+            f.read(bytes.data() + done, std::min<qint64>(kStep, bytes.size() - done));
+        if (got <= 0)
             break;
-        bytes += part;
+        done += got;
         cancelPoint.poll();
     }
+    bytes.truncate(done);
     *ok = f.error() == QFileDevice::NoError;
     return bytes;
 }
@@ -259,7 +268,7 @@ void TTransDoc::loadPage(const QString &filename)
     dtDocType = dtHtml;
     if (bKeepNoTranslate)
         KeepNoTranslatePieces(docHtml->tsExtracted);
-    oblParsedDoc = SegmentPieces(docHtml->tsExtracted, docHtml->sTextEncoding, vCancelCheck);
+    oblParsedDoc = SegmentUnits(docHtml->tsExtracted, docHtml->sTextEncoding, vCancelCheck);
     buildUnits();
     bSrcFromBackup = false;
     if (hasStatus && docHtml->sSourceId == savedId)
@@ -300,7 +309,7 @@ bool TTransDoc::restoreFromBackup(const QString &filename, const QByteArray &pag
     }
     if (bKeepNoTranslate)
         KeepNoTranslatePieces(web->tsExtracted);
-    auto parsed = SegmentPieces(web->tsExtracted, web->sTextEncoding, vCancelCheck);
+    auto parsed = SegmentUnits(web->tsExtracted, web->sTextEncoding, vCancelCheck);
 
     QList<TSeg *> units;
     for (TSeg &seg : parsed) {

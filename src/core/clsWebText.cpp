@@ -16,6 +16,9 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +74,8 @@ const std::vector<TRuleElements> &ruleElements()
     return elements;
 }
 
+} // namespace
+
 // The rules (as bits, by index) whose element list holds "name;": looked up for every tag of a
 // page. Every text of an element list that ends with ";" is listed once with the rules whose
 // lists hold it; any other name fits only the rules for any element.
@@ -100,6 +105,37 @@ quint32 rulesForElement(QByteArrayView name)
     return index.anyElement | (hit != index.keys.cend() ? *hit : 0);
 }
 
+// rulesForElement for every tag of a page, which names a few dozen elements: the answers for
+// short names are remembered (per thread).
+quint32 rulesForElementMemo(QByteArrayView name)
+{
+    struct TSlot
+    {
+        char aKey[15];
+        qint8 iLength = -1; // -1: empty
+        quint32 iRules = 0;
+    };
+    constexpr size_t kSlots = 128;
+    thread_local std::array<TSlot, kSlots> remembered;
+    if (name.size() > qsizetype(sizeof(TSlot::aKey)))
+        return rulesForElement(name);
+    quint32 hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ uchar(c)) * 16777619u;
+    TSlot &slot = remembered[hash % kSlots];
+    if (slot.iLength == name.size() &&
+        (name.isEmpty() || std::memcmp(slot.aKey, name.data(), size_t(name.size())) == 0))
+        return slot.iRules;
+    const quint32 rules = rulesForElement(name);
+    if (!name.isEmpty())
+        std::memcpy(slot.aKey, name.data(), size_t(name.size()));
+    slot.iLength = qint8(name.size());
+    slot.iRules = rules;
+    return rules;
+}
+
+namespace {
+
 // A plain substring test for the short texts of a tag: several per tag of the page.
 bool containsBytes(QByteArrayView hay, QByteArrayView needle)
 {
@@ -111,10 +147,77 @@ bool containsBytes(QByteArrayView hay, QByteArrayView needle)
 // First position at or after `from` of `needle` in `hay`, or -1.
 qsizetype indexOfBytes(QByteArrayView hay, QByteArrayView needle, qsizetype from)
 {
-    const size_t at = std::string_view(hay.data(), size_t(hay.size()))
-                          .find(std::string_view(needle.data(), size_t(needle.size())), size_t(from));
+    const size_t at =
+        std::string_view(hay.data(), size_t(hay.size()))
+            .find(std::string_view(needle.data(), size_t(needle.size())), size_t(from));
     return at == std::string_view::npos ? -1 : qsizetype(at);
 }
+
+// indexOfNoCase over bytes that another array holds, without copying them.
+qsizetype indexOfNoCase(QByteArrayView hay, const char *lowerNeedle, qsizetype from)
+{
+    return tl::indexOfNoCase(QByteArray::fromRawData(hay.data(), hay.size()), lowerNeedle, from);
+}
+
+} // namespace
+
+bool hasDoubleSpace(QByteArrayView text)
+{
+    constexpr quint64 kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr quint64 kSpaces = 0x2020202020202020ull;
+    // The top bit of each byte that is a space, and of no other.
+    const auto spaces = [](quint64 word) {
+        const quint64 t = word ^ kSpaces;
+        return ~(((t & kLow7) + kLow7) | t | kLow7);
+    };
+    const char *data = text.data();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    for (; i + 9 <= size; i += 8) {
+        quint64 here, next;
+        std::memcpy(&here, data + i, sizeof here);
+        std::memcpy(&next, data + i + 1, sizeof next);
+        if (spaces(here) & spaces(next))
+            return true;
+    }
+    for (; i + 1 < size; ++i) {
+        if (data[i] == ' ' && data[i + 1] == ' ')
+            return true;
+    }
+    return false;
+}
+
+bool isBlockTagMemo(QByteArrayView withBracket)
+{
+    struct TSlot
+    {
+        char aKey[15];
+        qint8 iLength = -1; // -1: empty
+        bool bBlock = false;
+    };
+    constexpr size_t kSlots = 256;
+    thread_local std::array<TSlot, kSlots> remembered;
+
+    const auto *space = static_cast<const char *>(
+        withBracket.isEmpty() ? nullptr
+                              : std::memchr(withBracket.data(), ' ', size_t(withBracket.size())));
+    const qsizetype length = space ? space - withBracket.data() + 1 : withBracket.size();
+    if (length > qsizetype(sizeof(TSlot::aKey)))
+        return IsBlockTag(withBracket);
+    quint32 hash = 2166136261u;
+    for (qsizetype i = 0; i < length; ++i)
+        hash = (hash ^ uchar(withBracket[i])) * 16777619u;
+    TSlot &slot = remembered[hash % kSlots];
+    if (slot.iLength == length && std::memcmp(slot.aKey, withBracket.data(), size_t(length)) == 0)
+        return slot.bBlock;
+    const bool block = IsBlockTag(withBracket);
+    std::memcpy(slot.aKey, withBracket.data(), size_t(length));
+    slot.iLength = qint8(length);
+    slot.bBlock = block;
+    return block;
+}
+
+namespace {
 
 // The element name of a lower-cased tag read from after its "<" (a closing tag's "/" skipped):
 // up to the first space or ">", empty when the tag has no ">".
@@ -269,11 +372,15 @@ void tWebText::loadFromBytes(const QByteArray &raw, bool shortPhrases, const QSt
     if (bErr)
         return;
 
-    for (qsizetype i = 0; i < tsExtracted.size(); ++i) {
-        if (tsExtracted.kind(i).isHtmlDirection()) {
-            bHasHtmlDir = true;
-            break;
-        }
+    // Asked per type rather than per piece: a page has a handful of types.
+    std::vector<signed char> typeIsDirection;
+    for (qsizetype i = 0; i < tsExtracted.size() && !bHasHtmlDir; ++i) {
+        const quint16 type = tsExtracted.typeId(i);
+        if (type >= typeIsDirection.size())
+            typeIsDirection.resize(type + 1u, -1);
+        if (typeIsDirection[type] < 0)
+            typeIsDirection[type] = tsExtracted.kind(i).isHtmlDirection() ? 1 : 0;
+        bHasHtmlDir = typeIsDirection[type] == 1;
     }
     findSourceId();
 }
@@ -349,8 +456,10 @@ void tWebText::scan()
     TCancelPoint cancelPoint(vCancelCheck);
     // Pages hold up to a piece for every 8 to 16 bytes: room for that much up front, so that
     // the lists do not move megabytes around while they grow (memory that stays unused is never
-    // touched).
-    tsExtracted.reserve(n / 8, n + n / 16);
+    // touched). Most pieces are the page's bytes as they stand and point into it; the few that
+    // differ (white space collapsed, quotes added) are copied.
+    tsExtracted.setSource(s);
+    tsExtracted.reserve(n / 8, n / 16);
 
     while (xError != ScanEndOfText && !bErr) {
         cancelPoint.poll();
@@ -365,29 +474,30 @@ void tWebText::scan()
             break;
         }
         const qsizetype c = pos;
-        // Every marker below starts with "<": running text is passed over at once.
+        // Every marker below starts with "<": running text is passed over at once, and a tag
+        // is compared only with the markers that begin with its next byte.
         const bool lt = s[c] == '<';
+        const char next = lt && c + 1 < n ? s[c + 1] : '\0';
+        const char nextLetter = char(next | 0x20); // an ASCII letter in lower case
 
-        if (lt && startsWithNoCase(s, c, "<pre")) {
+        if (nextLetter == 'p' && startsWithNoCase(s, c, "<pre")) {
             ++iPreCount;
             iTerminateBelow = 32;
-        } else if (lt && startsWithNoCase(s, c, "</pre")) {
+        } else if (next == '/' && startsWithNoCase(s, c, "</pre")) {
             --iPreCount;
             if (iPreCount < 1 && !bShortPhrases)
                 iTerminateBelow = 10;
         }
 
         const char *endMarker = nullptr;
-        if (lt) {
-            if (startsWithNoCase(s, c, "<%"))
-                endMarker = "%>";
-            else if (startsWithNoCase(s, c, "<!--"))
-                endMarker = "-->";
-            else if (startsWithNoCase(s, c, "<script"))
-                endMarker = "</script>";
-            else if (startsWithNoCase(s, c, "<style"))
-                endMarker = "</style>";
-        }
+        if (next == '%')
+            endMarker = "%>";
+        else if (next == '!' && startsWithNoCase(s, c, "<!--"))
+            endMarker = "-->";
+        else if (nextLetter == 's' && startsWithNoCase(s, c, "<script"))
+            endMarker = "</script>";
+        else if (nextLetter == 's' && startsWithNoCase(s, c, "<style"))
+            endMarker = "</style>";
         if (endMarker) {
             bContainsScript = true;
             const qsizetype found = indexOfNoCase(s, endMarker, c);
@@ -438,18 +548,18 @@ void tWebText::scanText(qsizetype start, qsizetype end)
     qsizetype last = run.size();
     while (last > 0 && run[last - 1] == ' ')
         --last;
-    QByteArray trailing(run.size() - last, ' ');
-    bool plain = true;
-    for (qsizetype i = 0; i < last && plain; ++i) {
-        const char c = run[i];
-        plain = c != '\r' && c != '\n' && !(c == ' ' && i + 1 < last && run[i + 1] == ' ');
-    }
-    QByteArray text;
-    if (plain) {
-        text = sharedSlice(sSource, start, last);
-    } else {
-        text.resize(last);
-        char *out = text.data();
+    // No line break and no two spaces in a row.
+    const bool plain = last == 0 || (!std::memchr(run.data(), '\r', size_t(last)) &&
+                                     !std::memchr(run.data(), '\n', size_t(last)) &&
+                                     !hasDoubleSpace(run.first(last)));
+    // Views into the page where the bytes stand as they are, so that the pieces point into it.
+    QByteArrayView text = run.first(last);
+    QByteArrayView trailing = run.sliced(last);
+    QByteArray collapsed;
+    QByteArray movedSpaces;
+    if (!plain) {
+        collapsed.resize(last);
+        char *out = collapsed.data();
         qsizetype size = 0;
         for (qsizetype i = 0; i < last; ++i) {
             char c = run[i];
@@ -463,16 +573,21 @@ void tWebText::scanText(qsizetype start, qsizetype end)
         }
         if (size > 0 && out[size - 1] == ' ') {
             --size;
-            trailing += ' ';
+            movedSpaces = QByteArray(trailing.size() + 1, ' ');
+            trailing = movedSpaces;
         }
-        text.truncate(size);
+        collapsed.truncate(size);
+        text = collapsed;
     }
 
     // Each pass takes the first "&nbsp;", or failing that the first "&nbsp"; the positions are
     // remembered so that a run full of entities is not searched again from its start.
+    // Most runs hold no "&" at all.
+    const bool ampersand = !text.isEmpty() && std::memchr(text.data(), '&', size_t(text.size()));
     qsizetype from = 0;
-    qsizetype nextFull = indexOfNoCase(text, "&nbsp;", 0);
-    qsizetype nextShort = indexOfNoCase(text, "&nbsp", 0);
+    qsizetype nextFull = ampersand ? indexOfNoCase(text, "&nbsp;", 0) : -1;
+    qsizetype nextShort =
+        nextFull >= 0 ? nextFull : (ampersand ? indexOfNoCase(text, "&nbsp", 0) : -1);
     while (nextShort >= 0) {
         if (nextFull >= 0 && nextFull < from)
             nextFull = indexOfNoCase(text, "&nbsp;", from);
@@ -482,31 +597,31 @@ void tWebText::scanText(qsizetype start, qsizetype end)
             break;
         const qsizetype at = nextFull >= 0 ? nextFull : nextShort;
         const qsizetype len = nextFull >= 0 ? 6 : 5;
-        QByteArray before = text.mid(from, at - from);
+        QByteArrayView before = text.sliced(from, at - from);
         if (!before.isEmpty()) {
-            const bool spacesOnly = before.size() <= 10 && before.count(' ') == before.size();
+            const bool spacesOnly =
+                before.size() <= 10 &&
+                std::all_of(before.begin(), before.end(), [](char c) { return c == ' '; });
             if (spacesOnly) {
                 addPiece(before, TPieceTable::ptInline0);
             } else {
                 // Spaces before the entity stay a piece of their own: kept in the running
                 // text they would be trimmed away with the sentence.
-                QByteArray spaces;
-                while (before.endsWith(' ')) {
-                    before.chop(1);
-                    spaces += ' ';
-                }
-                addPiece(before, TPieceTable::ptText1);
-                if (!spaces.isEmpty())
-                    addPiece(spaces, TPieceTable::ptInline0);
+                qsizetype kept = before.size();
+                while (kept > 0 && before[kept - 1] == ' ')
+                    --kept;
+                addPiece(before.first(kept), TPieceTable::ptText1);
+                if (kept < before.size())
+                    addPiece(before.sliced(kept), TPieceTable::ptInline0);
             }
         }
         qsizetype after = at + len;
         while (after < text.size() && uchar(text[after]) <= 32)
             ++after;
-        addPiece(text.mid(at, after - at), TPieceTable::ptNbsp1);
+        addPiece(text.sliced(at, after - at), TPieceTable::ptNbsp1);
         from = after;
     }
-    text = text.mid(from);
+    text = text.sliced(from);
 
     if (text.isEmpty()) {
         addPiece(trailing, TPieceTable::ptInline2);
@@ -589,15 +704,15 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     const QByteArrayView withBracket = QByteArrayView(sSource).sliced(lt, tag.size() + 1);
     // The tag's piece types, shared by every piece of the page rather than made per tag.
     const quint16 firstType =
-        IsBlockTag(withBracket) ? TPieceTable::ptCode3 : TPieceTable::ptInline3;
+        isBlockTagMemo(withBracket) ? TPieceTable::ptCode3 : TPieceTable::ptInline3;
     const auto typeOf = [firstType](char digit) { return quint16(firstType + (digit - '3')); };
     const QByteArrayView name = tagNameOf(lc);
 
     // The element fits a rule whose list holds "name;" anywhere, as a substring.
     const TRule *rule = nullptr;
-    const quint32 fits = rulesForElement(name);
-    for (qsizetype k = 0; k < aRules.size(); ++k) {
-        if ((fits & (1u << k)) && containsBytes(lc, aRules[k].sMatchBytes)) {
+    for (quint32 fits = rulesForElementMemo(name); fits != 0; fits &= fits - 1) {
+        const int k = std::countr_zero(fits);
+        if (containsBytes(lc, aRules[k].sMatchBytes)) {
             rule = &aRules[k];
             break;
         }
@@ -652,13 +767,17 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
             ++valueEnd;
     }
 
-    QByteArray value;
-    value.reserve(valueEnd - valueStart);
-    for (qsizetype i = valueStart; i < valueEnd; ++i) {
-        const char ch = tag[i];
-        if (ch == '\n')
-            continue;
-        value += uchar(ch) < 32 ? ' ' : ch;
+    // Line feeds go and other control characters become spaces; a value without them stays
+    // the page's bytes.
+    QByteArrayView value = QByteArrayView(tag).sliced(valueStart, valueEnd - valueStart);
+    QByteArray cleaned;
+    if (std::any_of(value.begin(), value.end(), [](char ch) { return uchar(ch) < 32; })) {
+        cleaned.reserve(value.size());
+        for (const char ch : value) {
+            if (ch != '\n')
+                cleaned += uchar(ch) < 32 ? ' ' : ch;
+        }
+        value = cleaned;
     }
     if (value.contains('>') && value.contains('<')) {
         // Markup inside an attribute value: the whole tag stays one piece that nobody

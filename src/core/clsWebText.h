@@ -49,6 +49,21 @@ public:
 // elsewhere (or nothing) is not used.
 bool IsUsableSourceId(const QString &id);
 
+// IsBlockTag for the scanner, which asks it for every tag of a page: its answer depends only on
+// the tag's bytes up to its first space, and a page repeats a few dozen such starts, so the
+// answers are remembered (per thread).
+bool isBlockTagMemo(QByteArrayView tag);
+
+// The extraction rules (as bits, by their order) whose element list holds `lowerName`; and the
+// same with the answers for short names remembered (per thread), as the scanner asks it for
+// every tag.
+quint32 rulesForElement(QByteArrayView lowerName);
+quint32 rulesForElementMemo(QByteArrayView lowerName);
+
+// Whether two spaces stand side by side in the text: the scanner asks it for every run of text,
+// and reads eight bytes at a time.
+bool hasDoubleSpace(QByteArrayView text);
+
 // The id in the source-id comment of a page saved by the program (the first usable one when
 // there are several), or empty; read from the raw bytes, before the page is scanned.
 QString sourceIdInPage(const QByteArray &page);

@@ -79,6 +79,7 @@ TPieceTable::TPieceTable(const QList<QByteArray> &texts, const QStringList &type
 void TPieceTable::clear()
 {
     aRefs.clear();
+    sSource.clear();
     sScanned.clear();
     sKept.clear();
     iKeptDead = 0;
@@ -93,13 +94,13 @@ void TPieceTable::reserve(qsizetype pieces, qsizetype bytes)
 QByteArrayView TPieceTable::view(qsizetype i) const
 {
     const TRef &ref = aRefs[size_t(i)];
-    return QByteArrayView(storeOf(ref).constData() + ref.iAt, ref.iLength);
+    return QByteArrayView(storeOf(ref).constData() + ref.at(), ref.iLength);
 }
 
 QByteArray TPieceTable::operator[](qsizetype i) const
 {
     const TRef &ref = aRefs[size_t(i)];
-    return sharedSlice(storeOf(ref), ref.iAt, ref.iLength);
+    return sharedSlice(storeOf(ref), ref.at(), ref.iLength);
 }
 
 char TPieceTable::lastByte() const
@@ -111,11 +112,11 @@ char TPieceTable::lastByte() const
 void TPieceTable::setText(qsizetype i, QByteArrayView text, bool translated)
 {
     TRef &ref = aRefs[size_t(i)];
-    if (ref.bKept)
+    if (ref.store() == stKept)
         iKeptDead += ref.iLength;
-    ref.bKept = true;
+    ref.iStore = stKept;
     ref.bTranslated = translated;
-    ref.iAt = sKept.size();
+    ref.setAt(sKept.size());
     ref.iLength = quint32(text.size());
     sKept.append(text);
     // Every save sets the units' pieces again: the texts they replace are dropped once they
@@ -129,11 +130,11 @@ void TPieceTable::compactKept()
     QByteArray live;
     live.reserve(sKept.size() - iKeptDead);
     for (TRef &ref : aRefs) {
-        if (!ref.bKept)
+        if (ref.store() != stKept)
             continue;
         const qsizetype at = live.size();
-        live.append(sKept.constData() + ref.iAt, ref.iLength);
-        ref.iAt = at;
+        live.append(sKept.constData() + ref.at(), ref.iLength);
+        ref.setAt(at);
     }
     sKept = live;
     iKeptDead = 0;
@@ -163,18 +164,53 @@ quint16 TPieceTable::idOfTagType(QByteArrayView name)
 
 void TPieceTable::appendPiece(QByteArrayView text, quint16 typeId)
 {
-    aRefs.push_back(TRef{sScanned.size(), 0, typeId, false, false});
+    aRefs.push_back(TRef::make(sScanned.size(), typeId, stScanned));
     appendToLast(text);
+}
+
+bool TPieceTable::inSource(QByteArrayView text) const
+{
+    const auto begin = quintptr(sSource.constData());
+    const auto at = quintptr(text.data());
+    return at >= begin && at + quintptr(text.size()) <= begin + quintptr(sSource.size());
 }
 
 void TPieceTable::appendToLast(QByteArrayView text)
 {
+    if (text.isEmpty())
+        return;
     TRef &ref = aRefs.back();
-    if (ref.bKept || ref.iAt + ref.iLength != sScanned.size()) {
+    const bool fromSource = !sSource.isEmpty() && inSource(text);
+    if (ref.iLength == 0 && ref.store() != stKept) {
+        // An empty piece takes its place from its first bytes.
+        if (fromSource) {
+            ref.iStore = stSource;
+            ref.setAt(text.data() - sSource.constData());
+        } else {
+            ref.iStore = stScanned;
+            ref.setAt(sScanned.size());
+            sScanned.append(text);
+        }
+        ref.iLength = quint32(text.size());
+        return;
+    }
+    if (ref.store() == stSource) {
+        const char *end = sSource.constData() + ref.at() + ref.iLength;
+        if (fromSource && text.data() == end) {
+            ref.iLength += quint32(text.size());
+            return;
+        }
+        // Bytes that do not follow on in the page: the piece is copied and grows there.
+        const qsizetype at = sScanned.size();
+        sScanned.append(sSource.constData() + ref.at(), ref.iLength);
+        ref.iStore = stScanned;
+        ref.setAt(at);
+    }
+    if (ref.store() == stKept || ref.at() + ref.iLength != sScanned.size()) {
         // A piece set aside (or not at the end) grows as a whole text of its own.
         QByteArray grown = view(size() - 1).toByteArray();
         grown.append(text);
-        setText(size() - 1, grown, ref.bTranslated);
+        setText(size() - 1, grown, ref.bTranslated != 0);
         return;
     }
     sScanned.append(text);

@@ -13,11 +13,13 @@
 
 namespace tl {
 
-// A page's pieces: their bytes one after the other in one buffer, each piece an offset and a
-// length into it, and its type a small number into the table's list of type names. A page has a
-// piece every 8 to 16 bytes; a heap string for each piece and for each of its types cost more
-// memory and time than the whole scan. Texts set later (translations, rewritten declarations)
-// are kept aside in a second buffer, so the scanned bytes never move while segments share them.
+// A page's pieces: each piece an offset and a length into a buffer, and its type a small number
+// into the table's list of type names. A page has a piece every 8 to 16 bytes; a heap string for
+// each piece and for each of its types cost more memory and time than the whole scan. Most pieces
+// are the page's own bytes as they stand, and point into the page (the source, when one is
+// given); the others (white space collapsed, quotes added) are copied one after the other into a
+// buffer of their own. Texts set later (translations, rewritten declarations) are kept aside in
+// a third buffer, so the scanned bytes never move while segments share them.
 class TPieceTable
 {
 public:
@@ -55,7 +57,11 @@ public:
     qsizetype size() const { return qsizetype(aRefs.size()); }
     bool isEmpty() const { return aRefs.empty(); }
     void clear();
+    // Room for `pieces` pieces and `bytes` bytes copied out of the source.
     void reserve(qsizetype pieces, qsizetype bytes);
+    // The bytes the pieces are cut from: text appended from inside `source` is not copied while
+    // each append follows on the last one. The table holds the buffer as long as it needs it.
+    void setSource(const QByteArray &source) { sSource = source; }
 
     // The bytes of piece i, valid until the piece is set again.
     QByteArrayView view(qsizetype i) const;
@@ -68,7 +74,7 @@ public:
     TPieceKind kind(qsizetype i) const { return TPieceKind(type(i)); }
     // Texts set since the scan (a translation) are UTF-8; the scanned ones are in the page's
     // charset.
-    bool isTranslated(qsizetype i) const { return aRefs[size_t(i)].bTranslated; }
+    bool isTranslated(qsizetype i) const { return aRefs[size_t(i)].bTranslated != 0; }
 
     void setText(qsizetype i, QByteArrayView text, bool translated = false);
     void setType(qsizetype i, const QString &type) { aRefs[size_t(i)].iType = idOfType(type); }
@@ -78,6 +84,8 @@ public:
     // The number of "tag-" followed by `name`.
     quint16 idOfTagType(QByteArrayView name);
     const QString &typeName(quint16 id) const { return aTypeNames[id]; }
+    // How many type numbers there are: every piece's type is below.
+    int typeCount() const { return int(aTypeNames.size()); }
 
     // Building at the end, as the scanner does: only the last piece grows.
     void appendPiece(QByteArrayView text = {}, quint16 typeId = ptNone);
@@ -90,18 +98,45 @@ public:
     QStringList types() const;
 
 private:
+    // Where a piece's bytes are.
+    enum TStore : quint8 { stScanned, stSource, stKept };
+    // 12 bytes: a page has a piece every 8 to 16 bytes. Offsets reach 2^40 bytes.
     struct TRef
     {
-        qsizetype iAt;
+        quint32 iAtLow;
         quint32 iLength;
-        quint16 iType;
-        bool bKept;       // in sKept rather than sScanned
-        bool bTranslated; // set as a translation (UTF-8)
+        quint32 iAtHigh : 8;
+        quint32 iType : 16;
+        quint32 iStore : 2;
+        quint32 bTranslated : 1; // set as a translation (UTF-8)
+
+        static TRef make(qsizetype at, quint16 type, TStore store)
+        {
+            TRef ref{};
+            ref.setAt(at);
+            ref.iType = type;
+            ref.iStore = store;
+            return ref;
+        }
+        qsizetype at() const { return qsizetype(iAtLow) | (qsizetype(iAtHigh) << 32); }
+        void setAt(qsizetype at)
+        {
+            iAtLow = quint32(at);
+            iAtHigh = quint32(at >> 32) & 0xFF;
+        }
+        TStore store() const { return TStore(iStore); }
     };
-    const QByteArray &storeOf(const TRef &ref) const { return ref.bKept ? sKept : sScanned; }
+    static_assert(sizeof(TRef) == 12);
+    const QByteArray &storeOf(const TRef &ref) const
+    {
+        return ref.store() == stSource ? sSource : ref.store() == stKept ? sKept : sScanned;
+    }
+    // Whether `text` lies inside the source's bytes.
+    bool inSource(QByteArrayView text) const;
     void compactKept();
 
     std::vector<TRef> aRefs;
+    QByteArray sSource;
     QByteArray sScanned;
     QByteArray sKept;
     qsizetype iKeptDead = 0; // bytes of sKept no piece points to any more

@@ -51,6 +51,26 @@ qsizetype indexFrom1(const QByteArray &text, const char *needle, qsizetype from1
 
 TSegType classifyPieceType(const QString &pieceType);
 
+// How many ". ", "! " and "? " a text holds: each may end a sentence. The marks are rare
+// beside the spaces, so they are what is looked for.
+qsizetype countMarks(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return 0;
+    qsizetype marks = 0;
+    const char *data = text.data();
+    const char *end = data + text.size();
+    for (const char mark : {'.', '!', '?'}) {
+        for (const char *at = data;
+             (at = static_cast<const char *>(std::memchr(at, mark, size_t(end - at)))) != nullptr;
+             ++at) {
+            if (at + 1 < end && at[1] == ' ')
+                ++marks;
+        }
+    }
+    return marks;
+}
+
 } // namespace
 
 TCharReader::TCharReader(const QString &charsetId)
@@ -217,12 +237,14 @@ struct TPieceTypeInfo
 
 } // namespace
 
-std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charsetId,
-                                ICancelCheck *cancelCheck)
+namespace {
+
+// The parsed list, or with `unitsOnly` just its units (running text and attribute values): the
+// document keeps only those, a page having a markup segment for every unit or two.
+std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
+                          ICancelCheck *cancelCheck, bool unitsOnly)
 {
     std::vector<TSeg> parsed;
-    // About one segment per piece, and a separator between sentences: the list grows once.
-    parsed.reserve(size_t(pieces.size() + pieces.size() / 8));
     TCancelPoint cancelPoint(cancelCheck);
     TCharReader reader(charsetId);
     TSeg pending;
@@ -233,62 +255,98 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
     const TInternedName charset(charsetId);
     // Between two sentences of one piece.
     static const QByteArray space(1, ' ');
-    // Per type number of the table; filled as types come up.
-    std::vector<std::optional<TPieceTypeInfo>> typeInfo;
+    // Per type number of the table: a page has hundreds of thousands of pieces and a handful of
+    // types.
+    std::vector<TPieceTypeInfo> typeInfo(size_t(pieces.typeCount()));
+    for (int id = 0; id < pieces.typeCount(); ++id) {
+        const QString &type = pieces.typeName(quint16(id));
+        typeInfo[size_t(id)] = TPieceTypeInfo{SegTypeOfPiece(type), TPieceKind(type).label()};
+    }
+    const auto infoOf = [&](qsizetype i) -> const TPieceTypeInfo & {
+        return typeInfo[pieces.typeId(i)];
+    };
 
-    auto push = [&parsed](TSeg &&seg) {
-        seg.sTuId = int(parsed.size());
+    if (unitsOnly) {
+        // At most a unit per piece of text or attribute value and one more per mark that may
+        // end a sentence inside a piece: room for that once, so that the list never moves (a
+        // long paragraph is one piece of many sentences). Room never used is never touched.
+        qsizetype most = 0;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const TSegType type = infoOf(i).ttType;
+            if (type == ttTagText) {
+                ++most;
+            } else if (type == ttPlainText) {
+                const QByteArrayView text = pieces.view(i);
+                most += 1 + countMarks(text);
+            }
+        }
+        parsed.reserve(size_t(most));
+    } else {
+        // About one segment per piece, and a separator between sentences.
+        parsed.reserve(size_t(pieces.size() + pieces.size() / 8));
+    }
+
+    // Position in the whole parsed list, markup included.
+    int position = 0;
+    auto push = [&](TSeg &&seg) {
+        seg.sTuId = position++;
         parsed.push_back(std::move(seg));
     };
-    auto flush = [&push](TSeg &seg) {
-        push(std::move(seg));
-        seg.Clear();
-    };
     auto flushPending = [&] {
+        // A text grown from several parts gives back the room its growth left over.
+        if (pendingText.isDetached() && pendingText.capacity() > pendingText.size() + 16)
+            pendingText.squeeze();
         pending.setTexts(std::move(pendingText));
         pendingText = QByteArray();
-        flush(pending);
+        push(std::move(pending));
+        pending.Clear();
     };
-    auto pieceSeg = [&](qsizetype i, const TPieceTypeInfo &info) {
-        TSeg seg;
+    // A segment of piece i without its text.
+    auto segOf = [&](qsizetype i, const TPieceTypeInfo &info, TSeg &seg) {
         seg.ttType = info.ttType;
         seg.sSegId = TSegIdList::ofPiece(int(i));
-        seg.setTexts(pieces[i]);
         seg.sInfo = info.sLabel;
         seg.sSrcEnc = charset;
         seg.sTgtEnc = charset;
+    };
+    auto pieceSeg = [&](qsizetype i, const TPieceTypeInfo &info) {
+        TSeg seg;
+        segOf(i, info, seg);
+        seg.setTexts(pieces[i]);
         return seg;
+    };
+    auto pushMarkup = [&](qsizetype i, const TPieceTypeInfo &info) {
+        if (unitsOnly)
+            ++position;
+        else
+            push(pieceSeg(i, info));
     };
 
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         cancelPoint.poll();
-        const quint16 typeId = pieces.typeId(i);
-        if (typeId >= typeInfo.size())
-            typeInfo.resize(typeId + 1u);
-        if (!typeInfo[typeId]) {
-            const QString &type = pieces.type(i);
-            typeInfo[typeId] = TPieceTypeInfo{SegTypeOfPiece(type), TPieceKind(type).label()};
-        }
-        const TPieceTypeInfo &info = *typeInfo[typeId];
+        const TPieceTypeInfo &info = infoOf(i);
 
         if (info.ttType == ttCode ||
             (info.ttType == ttCodeInline && isLineBreakTag(pieces.view(i)))) {
             if (!pending.IsEmpty())
                 flushPending();
-            push(pieceSeg(i, info));
+            pushMarkup(i, info);
             continue;
         }
-        if (info.ttType == ttTagText || info.ttType == ttCodeInline) {
+        if (info.ttType == ttCodeInline) {
+            pushMarkup(i, info);
+            continue;
+        }
+        if (info.ttType == ttTagText) {
             push(pieceSeg(i, info));
             continue;
         }
 
-        const TSeg cur = pieceSeg(i, info);
         if (!pending.IsEmpty()) {
             appendToSlice(pendingText, '\t');
-            pending.sSegId.append(cur.sSegId);
+            pending.sSegId.append(TSegIdList::ofPiece(int(i)));
         }
-        const QByteArray &text = cur.srcText();
+        const QByteArray text = pieces[i];
         TSentenceEnds ends(text, reader);
         qsizetype start = 1;
         forever
@@ -297,7 +355,8 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
             const qsizetype e = ends.next(start);
             const QByteArray part = trimmedPart(text, start - 1, e > 0 ? e : text.size());
             if (pending.IsEmpty()) {
-                pending = cur;
+                // Its text is set when it is done.
+                segOf(i, info, pending);
                 pendingText = QByteArray();
             }
             // A sentence of one part shares the page's bytes; a second part makes it a copy.
@@ -312,16 +371,35 @@ std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charse
             }
             pending.ttType = ttPlainText;
             flushPending();
-            TSeg separator = cur;
-            separator.ttType = ttCodeInline;
-            separator.setTexts(space);
-            push(std::move(separator));
+            if (unitsOnly) {
+                ++position;
+            } else {
+                TSeg separator;
+                segOf(i, info, separator);
+                separator.ttType = ttCodeInline;
+                separator.setTexts(space);
+                push(std::move(separator));
+            }
             start = e + 1;
         }
     }
     if (!pending.IsEmpty())
         flushPending();
     return parsed;
+}
+
+} // namespace
+
+std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charsetId,
+                                ICancelCheck *cancelCheck)
+{
+    return segment(pieces, charsetId, cancelCheck, false);
+}
+
+std::vector<TSeg> SegmentUnits(const TPieceTable &pieces, const QString &charsetId,
+                               ICancelCheck *cancelCheck)
+{
+    return segment(pieces, charsetId, cancelCheck, true);
 }
 
 namespace {
@@ -345,9 +423,9 @@ TAsciiReading asciiReading(TInternedName charset)
         int fails = 0;
         const QString decoded = charsets.DecodeCharset(ascii, charset, fails);
         const QString expected = QString::fromLatin1(ascii);
-        reading = decoded == expected                  ? arAsItself
+        reading = decoded == expected                 ? arAsItself
                   : decoded.mid(1) == expected.mid(1) ? arAsItselfButNul
-                                                       : arOther;
+                                                      : arOther;
         slot.store(reading, std::memory_order_relaxed);
     }
     return reading;
@@ -357,18 +435,30 @@ TAsciiReading asciiReading(TInternedName charset)
 
 bool IsAsciiIn(QByteArrayView bytes, TInternedName charset)
 {
-    for (const char c : bytes) {
-        if (uchar(c) >= 0x80)
+    const TAsciiReading reading = asciiReading(charset);
+    if (reading != arAsItself && reading != arAsItselfButNul)
+        return false;
+    const bool nulApart = reading == arAsItselfButNul;
+    // Eight bytes at a time: asked for every unit at loading and saving. A byte above 0x7F sets
+    // its top bit; a zero byte sets it in word - 0x01..01 where the byte's own top bit is clear.
+    constexpr quint64 kTops = 0x8080808080808080ull;
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        if (word & kTops)
+            return false;
+        if (nulApart && ((word - kOnes) & ~word & kTops))
             return false;
     }
-    switch (asciiReading(charset)) {
-    case arAsItself:
-        return true;
-    case arAsItselfButNul:
-        return !bytes.contains('\0');
-    default:
-        return false;
+    for (; i < size; ++i) {
+        if (uchar(data[i]) >= 0x80 || (nulApart && data[i] == '\0'))
+            return false;
     }
+    return true;
 }
 
 QByteArray UnitTextUtf8(const QByteArray &bytes, TInternedName enc, tCharsets &charsets)

@@ -58,6 +58,10 @@ TSegType SegTypeOfPiece(const QString &pieceType);
 // The segments' texts share the table's buffers.
 std::vector<TSeg> SegmentPieces(const TPieceTable &pieces, const QString &charsetId,
                                 ICancelCheck *cancelCheck = nullptr);
+// The units of that list alone (running text and attribute values), in the same order, each
+// with its position in the whole list: what a document keeps, markup being read from the pieces.
+std::vector<TSeg> SegmentUnits(const TPieceTable &pieces, const QString &charsetId,
+                               ICancelCheck *cancelCheck = nullptr);
 
 // A piece's new text after reassembly.
 struct TPieceText

@@ -90,13 +90,23 @@ bool hasNormalLineBreaks(QByteArrayView in)
         return true;
     if (!in.endsWith("\r\n"))
         return false;
-    qsizetype lineFeeds = 0;
-    for (qsizetype at = in.indexOf('\n'); at >= 0; at = in.indexOf('\n', at + 1)) {
-        if (at == 0 || in[at - 1] != '\r')
+    // Every line feed follows a carriage return and every carriage return is followed by a line
+    // feed: each found by memchr, a page having a line break every few dozen bytes.
+    const char *data = in.data();
+    const char *end = data + in.size();
+    for (const char *at = data;
+         (at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)))) != nullptr;
+         ++at) {
+        if (at == data || at[-1] != '\r')
             return false;
-        ++lineFeeds;
     }
-    return in.count('\r') == lineFeeds;
+    for (const char *at = data;
+         (at = static_cast<const char *>(std::memchr(at, '\r', size_t(end - at)))) != nullptr;
+         ++at) {
+        if (at + 1 == end || at[1] != '\n')
+            return false;
+    }
+    return true;
 }
 
 QByteArray asciiLower(const QByteArray &bytes)

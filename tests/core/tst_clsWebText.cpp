@@ -1,6 +1,7 @@
 #include "coreTestUtil.h"
 
 #include "clsWebText.h"
+#include "libHtml.h"
 
 #include <QTemporaryDir>
 
@@ -356,5 +357,117 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"windows_1255_is_decoded_on_reading", kMetaHead + "windows-1255\"></head>",
                      ty("8859_8"), true, ty("utf_8")}),
     tltest::TRowName());
+
+} // namespace
+
+namespace {
+
+// The scanner's remembered block-tag answers are IsBlockTag's: for block and inline names in
+// both cases, starts shared by tags with different rest, starts too long to remember, and more
+// distinct starts than there are places to remember them, each asked twice.
+TEST(WebText, RememberedBlockTagAnswersAreThoseOfIsBlockTag)
+{
+    QList<QByteArray> tags;
+    const QList<QByteArray> names = {"p",
+                                     "div",
+                                     "b",
+                                     "a",
+                                     "table",
+                                     "td",
+                                     "br",
+                                     "li",
+                                     "h1",
+                                     "span",
+                                     "meta",
+                                     "img",
+                                     "pre",
+                                     "title",
+                                     "option",
+                                     "ul",
+                                     "blockquote",
+                                     "x",
+                                     "custom-element-name"};
+    for (const QByteArray &name : names) {
+        const QList<QByteArray> forms = {name, name.toUpper(), "/" + name, "/" + name.toUpper()};
+        for (const QByteArray &form : forms) {
+            tags << "<" + form + ">"
+                 << "<" + form + " class=\"x\">"
+                 << "<" + form + "  id=y>"
+                 << "<" + form << "<" + form + " >";
+        }
+    }
+    for (int k = 0; k < 600; ++k)
+        tags << "<t" + QByteArray::number(k) + ">"
+             << "<t" + QByteArray::number(k) + " a=b>";
+    tags << "<"
+         << "<>"
+         << "< p>"
+         << "<p\t>"
+         << "<\xE9l\xE9ment>";
+    for (int round = 0; round < 2; ++round) {
+        for (const QByteArray &tag : tags)
+            EXPECT_EQ(tl::isBlockTagMemo(tag), tl::IsBlockTag(QByteArrayView(tag))) << tag.data();
+    }
+}
+
+// Read eight bytes at a time, the test finds two spaces wherever they stand, as a plain search.
+TEST(WebText, DoubleSpacesFoundAnywhere)
+{
+    for (int length = 0; length <= 27; ++length) {
+        for (int at = -1; at < length; ++at) {
+            for (const char *fill : {"a", "a b", " a", "\t "}) {
+                QByteArray text;
+                while (text.size() < length)
+                    text += fill;
+                text.truncate(length);
+                if (at >= 0)
+                    text[at] = ' ';
+                if (at >= 1)
+                    text[at - 1] = ' ';
+                EXPECT_EQ(tl::hasDoubleSpace(text), text.contains("  "))
+                    << '"' << text.data() << '"';
+                EXPECT_EQ(tl::hasDoubleSpace(QByteArrayView(text).sliced(length > 0 ? 1 : 0)),
+                          text.mid(1).contains("  "))
+                    << '"' << text.data() << '"';
+            }
+        }
+    }
+}
+
+// The remembered rules of an element are those found afresh: for the extracted elements, their
+// parts, other names, and more names than there are places to remember them, each asked twice.
+TEST(WebText, RememberedRulesOfAnElementAreThoseFoundAfresh)
+{
+    QList<QByteArray> names = {"img",
+                               "mg",
+                               "g",
+                               "area",
+                               "applet",
+                               "input",
+                               "option",
+                               "optgroup",
+                               "p",
+                               "meta",
+                               "td",
+                               "th",
+                               "table",
+                               "object",
+                               "param",
+                               "html",
+                               "isindex",
+                               "a",
+                               "div",
+                               "",
+                               "translated using",
+                               "custom-element",
+                               "averyveryverylongname"};
+    for (int k = 0; k < 400; ++k)
+        names << "e" + QByteArray::number(k);
+    for (int round = 0; round < 2; ++round) {
+        for (const QByteArray &name : names)
+            EXPECT_EQ(tl::rulesForElementMemo(name), tl::rulesForElement(name)) << name.data();
+    }
+    EXPECT_NE(tl::rulesForElement("img"), tl::rulesForElement("div"));
+}
 
 } // namespace

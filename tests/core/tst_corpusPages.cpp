@@ -9,6 +9,7 @@
 #include "clsParserCsv.h"
 #include "clsTransDoc.h"
 #include "clsWebText.h"
+#include "libSentences.h"
 #include "libStrings.h"
 #include "libUnitsCsv.h"
 
@@ -273,6 +274,35 @@ TEST_P(CorpusPages, WordCountsAreThoseOfTheDecodedUnits)
     }
     EXPECT_EQ(doc.iSrcWordCount, srcWords);
     EXPECT_EQ(doc.iTgtWordCount, tgtWords);
+}
+
+// The document keeps only the units of a page: each is the unit of the page's whole parsed list
+// (markup segments included) at the same place.
+TEST_P(CorpusPages, UnitsAreThoseOfTheWholeParsedList)
+{
+    tl::TTransDoc doc;
+    doc.bSilent = true;
+    doc.LoadFromFile(copy);
+    ASSERT_NE(doc.webText(), nullptr);
+    const std::vector<tl::TSeg> whole =
+        tl::SegmentPieces(doc.webText()->tsExtracted, doc.webText()->sTextEncoding);
+    std::vector<const tl::TSeg *> units;
+    for (const tl::TSeg &seg : whole) {
+        if (seg.ttType == tl::ttPlainText || seg.ttType == tl::ttTagText)
+            units.push_back(&seg);
+    }
+    ASSERT_EQ(size_t(doc.SegCount()), units.size());
+    for (int i = 0; i < doc.SegCount(); ++i) {
+        const tl::TSeg &kept = *doc.unit(i);
+        const tl::TSeg &listed = *units[size_t(i)];
+        ASSERT_EQ(kept.srcText(), listed.srcText()) << "unit " << i;
+        ASSERT_EQ(kept.tgtText(), listed.tgtText()) << "unit " << i;
+        ASSERT_EQ(kept.sSegId.toString(), listed.sSegId.toString()) << "unit " << i;
+        ASSERT_EQ(kept.sTuId, listed.sTuId) << "unit " << i;
+        ASSERT_EQ(kept.ttType, listed.ttType) << "unit " << i;
+        ASSERT_EQ(kept.sInfo, listed.sInfo) << "unit " << i;
+        ASSERT_EQ(kept.sSrcEnc, listed.sSrcEnc) << "unit " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusPages, ::testing::ValuesIn(corpusPages()), corpusRowName);

@@ -95,3 +95,107 @@ TEST(PieceTable, ASliceGrowsInABufferOfItsOwnSize)
 }
 
 } // namespace
+
+namespace {
+
+// One step of building a table: a piece or an append, of bytes from the page (`at`, `length`)
+// or of bytes of their own (`text`).
+struct TBuildStep
+{
+    bool bNewPiece;
+    qsizetype at;
+    qsizetype length;
+    const char *text;
+};
+
+struct TBuildCase
+{
+    const char *name;
+    QList<TBuildStep> steps;
+};
+
+void PrintTo(const TBuildCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// The same steps on a table that knows the page and on one that copies everything.
+void build(TPieceTable &table, const QByteArray &page, const QList<TBuildStep> &steps)
+{
+    for (const TBuildStep &step : steps) {
+        const QByteArrayView bytes = step.text ? QByteArrayView(step.text)
+                                               : QByteArrayView(page).sliced(step.at, step.length);
+        if (step.bNewPiece)
+            table.appendPiece(bytes, TPieceTable::ptText2);
+        else
+            table.appendToLast(bytes);
+    }
+}
+
+class PiecesOfThePage : public ::testing::TestWithParam<TBuildCase>
+{
+};
+
+TEST_P(PiecesOfThePage, HoldTheSameBytesAsCopiedPieces)
+{
+    const QByteArray page("<p class=\"x\">Hello  world.</p>\r\n<img alt=\"A\">");
+    ASSERT_EQ(page.size(), 45);
+    TPieceTable pointing;
+    pointing.setSource(page);
+    TPieceTable copying;
+    build(pointing, page, GetParam().steps);
+    build(copying, page, GetParam().steps);
+    EXPECT_EQ(pointing.texts(), copying.texts());
+    // Set again, the texts go their own way; a piece grown after that still reads right.
+    pointing.setText(0, "set");
+    copying.setText(0, "set");
+    pointing.appendToLast("!");
+    copying.appendToLast("!");
+    EXPECT_EQ(pointing.texts(), copying.texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, PiecesOfThePage,
+    ::testing::Values(
+        TBuildCase{"one_piece_in_steps_that_follow_on",
+                   {{true, 0, 3, nullptr}, {false, 3, 10, nullptr}, {false, 13, 5, nullptr}}},
+        TBuildCase{"steps_that_do_not_follow_on",
+                   {{true, 0, 3, nullptr}, {false, 20, 4, nullptr}, {false, 24, 2, nullptr}}},
+        TBuildCase{"bytes_of_their_own_between",
+                   {{true, 0, 12, nullptr},
+                    {false, 0, 0, "\""},
+                    {false, 12, 1, nullptr},
+                    {true, 13, 5, nullptr},
+                    {true, 0, 0, "  "},
+                    {false, 18, 2, nullptr}}},
+        TBuildCase{"empty_pieces_and_appends",
+                   {{true, 0, 0, nullptr},
+                    {false, 0, 0, nullptr},
+                    {false, 5, 3, nullptr},
+                    {true, 0, 0, ""},
+                    {true, 30, 0, nullptr},
+                    {false, 30, 4, nullptr}}},
+        TBuildCase{"the_same_bytes_twice",
+                   {{true, 0, 4, nullptr}, {false, 0, 4, nullptr}, {true, 0, 4, nullptr}}},
+        TBuildCase{"up_to_the_last_byte",
+                   {{true, 40, 3, nullptr}, {false, 43, 2, nullptr}, {true, 0, 45, nullptr}}}),
+    tltest::TRowName());
+
+TEST(PieceTable, PiecesThatFollowOnInThePageAreNotCopied)
+{
+    const QByteArray page("<b>bold</b> and more");
+    TPieceTable table;
+    table.setSource(page);
+    table.appendPiece(QByteArrayView(page).first(3), TPieceTable::ptInline3);
+    table.appendPiece(QByteArrayView(page).sliced(3, 2), TPieceTable::ptText2);
+    table.appendToLast(QByteArrayView(page).sliced(5, 2));
+    table.appendPiece("\"", TPieceTable::ptInline3);
+    ASSERT_EQ(table.size(), 3);
+    EXPECT_EQ(table.view(0).data(), page.constData());
+    EXPECT_EQ(table.view(1).data(), page.constData() + 3);
+    EXPECT_EQ(table[1], QByteArray("bold"));
+    EXPECT_EQ(table[2], QByteArray("\""));
+    EXPECT_NE(table.view(2).data(), page.constData());
+}
+
+} // namespace

@@ -55,6 +55,34 @@ TEST_P(Segmentation, JoinsRunningTextIntoSentences)
     EXPECT_EQ(unitsOf(GetParam().pieces, GetParam().types), GetParam().units);
 }
 
+// What a document keeps: the units of the whole list, each as it stands there.
+TEST_P(Segmentation, UnitsAloneAreThoseOfTheWholeList)
+{
+    const tl::TPieceTable table(GetParam().pieces, GetParam().types);
+    std::vector<const TSeg *> expected;
+    const auto whole = tl::SegmentPieces(table, QStringLiteral("8859_1"));
+    for (const TSeg &seg : whole) {
+        if (seg.ttType == tl::ttPlainText || seg.ttType == tl::ttTagText)
+            expected.push_back(&seg);
+    }
+    const auto units = tl::SegmentUnits(table, QStringLiteral("8859_1"));
+    ASSERT_EQ(units.size(), expected.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        const TSeg &a = units[i];
+        const TSeg &b = *expected[i];
+        EXPECT_EQ(a.srcText(), b.srcText()) << i;
+        EXPECT_EQ(a.tgtText(), b.tgtText()) << i;
+        EXPECT_EQ(a.hasOwnTarget(), b.hasOwnTarget()) << i;
+        EXPECT_EQ(a.sSegId.toString(), b.sSegId.toString()) << i;
+        EXPECT_EQ(a.sTuId, b.sTuId) << i;
+        EXPECT_EQ(a.ttType, b.ttType) << i;
+        EXPECT_EQ(a.ssStatus, b.ssStatus) << i;
+        EXPECT_EQ(a.sInfo, b.sInfo) << i;
+        EXPECT_EQ(a.sSrcEnc, b.sSrcEnc) << i;
+        EXPECT_EQ(a.sTgtEnc, b.sTgtEnc) << i;
+    }
+}
+
 QStringList types(std::initializer_list<const char *> list)
 {
     QStringList out;
@@ -430,10 +458,55 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"latin1_accent", "caf\xE9", "8859_1", 0},
                       Utf8Case{"cp1251_letters", "\xCF\xF0\xE8", "cp1251", 0},
                       Utf8Case{"utf8_accent", "caf\xC3\xA9", "utf_8", 0},
-                      Utf8Case{"utf8_invalid", "a\xFF" "b", "utf_8", 0},
+                      Utf8Case{"utf8_invalid",
+                               "a\xFF"
+                               "b",
+                               "utf_8", 0},
                       Utf8Case{"shift_jis_kana", "\x83\x52", "shift_jis", 0},
                       Utf8Case{"nul_cp1251", QByteArray("a\0b", 3), "cp1251", -1},
                       Utf8Case{"nul_utf8", QByteArray("a\0b", 3), "utf_8", 1}),
     tltest::TRowName());
+
+} // namespace
+
+namespace {
+
+// The bytes are read eight at a time: a byte above 0x7F at any place of texts of every length
+// around that step is found, as one by one.
+TEST(UnitsAsUtf8, AsciiTestFindsAHighByteAnywhere)
+{
+    const tl::TInternedName latin1(QStringLiteral("8859_1"));
+    for (int length = 0; length <= 34; ++length) {
+        const QByteArray ascii(length, 'a');
+        EXPECT_TRUE(tl::IsAsciiIn(ascii, latin1)) << length;
+        for (int at = 0; at < length; ++at) {
+            for (const char high : {'\x80', '\xE9', '\xFF'}) {
+                QByteArray text = ascii;
+                text[at] = high;
+                EXPECT_FALSE(tl::IsAsciiIn(text, latin1)) << length << " at " << at;
+                // Seen through a view that starts off the buffer's alignment.
+                EXPECT_FALSE(tl::IsAsciiIn(QByteArrayView(text).sliced(at), latin1))
+                    << length << " at " << at;
+            }
+        }
+    }
+}
+
+// A NUL, which some tables read as "?", found at any place as in a text of that byte alone.
+TEST(UnitsAsUtf8, AsciiTestFindsANulAnywhere)
+{
+    for (const char *id : {"8859_1", "cp1251", "utf_8", "koi8_r", "shift_jis", "cp1252"}) {
+        const tl::TInternedName charset(QString::fromLatin1(id));
+        const bool nulAlone = tl::IsAsciiIn(QByteArray(1, '\0'), charset);
+        for (int length = 1; length <= 26; ++length) {
+            for (int at = 0; at < length; ++at) {
+                QByteArray text(length, 'a');
+                text[at] = '\0';
+                EXPECT_EQ(tl::IsAsciiIn(text, charset), nulAlone)
+                    << id << ' ' << length << ' ' << at;
+            }
+        }
+    }
+}
 
 } // namespace

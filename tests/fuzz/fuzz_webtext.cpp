@@ -86,6 +86,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const auto parsed = tl::SegmentPieces(web.tsExtracted, web.sTextEncoding);
         for (size_t i = 0; i < parsed.size(); ++i)
             check(parsed[i].sTuId == int(i), "parsed list positions are off");
+        // The units alone, as a document keeps them, are those of the whole list.
+        const auto units = tl::SegmentUnits(web.tsExtracted, web.sTextEncoding);
+        size_t u = 0;
+        for (const tl::TSeg &seg : parsed) {
+            if (seg.ttType != tl::ttPlainText && seg.ttType != tl::ttTagText)
+                continue;
+            check(u < units.size() && units[u].sTuId == seg.sTuId &&
+                      units[u].srcText() == seg.srcText() &&
+                      units[u].sSegId.toString() == seg.sSegId.toString(),
+                  "the units alone differ from those of the whole list");
+            ++u;
+        }
+        check(u == units.size(), "the units alone are more than those of the whole list");
     }
     return 0;
 }
