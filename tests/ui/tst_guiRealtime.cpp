@@ -261,12 +261,15 @@ TEST_F(LiveView, TheTableIsPaintedBeforeTheLiveCopyIsWritten)
 class THeldWritings
 {
 public:
-    explicit THeldWritings(tl::TRealtimeBrowser &browser)
+    explicit THeldWritings(tl::TRealtimeBrowser &browser) : live(browser)
     {
-        browser.setCopyRunner([this](std::function<void()> write, std::function<void()> written) {
+        live.setCopyRunner([this](std::function<void()> write, std::function<void()> written) {
             held.append({std::move(write), std::move(written)});
         });
     }
+    ~THeldWritings() { live.setCopyRunner({}); }
+    THeldWritings(const THeldWritings &) = delete;
+    THeldWritings &operator=(const THeldWritings &) = delete;
     int count() const { return int(held.size()); }
     // The first writing held: written, then ended on the window's thread.
     void release()
@@ -278,6 +281,7 @@ public:
     void end() { held.takeFirst().second(); }
 
 private:
+    tl::TRealtimeBrowser &live;
     QList<std::pair<std::function<void()>, std::function<void()>>> held;
 };
 
