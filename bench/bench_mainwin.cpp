@@ -22,7 +22,9 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -271,6 +273,143 @@ BENCHMARK(BM_OpenLargeToFirstPaintedRow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// Processes events until `done` holds; false after `seconds`.
+bool waitUntil(const std::function<bool()> &done, int seconds = 60);
+
+// The live view's web engine takes about a minute to load the copy of a page of 200,000 units
+// (the window meanwhile takes input; see BM_OpenLargeToInput).
+constexpr int largeLoadSeconds = 300;
+
+// Notes when a key reaches a widget, and the longest time the event loop went without running
+// a timer of a few milliseconds: how long the window would have kept a translator waiting.
+class TInputWatch : public QObject
+{
+public:
+    TInputWatch(QWidget &widget, const QElapsedTimer &openClock) : target(&widget), clock(openClock)
+    {
+        target->installEventFilter(this);
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(2);
+        QObject::connect(&ticker, &QTimer::timeout, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            if (iLastTick >= 0)
+                iLongestGap = std::max(iLongestGap, now - iLastTick);
+            iLastTick = now;
+        });
+    }
+    ~TInputWatch() override
+    {
+        if (target)
+            target->removeEventFilter(this);
+    }
+    // The key is posted as the translator's next key would be queued; the ticks start with it.
+    void postKey()
+    {
+        QCoreApplication::postEvent(target,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
+        startTicking();
+    }
+    void startTicking()
+    {
+        iLastTick = clock.nsecsElapsed();
+        ticker.start();
+    }
+    qint64 keyHandled() const { return iKeyHandled; }
+    qint64 longestGap() const { return iLongestGap; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (iKeyHandled < 0 && event->type() == QEvent::KeyPress)
+            iKeyHandled = clock.nsecsElapsed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> target;
+    const QElapsedTimer &clock;
+    QTimer ticker;
+    qint64 iKeyHandled = -1;
+    qint64 iLastTick = -1;
+    qint64 iLongestGap = 0;
+};
+
+// The process's resident memory in megabytes, after the allocator gave back what it could.
+double residentMb()
+{
+    malloc_trim(0);
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// The 200,000-unit page opened, then a key posted to the open row's editor as soon as the
+// opening returns: the time is that from the open command until the editor gets the key.
+// `longest_stall_ms` is the longest the event loop then went without turning until the live
+// view showed the page (`live_shown_ms` from the open command; with the view off, until the
+// events queued by the opening have run). `rss_mb` is the process's resident memory with the
+// page open and shown. The second argument turns the live view on.
+void BM_OpenLargeToInput(benchmark::State &state)
+{
+    TFixture &f = state.range(1) ? realtimeFixture() : fixture();
+    tl::TfrmMain &m = f.program->mainWindow();
+    const int units = int(state.range(0));
+    const QString page = largePage(f, units);
+    auto *inplace = m.findChild<QWidget *>(u"xmemInplace"_s);
+    if (page.isEmpty() || !inplace) {
+        state.SkipWithError("cannot write the page");
+        return;
+    }
+    tl::TRealtimeBrowser &browser = m.realtimeBrowser();
+    tl::TRealtimeView &view = browser.view();
+    const auto shown = [&] {
+        return !state.range(1) || (view.isShowingPreview() && view.isPageLoaded() &&
+                                   !view.isLoading() && !browser.isBusy());
+    };
+    // The web engine started and the small page shown first: the engine's start is not the
+    // opening's.
+    m.OpenDocument(f.sPage);
+    waitUntil(shown);
+    double opened = 0;
+    double stall = 0;
+    double liveShown = 0;
+    double resident = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        TInputWatch watch(*inplace, timer);
+        m.OpenDocument(page);
+        opened = double(timer.nsecsElapsed()) / 1e6;
+        watch.postKey();
+        const bool done =
+            waitUntil([&] { return watch.keyHandled() >= 0 && shown(); }, largeLoadSeconds);
+        liveShown = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(double(watch.keyHandled()) / 1e9);
+        stall = double(watch.longestGap()) / 1e6;
+        resident = residentMb();
+        if (!done || gridOf(m).RowCount() != units + 1)
+            state.SkipWithError("the page did not open or the key did not arrive");
+    }
+    state.counters["open_ms"] = opened;
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["live_shown_ms"] = liveShown;
+    state.counters["rss_mb"] = resident;
+    // Back to the small page for the benchmarks that follow.
+    m.OpenDocument(f.sPage);
+    waitUntil(shown);
+}
+BENCHMARK(BM_OpenLargeToInput)
+    ->Args({200000, 0})
+    ->Args({200000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // The 200,000-unit page scrolled a page at a time over 500 pages from the top, then to its last
 // row and back to the top, each view painted before the next: the cost of a page scrolled must
 // not grow with the rows above or below it.
@@ -309,6 +448,68 @@ BENCHMARK(BM_ScrollLarge)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// A row of the 200,000-unit page edited and left with the live view on, as a translator goes
+// from row to row: the time is that the window spends leaving the row (the live view's refresh
+// starts there); `longest_stall_ms` is the longest the event loop then went without turning
+// until the edit was shown in the page, `shown_ms` the time until then.
+void BM_FinishedEditLarge(benchmark::State &state)
+{
+    TFixture &f = realtimeFixture();
+    tl::TfrmMain &m = f.program->mainWindow();
+    const int units = int(state.range(0));
+    auto *inplace = m.findChild<QWidget *>(u"xmemInplace"_s);
+    if (!inplace || !openLarge(f, units)) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    tl::TRealtimeBrowser &browser = m.realtimeBrowser();
+    tl::TRealtimeView &view = browser.view();
+    tl::TSegmentEditor &editor = m.segmentEditor();
+    const auto settled = [&] {
+        return view.isShowingPreview() && view.isPageLoaded() && !view.isLoading() &&
+               !browser.isBusy();
+    };
+    if (!waitUntil(settled, largeLoadSeconds)) {
+        state.SkipWithError("the live view did not load");
+        return;
+    }
+    int row = units / 2;
+    double stall = 0;
+    double shownMs = 0;
+    for (auto _ : state) {
+        editor.gotoRow(row);
+        editor.typeText(u"Zeile %1: "_s.arg(row));
+        waitUntil(settled);
+        bool refreshed = false;
+        const auto link = QObject::connect(&browser, &tl::TRealtimeBrowser::refreshed,
+                                           [&refreshed] { refreshed = true; });
+        QElapsedTimer timer;
+        timer.start();
+        TInputWatch watch(*inplace, timer);
+        editor.gotoRow(row + 1);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        watch.startTicking();
+        const bool done = waitUntil([&] { return refreshed && settled(); }, largeLoadSeconds);
+        shownMs = double(timer.nsecsElapsed()) / 1e6;
+        stall = std::max(stall, double(watch.longestGap()) / 1e6);
+        QObject::disconnect(link);
+        if (!done)
+            state.SkipWithError("the edit did not reach the page");
+        row += 2;
+    }
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["shown_ms"] = shownMs;
+    // Back to the small page, unedited, for the benchmarks that follow.
+    m.session().setModified(false);
+    m.OpenDocument(f.sPage);
+    waitUntil(settled);
+}
+BENCHMARK(BM_FinishedEditLarge)
+    ->Arg(200000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // One key typed into the open row of a page, from the key to the grid painted again: the text
 // goes into both editors, the grid cell and the document, the headers' word counts follow and
@@ -389,13 +590,12 @@ BENCHMARK(BM_ScrollTopToBottom)->UseManualTime()->Unit(benchmark::kMillisecond)-
 // highlighted in the refreshed page. The first run puts the edited sentence in place; the second
 // reloads the whole copy, which is what a refresh without a known edit does.
 
-// Processes events until `done` holds; false after a minute.
-bool waitUntil(const std::function<bool()> &done)
+bool waitUntil(const std::function<bool()> &done, int seconds)
 {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > 60000)
+        if (timer.elapsed() > seconds * 1000)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }

@@ -77,6 +77,11 @@ public:
     // live view's preview file, or a copy elsewhere, which leaves the page's backup, status
     // file and modified flag as they were. False, with lastError(), when it was not written.
     bool save(const QString &path, bool bTaggedPreview);
+    // The live view's copy of a web page is written from a snapshot on another thread rather
+    // than through save(): announced as save() announces a preview, when the snapshot is taken
+    // and once the copy is in place.
+    void previewStarting() { emit aboutToSave(sRealtimeFile, TSaveKind::Preview); }
+    void previewWritten() { emit documentSaved(sRealtimeFile, TSaveKind::Preview); }
     // Puts the original back over the page and opens it again.
     bool recoverOriginal();
     QString lastError() const { return sLastError; }

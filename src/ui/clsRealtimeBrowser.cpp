@@ -2,11 +2,15 @@
 
 #include "clsCharsets.h"
 #include "clsDocumentSession.h"
+#include "clsLiveCopy.h"
 #include "clsRealtimeView.h"
 #include "clsSegmentEditor.h"
+#include "clsWebText.h"
 #include "libErrors.h"
 #include "libRealtimeIds.h"
 
+#include <QFile>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -56,7 +60,16 @@ TRealtimeBrowser::TRealtimeBrowser(TDocumentSession &documentSession, TSegmentEd
     connect(vView, &TRealtimeView::spanClicked, this, &TRealtimeBrowser::spanClicked);
 }
 
-TRealtimeBrowser::~TRealtimeBrowser() = default;
+TRealtimeBrowser::~TRealtimeBrowser()
+{
+    // The copy of a window that goes is of no use; its thread ends before the window does.
+    if (vCopyJob)
+        vCopyJob->cancel();
+    if (vWriter) {
+        vWriter->wait();
+        delete vWriter;
+    }
+}
 
 void TRealtimeBrowser::setOn(bool on)
 {
@@ -114,9 +127,13 @@ void TRealtimeBrowser::refresh()
         return;
     }
     bRealtimeBusy = true;
+    const bool wholePage = bWholePage;
+    const QSet<int> rows = changedRows;
     // The changed sentences go to the page first, so that it puts them in place while the copy
     // is written for the next load.
     const bool inPlace = !bWholePage && updateInPlace();
+    if (writeCopy(inPlace, wholePage, rows))
+        return;
     try {
         savePreview(session.realtimeFile());
     } catch (const TError &e) {
@@ -131,6 +148,94 @@ void TRealtimeBrowser::refresh()
     changedRows.clear();
     vView->showPreview(session.realtimeFile(), bNewDocument);
     bNewDocument = false;
+}
+
+bool TRealtimeBrowser::writeCopy(bool inPlace, bool wholePage, const QSet<int> &rows)
+{
+    // The copy of a large page takes as long as opening it: the window takes the snapshot and
+    // goes on taking keys while another thread writes.
+    std::unique_ptr<TLiveCopy> copy = TLiveCopy::take(session.document());
+    if (!copy)
+        return false;
+    session.previewStarting();
+    // The snapshot holds every edit made so far; those made from now on are the next refresh's.
+    bWholePage = false;
+    changedRows.clear();
+    auto job = std::make_shared<TLiveCopyJob>(std::move(copy), session.realtimeFile());
+    vCopyJob = job;
+    auto write = [job] { job->run(); };
+    auto written = [this, job, inPlace, wholePage, rows] {
+        copyWritten(job, inPlace, wholePage, rows);
+    };
+    if (copyRunner)
+        copyRunner(std::move(write), std::move(written));
+    else
+        runOnThread(std::move(write), std::move(written));
+    return true;
+}
+
+void TRealtimeBrowser::runOnThread(std::function<void()> write, std::function<void()> written)
+{
+    QThread *thread = QThread::create(std::move(write));
+    vWriter = thread;
+    connect(thread, &QThread::finished, this, [this, thread, written = std::move(written)] {
+        thread->wait();
+        if (vWriter == thread)
+            vWriter = nullptr;
+        delete thread;
+        written();
+    });
+    thread->start();
+}
+
+void TRealtimeBrowser::copyWritten(const std::shared_ptr<TLiveCopyJob> &job, bool inPlace,
+                                   bool wholePage, const QSet<int> &rows)
+{
+    if (vCopyJob == job)
+        vCopyJob.reset();
+    if (job->isCancelled()) {
+        // The page was closed meanwhile: whatever was asked since is for the page now open.
+        if (!inPlace || iInPlacePending <= 0)
+            endRefresh();
+        return;
+    }
+    if (!job->isWritten()) {
+        emit refreshFailed(tWebText::saveErrorMessage(job->path(), false));
+        if (inPlace) {
+            if (iInPlacePending <= 0)
+                inPlaceDone();
+            return;
+        }
+        // Nothing was shown: the next refresh tries again with the same rows.
+        bWholePage = bWholePage || wholePage;
+        changedRows.unite(rows);
+        endRefresh();
+        return;
+    }
+    session.previewWritten();
+    if (inPlace) {
+        if (iInPlacePending <= 0)
+            inPlaceDone();
+        return;
+    }
+    if (!bOn) {
+        // Switched off meanwhile; switching on writes the copy afresh.
+        bWholePage = true;
+        endRefresh();
+        return;
+    }
+    vView->showPreview(job->path(), bNewDocument);
+    bNewDocument = false;
+}
+
+void TRealtimeBrowser::endRefresh()
+{
+    bRealtimeBusy = false;
+    if (bRefreshPending) {
+        bRefreshPending = false;
+        if (bWholePage || !changedRows.isEmpty())
+            refresh();
+    }
 }
 
 bool TRealtimeBrowser::updateInPlace()
@@ -166,16 +271,23 @@ bool TRealtimeBrowser::updateInPlace()
             bInPlaceFailed = bInPlaceFailed || !replaced;
             if (--iInPlacePending > 0)
                 return;
-            if (bInPlaceFailed) {
-                // A sentence the page does not hold as it was: the copy shows it all.
-                vView->showPreview(session.realtimeFile());
-                return;
-            }
-            finishRefresh();
-            highlightCurrent();
+            // A reload, or the refresh's end, waits for the copy on disk.
+            if (!vCopyJob)
+                inPlaceDone();
         });
     }
     return true;
+}
+
+void TRealtimeBrowser::inPlaceDone()
+{
+    if (bInPlaceFailed && session.hasDocument()) {
+        // A sentence the page does not hold as it was: the copy shows it all.
+        vView->showPreview(session.realtimeFile());
+        return;
+    }
+    finishRefresh();
+    highlightCurrent();
 }
 
 void TRealtimeBrowser::pageLoaded()
@@ -190,11 +302,7 @@ void TRealtimeBrowser::finishRefresh()
 {
     bRealtimeBusy = false;
     emit refreshed();
-    if (bRefreshPending) {
-        bRefreshPending = false;
-        if (bWholePage || !changedRows.isEmpty())
-            refresh();
-    }
+    endRefresh();
 }
 
 // --- The open row and the page -------------------------------------------------------------------
@@ -250,6 +358,12 @@ void TRealtimeBrowser::documentClosed()
 {
     changedRows.clear();
     bRefreshPending = false;
+    if (vCopyJob) {
+        vCopyJob->cancel();
+        // The session removed the copy of the page it closed; one the writer put in place
+        // since goes too.
+        QFile::remove(vCopyJob->path());
+    }
     if (!bOn)
         return;
     // Opening a page closes the last one first: the welcome page is only for a window that

@@ -5,10 +5,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QThread;
 
 namespace tl {
 
 class TDocumentSession;
+class TLiveCopyJob;
 class TRealtimeView;
 class TSegmentEditor;
 
@@ -22,8 +26,13 @@ class TRealtimeBrowser : public QObject
 {
     Q_OBJECT
 public:
-    // Writes the document's live copy to the path (tagged), or throws TError.
+    // Writes the document's live copy to the path (tagged), or throws TError. Used for
+    // documents whose copy is not made from a snapshot (CSV files).
     using TSavePreview = std::function<void(const QString &path)>;
+    // Runs the writing of a web page's copy: `write` off the window's thread, then `written`
+    // on it. By default a thread of its own; tests hold the writing to act while it runs.
+    using TCopyRunner =
+        std::function<void(std::function<void()> write, std::function<void()> written)>;
 
     TRealtimeBrowser(TDocumentSession &session, TSegmentEditor &editor, TSavePreview savePreview,
                      QObject *parent = nullptr);
@@ -49,6 +58,9 @@ public:
     bool isHeld() const { return bHeld; }
     // A refresh is running: the copy is being written or the page still loads.
     bool isBusy() const { return bRealtimeBusy; }
+    // The copy is being written (on another thread).
+    bool isWriting() const { return vCopyJob != nullptr; }
+    void setCopyRunner(TCopyRunner runner) { copyRunner = std::move(runner); }
     // Highlights the part of the open row that holds the caret.
     void highlightCurrent();
 
@@ -71,11 +83,26 @@ private:
     void pageLoaded();
     void spanClicked(const QString &id);
     bool updateInPlace();
+    // The sentences put in place have all been answered and the copy is written.
+    void inPlaceDone();
     void finishRefresh();
+    // Writing the copy of a web page from a snapshot, and its end on the window's thread.
+    // False for a document whose copy is not made from a snapshot. `wholePage` and `rows`
+    // are what the refresh was for, given back when the copy cannot be written.
+    bool writeCopy(bool inPlace, bool wholePage, const QSet<int> &rows);
+    void runOnThread(std::function<void()> write, std::function<void()> written);
+    void copyWritten(const std::shared_ptr<TLiveCopyJob> &job, bool inPlace, bool wholePage,
+                     const QSet<int> &rows);
+    // Not busy any more; a refresh asked for meanwhile runs now.
+    void endRefresh();
 
     TDocumentSession &session;
     TSegmentEditor &editor;
     TSavePreview savePreview;
+    TCopyRunner copyRunner;
+    // The writing under way, and the thread of the default runner.
+    std::shared_ptr<TLiveCopyJob> vCopyJob;
+    QThread *vWriter = nullptr;
     TRealtimeView *vView = nullptr;
     QString sWelcomeFile;
     bool bOn = false;

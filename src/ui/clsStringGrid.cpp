@@ -28,6 +28,16 @@ quint64 cellKey(int col, int row)
     return (quint64(quint32(col)) << 32) | quint32(row);
 }
 
+int colOfKey(quint64 key)
+{
+    return int(quint32(key >> 32));
+}
+
+int rowOfKey(quint64 key)
+{
+    return int(quint32(key));
+}
+
 } // namespace
 
 TStringGrid::TStringGrid(QWidget *parent)
@@ -39,10 +49,6 @@ TStringGrid::TStringGrid(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setTracking(true);
-    cellTexts.resize(iColCount);
-    for (auto &column : cellTexts)
-        column.resize(iRowCount);
-    cellsSet.fill(QBitArray(iRowCount), iColCount);
     colWidths.fill(-1, iColCount);
     rowHeights.fill(-1, iRowCount);
     updateScrollRange();
@@ -64,10 +70,9 @@ void TStringGrid::SetRowCount(int rows)
         return;
     const int oldCount = iRowCount;
     iRowCount = rows;
-    for (auto &column : cellTexts)
-        column.resize(rows);
-    for (auto &column : cellsSet)
-        column.resize(rows);
+    if (rows < oldCount)
+        cellTexts.removeIf(
+            [rows](TCellTexts::iterator cell) { return rowOfKey(cell.key()) >= rows; });
     forgetProvidedTexts();
     rowHeights.resize(rows);
     for (int r = oldCount; r < rows; ++r)
@@ -88,12 +93,9 @@ void TStringGrid::SetColCount(int cols)
         return;
     const int oldCount = iColCount;
     iColCount = cols;
-    cellTexts.resize(cols);
-    cellsSet.resize(cols);
-    for (int c = oldCount; c < cols; ++c) {
-        cellTexts[c].resize(iRowCount);
-        cellsSet[c].resize(iRowCount);
-    }
+    if (cols < oldCount)
+        cellTexts.removeIf(
+            [cols](TCellTexts::iterator cell) { return colOfKey(cell.key()) >= cols; });
     forgetProvidedTexts();
     colWidths.resize(cols);
     for (int c = oldCount; c < cols; ++c)
@@ -135,9 +137,9 @@ QString TStringGrid::Cell(int col, int row) const
 {
     if (!IsCell(col, row))
         return {};
-    if (!cellProvider || cellsSet[col].testBit(row))
-        return cellTexts[col][row];
-    return providedText(col, row);
+    if (const auto set = cellTexts.constFind(cellKey(col, row)); set != cellTexts.cend())
+        return *set;
+    return cellProvider ? providedText(col, row) : QString();
 }
 
 QString TStringGrid::providedText(int col, int row) const
@@ -168,8 +170,7 @@ void TStringGrid::SetCell(int col, int row, const QString &text)
     if (!IsCell(col, row))
         return;
     const bool same = Cell(col, row) == text;
-    cellTexts[col][row] = text;
-    cellsSet[col].setBit(row);
+    cellTexts.insert(cellKey(col, row), text);
     if (cellProvider)
         providedTexts.remove(cellKey(col, row));
     if (same)
@@ -181,10 +182,7 @@ void TStringGrid::SetCell(int col, int row, const QString &text)
 void TStringGrid::SetCellProvider(TCellProvider provider)
 {
     cellProvider = std::move(provider);
-    for (auto &column : cellTexts)
-        column = QVector<QString>(iRowCount);
-    for (auto &column : cellsSet)
-        column = QBitArray(iRowCount);
+    cellTexts.clear();
     forgetProvidedTexts();
     viewport()->update();
 }
@@ -193,10 +191,9 @@ void TStringGrid::ResetCells(int col, int fromRow)
 {
     if (col < 0 || col >= iColCount)
         return;
-    for (int r = std::max(fromRow, 0); r < iRowCount; ++r) {
-        cellTexts[col][r] = QString();
-        cellsSet[col].clearBit(r);
-    }
+    cellTexts.removeIf([col, fromRow](TCellTexts::iterator cell) {
+        return colOfKey(cell.key()) == col && rowOfKey(cell.key()) >= fromRow;
+    });
     forgetProvidedTexts();
     viewport()->update();
 }

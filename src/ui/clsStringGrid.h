@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QBitArray>
 #include <QFlags>
 #include <QHash>
 #include <QString>
@@ -193,9 +192,12 @@ private:
     int iKeepVisibleRow = -1; // the row MakeRowVisible asked for, while painting measures rows
     bool bOwnScroll = false;  // scrolling done by the grid to keep that row in view
     int iWheelDelta = 0;
-    int iSizingCol = -1;                 // the column being dragged to a new width
-    QVector<QVector<QString>> cellTexts; // [col][row]
-    QVector<QBitArray> cellsSet;         // [col][row]: the cell holds a text of its own
+    int iSizingCol = -1; // the column being dragged to a new width
+    // The texts set in cells, by cell key: a grid of a large page has a few of them beside
+    // hundreds of thousands of cells that read the provider, and a slot for every cell took
+    // tens of megabytes.
+    using TCellTexts = QHash<quint64, QString>;
+    TCellTexts cellTexts;
     TCellProvider cellProvider;
     // The provider's texts of the cells lately read, with their keys oldest first: a drawn row
     // reads each of its cells several times per paint, and a grid scrolled to the end must not

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <map>
+#include <random>
 
 using tl::TStringGrid;
 
@@ -168,5 +169,83 @@ TEST_F(StringGridCellsTest, DrawingAsksOnlyForTheRowsShown)
     for (int row : rows)
         EXPECT_TRUE(row == 0 || (row >= 15000 && row <= 15000 + shown)) << row;
 }
+
+// Any run of the grid's cell operations reads as a plain table of the texts set, over the
+// provider's texts (or empty cells), with rows and columns removed taking their texts along.
+class StringGridCellsModel : public ::testing::TestWithParam<unsigned>
+{
+};
+
+TEST_P(StringGridCellsModel, ReadsAsTheTableOfTheTextsSet)
+{
+    std::mt19937 random(GetParam());
+    const auto pick = [&random](int from, int to) {
+        return std::uniform_int_distribution<int>(from, to)(random);
+    };
+    TStringGrid grid;
+    int rows = grid.RowCount();
+    int cols = grid.ColCount();
+    std::map<std::pair<int, int>, QString> set;
+    int provider = 0; // 0: none; else the provider's generation
+    const auto providerOf = [](int generation) -> TStringGrid::TCellProvider {
+        return [generation](int col, int row) {
+            return u"g%1:%2:%3"_s.arg(generation).arg(col).arg(row);
+        };
+    };
+    for (int step = 0; step < 400; ++step) {
+        switch (pick(0, 9)) {
+        case 0:
+            rows = pick(0, 40);
+            grid.SetRowCount(rows);
+            std::erase_if(set, [rows](const auto &cell) { return cell.first.second >= rows; });
+            break;
+        case 1:
+            cols = pick(0, 6);
+            grid.SetColCount(cols);
+            std::erase_if(set, [cols](const auto &cell) { return cell.first.first >= cols; });
+            break;
+        case 2: {
+            const int col = pick(-1, 6);
+            const int from = pick(-2, 41);
+            grid.ResetCells(col, from);
+            if (col >= 0 && col < cols)
+                std::erase_if(set, [col, from](const auto &cell) {
+                    return cell.first.first == col && cell.first.second >= from;
+                });
+            break;
+        }
+        case 3:
+            provider = pick(0, 1) ? step + 1 : 0;
+            grid.SetCellProvider(provider ? providerOf(provider) : TStringGrid::TCellProvider());
+            set.clear();
+            break;
+        default: {
+            const int col = pick(-1, 6);
+            const int row = pick(-1, 41);
+            const QString text = pick(0, 4) ? u"t%1"_s.arg(step) : QString();
+            grid.SetCell(col, row, text);
+            if (col >= 0 && col < cols && row >= 0 && row < rows)
+                set[{col, row}] = text;
+            break;
+        }
+        }
+        ASSERT_EQ(grid.RowCount(), rows);
+        ASSERT_EQ(grid.ColCount(), cols);
+        for (int col = -1; col <= 6; ++col) {
+            for (int row = -1; row <= 41; ++row) {
+                QString expected;
+                if (const auto found = set.find({col, row}); found != set.end())
+                    expected = found->second;
+                else if (provider && col >= 0 && col < cols && row >= 0 && row < rows)
+                    expected = u"g%1:%2:%3"_s.arg(provider).arg(col).arg(row);
+                ASSERT_EQ(grid.Cell(col, row), expected)
+                    << "step " << step << ", cell " << col << ' ' << row;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StringGridCellsModel, ::testing::Values(1u, 2u, 3u, 17u, 4242u),
+                         [](const auto &seed) { return "seed_" + std::to_string(seed.param); });
 
 } // namespace

@@ -21,9 +21,11 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -252,6 +254,162 @@ TEST_F(LiveView, TheTableIsPaintedBeforeTheLiveCopyIsWritten)
     });
     ASSERT_NE(first, paints.cend()) << "the table was not painted while the page opened";
     EXPECT_FALSE(first->second) << "the live copy was written before the table was painted";
+}
+
+// The writings of the copy the live view asked for, held until the test lets each one run and
+// end: what happens while a copy is being written is then the test's to choose.
+class THeldWritings
+{
+public:
+    explicit THeldWritings(tl::TRealtimeBrowser &browser) : live(browser)
+    {
+        live.setCopyRunner([this](std::function<void()> write, std::function<void()> written) {
+            held.append({std::move(write), std::move(written)});
+        });
+    }
+    ~THeldWritings() { live.setCopyRunner({}); }
+    THeldWritings(const THeldWritings &) = delete;
+    THeldWritings &operator=(const THeldWritings &) = delete;
+    int count() const { return int(held.size()); }
+    // The first writing held: written, then ended on the window's thread.
+    void release()
+    {
+        write();
+        end();
+    }
+    void write() { held.first().first(); }
+    void end() { held.takeFirst().second(); }
+
+private:
+    tl::TRealtimeBrowser &live;
+    QList<std::pair<std::function<void()>, std::function<void()>>> held;
+};
+
+// The text of a row's first span in the page shown.
+QString spanText(tl::TRealtimeView &view, const tl::TTransDoc &doc, int row)
+{
+    const QString id = u"tl"_s + QString::number(doc.GetSegId(row - 1, 0)) + u"_0"_s;
+    return query(view, u"(function(){var e=document.getElementById('"_s + id +
+                           u"');return e?e.textContent:'';})()"_s)
+        .toString();
+}
+
+// The window takes keys while the copy is written: edits made meanwhile are not in that copy
+// but reach the page with the next refresh, which follows once the copy is shown.
+TEST_F(LiveView, EditsMadeWhileTheCopyIsWrittenReachTheNextRefresh)
+{
+    start(write(u"three.htm"_s,
+                uitest::pageOf({u"Good morning."_s, u"Good evening."_s, u"Good night."_s})));
+    THeldWritings writings(browser());
+    const int morning = uitest::rowOf(editor(), u"Good morning."_s);
+    const int evening = uitest::rowOf(editor(), u"Good evening."_s);
+    const QString copy = main().session().realtimeFile();
+
+    editor().gotoRow(morning);
+    editor().typeText(u"Guten Morgen. "_s);
+    main().RefreshRealtime();
+    ASSERT_EQ(writings.count(), 1);
+    EXPECT_TRUE(browser().isWriting());
+    EXPECT_TRUE(browser().isBusy());
+
+    // Meanwhile the translator goes on: another row typed and left.
+    editor().gotoRow(evening);
+    editor().typeText(u"Guten Abend. "_s);
+    editor().gotoRow(morning);
+    EXPECT_EQ(writings.count(), 1) << "one copy at a time";
+
+    writings.release();
+    EXPECT_FALSE(browser().isWriting());
+    const QByteArray first = uitest::readFile(copy).simplified();
+    EXPECT_TRUE(first.contains("Guten Morgen.")) << "the copy holds the edits made before it";
+    EXPECT_FALSE(first.contains("Guten Abend.")) << "and not those made after its snapshot";
+
+    // Once the copy is shown the next refresh asks for its own copy.
+    ASSERT_TRUE(uitest::waitFor([&writings] { return writings.count() == 1; }, engineWait));
+    writings.release();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_TRUE(uitest::readFile(copy).simplified().contains("Guten Abend."));
+    EXPECT_TRUE(uitest::readFile(copy).simplified().contains("Guten Morgen."));
+    const tl::TTransDoc &doc = main().session().document();
+    EXPECT_TRUE(uitest::waitFor(
+        [&] { return spanText(view(), doc, evening).startsWith(u"Guten Abend."_s); }, engineWait))
+        << spanText(view(), doc, evening).toStdString();
+    EXPECT_TRUE(spanText(view(), doc, morning).startsWith(u"Guten Morgen."_s));
+    EXPECT_EQ(writings.count(), 0);
+}
+
+// Another page opened while the copy of the last one is written, before or after the writer
+// put it in place: no copy of the closed page is left or shown, and the new page's copy follows.
+TEST_F(LiveView, OpeningAnotherPageWhileTheCopyIsWrittenShowsTheNewPage)
+{
+    struct TCase
+    {
+        const char *name;
+        bool bWrittenBeforeTheClose;
+    };
+    const TCase cases[] = {{"closed before the copy is written", false},
+                           {"closed after it is written, before the window hears of it", true}};
+    start(write(u"first.htm"_s, uitest::pageOf({u"First page sentence."_s})));
+    THeldWritings writings(browser());
+    const QString copy = main().session().realtimeFile();
+    int n = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const QString next =
+            write(u"next%1.htm"_s.arg(n), uitest::pageOf({u"Page %1 sentence."_s.arg(n)}));
+        main().RefreshRealtime();
+        ASSERT_EQ(writings.count(), 1);
+        if (c.bWrittenBeforeTheClose)
+            writings.write();
+        main().OpenDocument(next);
+        const int row = uitest::rowOf(editor(), u"Page %1 sentence."_s.arg(n));
+        ASSERT_GT(row, 0);
+        if (!c.bWrittenBeforeTheClose)
+            writings.write();
+        writings.end();
+        EXPECT_FALSE(QFileInfo::exists(copy)) << "the closed page's copy is gone";
+        // The new page's copy was asked for while the last one was written.
+        ASSERT_EQ(writings.count(), 1);
+        writings.release();
+        ASSERT_TRUE(waitLoaded());
+        const QByteArray shown = uitest::readFile(copy);
+        EXPECT_TRUE(shown.contains(QByteArray(QByteArray("Page ") + QByteArray::number(n))));
+        EXPECT_FALSE(shown.contains("First page sentence."));
+        EXPECT_EQ(spanText(view(), main().session().document(), row),
+                  u"Page %1 sentence."_s.arg(n));
+        EXPECT_EQ(writings.count(), 0);
+    }
+}
+
+// A copy that cannot be written says why in the status bar, as the document's own save of it
+// would, and the next refresh writes it.
+TEST_F(LiveView, ACopyThatCannotBeWrittenSaysWhyAndTheNextRefreshWritesIt)
+{
+    start(write(u"fail.htm"_s, uitest::pageOf({u"Good morning."_s})));
+    const QString copy = main().session().realtimeFile();
+    ASSERT_TRUE(QFile::remove(copy));
+    // A folder where the copy goes: no file replaces it.
+    ASSERT_TRUE(QDir().mkdir(copy));
+    ASSERT_FALSE(main().session().save(copy, true));
+    const QString expected = main().session().lastError();
+    ASSERT_FALSE(expected.isEmpty());
+
+    QSignalSpy failed(&browser(), &tl::TRealtimeBrowser::refreshFailed);
+    editor().gotoRow(uitest::rowOf(editor(), u"Good morning."_s));
+    editor().typeText(u"Guten Morgen. "_s);
+    main().RefreshRealtime();
+    ASSERT_TRUE(uitest::waitFor([&failed] { return failed.count() >= 1; }, engineWait));
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().first().toString(), expected);
+    EXPECT_EQ(uitest::child<QLabel>(main(), u"outPanel1"_s)->text(), expected);
+    ASSERT_TRUE(uitest::waitFor([this] { return !browser().isBusy(); }, engineWait));
+
+    ASSERT_TRUE(QDir().rmdir(copy));
+    main().RefreshRealtime();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_TRUE(uitest::readFile(copy).simplified().contains("Guten Morgen."));
+    EXPECT_EQ(failed.count(), 1);
 }
 
 TEST_F(LiveView, ClickInThePageOpensTheRowOfThatSentence)

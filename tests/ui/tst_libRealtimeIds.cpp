@@ -100,6 +100,45 @@ INSTANTIATE_TEST_SUITE_P(
                       TIdRow{"other_prefix", u"xl1_0"_s, false}, TIdRow{"empty", QString(), false}),
     [](const ::testing::TestParamInfo<TIdRow> &row) { return std::string(row.param.name); });
 
+// The id's number counts the earlier units whose piece lists name the piece, as their texts
+// read: attribute values between the parts of a sentence, sentences over inline markup, rows of
+// a CSV document.
+TEST_F(RealtimeIds, CountsTheEarlierUnitsWhoseListsNameThePiece)
+{
+    struct TCase
+    {
+        const char *name;
+        const char *sFile;
+        QByteArray sBytes;
+    };
+    const TCase cases[] = {
+        {"sentences and inline markup", "a.htm",
+         "<html><body>\r\n<p>One. Two <img alt=\"Logo\" src=\"x.png\"> three. Four.</p>\r\n"
+         "<p>Click <a href=\"x.htm\" title=\"Go\">here</a> now. And <b>again</b>.</p>\r\n"
+         "<ul><li>First</li><li>Second <i>one</i></li></ul></body></html>\r\n"},
+        {"csv rows", "b.csv", "\"a\",\"b\"\r\n\"Hello\",\"\"\r\n\"World\",\"\"\r\n"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        tl::TTransDoc one;
+        one.sBackupFolder = path(u"Backup"_s);
+        ASSERT_TRUE(one.LoadFromFile(write(QString::fromLatin1(c.sFile), c.sBytes)));
+        for (int unit = 0; unit < one.SegCount(); ++unit) {
+            for (int k = 0; k < 4; ++k) {
+                const int piece = one.GetSegId(unit, k);
+                const QString bracketed = u"["_s + QString::number(piece) + u"]"_s;
+                int n = 0;
+                for (int i = 0; i < unit; ++i)
+                    n += one.GetSegIdList(i).contains(bracketed) ? 1 : 0;
+                const QString expected =
+                    piece < 0 ? QString()
+                              : u"tl"_s + QString::number(piece) + u"_"_s + QString::number(n);
+                EXPECT_EQ(tl::RealtimeSpanId(one, unit, k), expected) << unit << ' ' << k;
+            }
+        }
+    }
+}
+
 TEST_F(RealtimeIds, OutOfRangeGivesNothing)
 {
     open("<html><body><p>Only.</p></body></html>");

@@ -14,6 +14,22 @@ const QRegularExpression &spanIdPattern()
     return pattern;
 }
 
+// Whether the unit's list names the piece. Asked for every earlier unit at every row opened:
+// a page's lists are read as numbers, since writing each out as text took tens of
+// milliseconds far down a page of 200,000 units; a list in another form is searched as text.
+bool listsPiece(const TSeg &unit, int piece, const QString &bracketed)
+{
+    if (unit.sSegId.piece(0) < 0)
+        return unit.sSegId.lists(bracketed);
+    for (int k = 0;; ++k) {
+        const int listed = unit.sSegId.piece(k);
+        if (listed < 0)
+            return false;
+        if (listed == piece)
+            return true;
+    }
+}
+
 } // namespace
 
 bool IsRealtimeSpanId(const QString &id)
@@ -33,7 +49,7 @@ QString RealtimeSpanId(const TTransDoc &doc, int unit, int part)
     const QString bracketed = QLatin1Char('[') + QString::number(piece) + QLatin1Char(']');
     int n = 0;
     for (int i = 0; i < unit; ++i) {
-        if (doc.GetSegIdList(i).contains(bracketed))
+        if (listsPiece(*doc.unit(i), piece, bracketed))
             ++n;
     }
     return QStringLiteral("tl") + QString::number(piece) + QLatin1Char('_') + QString::number(n);
