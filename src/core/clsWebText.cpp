@@ -22,6 +22,15 @@
 #include <string_view>
 #include <vector>
 
+// The memos below are asked once per tag and live in the program itself (the core is a static
+// library): they are reached at a fixed offset from the thread pointer instead of through a call
+// to __tls_get_addr each time.
+#if defined(__GNUC__)
+#define TL_TLS_LOCAL __attribute__((tls_model("initial-exec")))
+#else
+#define TL_TLS_LOCAL
+#endif
+
 namespace tl {
 
 namespace {
@@ -116,7 +125,7 @@ quint32 rulesForElementMemo(QByteArrayView name)
         quint32 iRules = 0;
     };
     constexpr size_t kSlots = 128;
-    thread_local std::array<TSlot, kSlots> remembered;
+    thread_local TL_TLS_LOCAL std::array<TSlot, kSlots> remembered;
     if (name.size() > qsizetype(sizeof(TSlot::aKey)))
         return rulesForElement(name);
     quint32 hash = 2166136261u;
@@ -196,7 +205,7 @@ bool isBlockTagMemo(QByteArrayView withBracket)
         bool bBlock = false;
     };
     constexpr size_t kSlots = 256;
-    thread_local std::array<TSlot, kSlots> remembered;
+    thread_local TL_TLS_LOCAL std::array<TSlot, kSlots> remembered;
 
     const auto *space = static_cast<const char *>(
         withBracket.isEmpty() ? nullptr

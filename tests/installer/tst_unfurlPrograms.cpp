@@ -363,6 +363,9 @@ QStringList packagesLoadedBy(const QStringList &files)
             const QStringList parts = line.simplified().split(u' ');
             if (parts.size() >= 3 && parts[1] == u"=>"_s)
                 resolved.insert(parts[0], parts[2]);
+            // The dynamic loader is listed by its path alone: "/lib64/ld-linux-x86-64.so.2 (0x1)".
+            else if (parts.size() == 2 && parts[0].startsWith(u'/'))
+                resolved.insert(parts[0].section(u'/', -1), parts[0]);
         }
         for (const QString &line : output(u"objdump"_s, {u"-p"_s, file}).split(u'\n')) {
             const QStringList words = line.simplified().split(u' ');
