@@ -17,12 +17,7 @@
 #include <QtEndian>
 
 #include <array>
-#include <bit>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tl {
 
@@ -235,38 +230,6 @@ template <typename Tail, typename View> void keepTail(Tail &tail, View text)
         tail.remove(0, tail.size() - 5);
 }
 
-// The first CR or LF at or after p, or end; sixteen bytes at a time where none is (eight
-// where the processor has no vector compare).
-const char *nextBreak(const char *p, const char *end)
-{
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const int hits =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-        if (hits != 0)
-            return p + std::countr_zero(unsigned(hits));
-        p += 16;
-    }
-#else
-    constexpr quint64 kOnes = 0x0101010101010101ULL;
-    constexpr quint64 kHighs = 0x8080808080808080ULL;
-    const auto hasZeroByte = [](quint64 w) { return (w - kOnes) & ~w & kHighs; };
-    while (end - p >= 8) {
-        quint64 w;
-        std::memcpy(&w, p, sizeof w);
-        if (hasZeroByte(w ^ (kOnes * '\n')) | hasZeroByte(w ^ (kOnes * '\r')))
-            break;
-        p += 8;
-    }
-#endif
-    while (p < end && *p != '\r' && *p != '\n')
-        ++p;
-    return p;
-}
-
 // Line breaks of a text given in blocks made CR LF, as normaliseLineBreaks does for the whole:
 // CR LF, a lone LF and a lone CR each become CR LF, and content that is not empty ends with one.
 class TLineBreakStream
@@ -290,7 +253,7 @@ public:
                 ++p;
         }
         while (p < end) {
-            const char *q = nextBreak(p, end);
+            const char *q = findLineBreak(p, end);
             std::memcpy(o, p, size_t(q - p));
             o += q - p;
             if (q == end)

@@ -1,30 +1,9 @@
 #include "libLineBreaks.h"
 
-#include <cstring>
+#include "libBytes.h"
+
 
 namespace tl {
-
-namespace {
-
-// Index of the first CR or LF, or n: eight bytes at a time, pages holding few line breaks.
-qsizetype firstBreakByte(const char *p, qsizetype n)
-{
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    constexpr quint64 highs = 0x8080808080808080ULL;
-    const auto hasZero = [](quint64 w) { return (w - ones) & ~w & highs; };
-    qsizetype i = 0;
-    for (; n - i >= 8; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, sizeof word);
-        if (hasZero(word ^ (ones * '\r')) || hasZero(word ^ (ones * '\n')))
-            break;
-    }
-    while (i < n && p[i] != '\r' && p[i] != '\n')
-        ++i;
-    return i;
-}
-
-} // namespace
 
 void TLineBreakNormaliser::normaliseFrom(QByteArray &out, qsizetype from)
 {
@@ -34,7 +13,7 @@ void TLineBreakNormaliser::normaliseFrom(QByteArray &out, qsizetype from)
     const char *p = out.constData() + from;
     // Most stretches hold no line break, or CR LF ones only, and stay as they are.
     bool normal = !(bCrBefore && p[0] == '\n');
-    for (qsizetype i = firstBreakByte(p, n); normal && i < n; ++i) {
+    for (qsizetype i = findLineBreak(p, p + n) - p; normal && i < n; ++i) {
         const char c = p[i];
         if (c == '\r') {
             if (bLfOnly || i + 1 == n || p[i + 1] != '\n')

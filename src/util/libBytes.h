@@ -39,6 +39,10 @@ bool startsWithNoCase(const QByteArray &hay, qsizetype pos, const char *lowerNee
 // First position at or after `from` of `lowerNeedle` (lower-case ASCII), ignoring ASCII case.
 qsizetype indexOfNoCase(const QByteArray &hay, const char *lowerNeedle, qsizetype from);
 
+// The first CR or LF at or after p, or end: sixteen bytes at a time where the processor can
+// compare them at once, eight otherwise. Pages hold few line breaks.
+const char *findLineBreak(const char *p, const char *end);
+
 // A large buffer about to be written once from start to end: asks the kernel to back it with
 // huge pages, which saves a page fault per 4 KiB. A hint only: nothing changes where it is not
 // honoured.
