@@ -17,6 +17,8 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <utility>
 
 namespace {
 
@@ -204,6 +206,18 @@ QStringList corpusPages()
     return pages;
 }
 
+// The process's user and system CPU seconds so far; the corpus's small pages spend much of their
+// time in the kernel (three synced files a page), which the split shows.
+std::pair<double, double> cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
 void BM_CorpusRoundTrip(benchmark::State &state)
 {
     const QStringList pages = corpusPages();
@@ -213,6 +227,8 @@ void BM_CorpusRoundTrip(benchmark::State &state)
     }
     QTemporaryDir dir;
     qint64 bytes = 0;
+    double user = 0;
+    double system = 0;
     for (auto _ : state) {
         for (const QString &page : pages) {
             state.PauseTiming();
@@ -220,12 +236,21 @@ void BM_CorpusRoundTrip(benchmark::State &state)
             QFile::remove(in);
             QFile::copy(page, in);
             bytes += QFileInfo(in).size();
+            const auto before = cpuSeconds();
             state.ResumeTiming();
             roundTrip(in, in);
+            state.PauseTiming();
+            const auto after = cpuSeconds();
+            user += after.first - before.first;
+            system += after.second - before.second;
+            state.ResumeTiming();
         }
     }
     state.SetBytesProcessed(bytes);
     state.counters["pages"] = double(pages.size());
+    // CPU seconds of the round trips per iteration, in the program and in the kernel.
+    state.counters["user_s"] = benchmark::Counter(user, benchmark::Counter::kAvgIterations);
+    state.counters["sys_s"] = benchmark::Counter(system, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CorpusRoundTrip)->Unit(benchmark::kMillisecond);
 
