@@ -95,21 +95,47 @@ constexpr std::array<char, 256> kEscapes = [] {
     return table;
 }();
 
-// A field written at `o`, which has room for twice its bytes and the quotes.
+// Whether one of the eight bytes of `word` is one that is escaped: a zero byte in the word
+// XORed with each of them. Exact as a whole, not byte by byte.
+bool holdsEscaped(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const auto hasZero = [](quint64 v) { return (v - ones) & ~v & highs; };
+    return hasZero(word ^ (ones * uchar('\\'))) | hasZero(word ^ (ones * uchar('\r'))) |
+           hasZero(word ^ (ones * uchar('\n'))) | hasZero(word ^ (ones * uchar('"')));
+}
+
+// A field written at `o`, which has room for twice its bytes and the quotes. Texts rarely hold
+// a byte to escape: eight bytes at a time are copied as they stand.
 char *writeField(char *o, QByteArrayView text)
 {
     *o++ = '"';
     const char *p = text.data();
     const char *const end = p + text.size();
     while (p < end) {
-        const char c = *p++;
-        const char escape = kEscapes[uchar(c)];
-        if (!escape) {
-            *o++ = c;
-            continue;
+        if (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, sizeof word);
+            if (!holdsEscaped(word)) {
+                // Eight bytes in, at most sixteen out: the room holds them.
+                std::memcpy(o, &word, sizeof word);
+                o += 8;
+                p += 8;
+                continue;
+            }
         }
-        *o++ = escape == '"' ? '"' : '\\';
-        *o++ = escape;
+        const char *const stop = std::min(end, p + 8);
+        for (; p < stop; ++p) {
+            const char c = *p;
+            const char escape = kEscapes[uchar(c)];
+            if (!escape) {
+                *o++ = c;
+                continue;
+            }
+            *o++ = escape == '"' ? '"' : '\\';
+            *o++ = escape;
+        }
     }
     *o++ = '"';
     return o;

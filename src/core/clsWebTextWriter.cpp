@@ -5,6 +5,7 @@
 
 #include "clsAtomicFile.h"
 #include "clsCharsets.h"
+#include "libByteAppend.h"
 #include "libBytes.h"
 #include "libLineBreaks.h"
 #include "libPageEncodings.h"
@@ -86,15 +87,15 @@ void appendWrappedUtf8(QByteArray &out, QByteArrayView text, QByteArrayView line
         qsizetype p = text.indexOf(' ');
         qsizetype from = 0;
         while (p >= 0 && p < total - 1) {
-            out.append(text.sliced(from, p - from));
-            out.append(lineBreak);
+            appendBytes(out, text.sliced(from, p - from));
+            appendBytes(out, lineBreak);
             from = p;
             const qsizetype next = p + kWrapDistance - 1;
             if (next >= total - 1)
                 break;
             p = text.indexOf(' ', next);
         }
-        out.append(text.sliced(from));
+        appendBytes(out, text.sliced(from));
         return;
     }
     const auto units = [](char c) {
@@ -114,13 +115,13 @@ void appendWrappedUtf8(QByteArray &out, QByteArrayView text, QByteArrayView line
     };
     qsizetype p = text.indexOf(' ');
     if (p < 0 || unitsUpTo(p) >= total - 1) {
-        out.append(text);
+        appendBytes(out, text);
         return;
     }
     qsizetype from = 0;
     while (p >= 0 && unitsUpTo(p) < total - 1) {
-        out.append(text.sliced(from, p - from));
-        out.append(lineBreak);
+        appendBytes(out, text.sliced(from, p - from));
+        appendBytes(out, lineBreak);
         from = p;
         // The search goes on as if the break were already in the text (one character on).
         const qsizetype next = u + kWrapDistance - 1;
@@ -130,7 +131,7 @@ void appendWrappedUtf8(QByteArray &out, QByteArrayView text, QByteArrayView line
             u += units(text[b++]);
         p = text.indexOf(' ', b);
     }
-    out.append(text.sliced(from));
+    appendBytes(out, text.sliced(from));
 }
 
 bool isNameChar(char c)
@@ -522,13 +523,13 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
         // as one more space at every save.
         const bool lineBreak = rewrap && code && bytes.startsWith(' ');
         if (lineBreak)
-            out += '\r';
+            appendByte(out, '\r');
         const qsizetype skip = lineBreak ? 1 : 0;
         // Markup of a legacy page is mostly ASCII, the same bytes in UTF-8.
         if (translated || utf8Bytes || utf8.form(bytes, textCharset) == TUnitUtf8::TForm::Own)
-            out.append(bytes.sliced(skip));
+            appendBytes(out, bytes.sliced(skip));
         else
-            out.append(utf8.view(bytes.toByteArray(), textCharset, converted).sliced(skip));
+            appendBytes(out, utf8.view(bytes.toByteArray(), textCharset, converted).sliced(skip));
         breaks.normaliseFrom(out, mark);
     }
     if (afterPiece >= 0 && afterPiece == tsExtracted.size() - 1)

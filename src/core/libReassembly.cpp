@@ -1,13 +1,42 @@
 #include "libReassembly.h"
 
 #include "clsTransDoc.h"
+#include "libByteAppend.h"
 #include "libUnitUtf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
 namespace tl {
+
+namespace {
+
+// The TABs of a text, eight bytes at a time: the parts of every unit are counted before they
+// are listed.
+size_t countTabs(const QByteArray &text)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const char *p = text.constData();
+    const char *const end = p + text.size();
+    size_t count = 0;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        word ^= ones * uchar('\t');
+        // Exact per byte (no borrow from a lower byte): a byte is zero when its low seven bits
+        // and its high bit are.
+        const quint64 zeros = ~(((word & ~highs) + ~highs) | word) & highs;
+        count += size_t(std::popcount(zeros));
+    }
+    for (; p < end; ++p)
+        count += *p == '\t';
+    return count;
+}
+
+} // namespace
 
 TReassembly::TReassembly(const std::vector<TSeg *> &units, TUnitUtf8 &utf8, bool tagged,
                          const QList<bool> *rendered)
@@ -17,7 +46,7 @@ TReassembly::TReassembly(const std::vector<TSeg *> &units, TUnitUtf8 &utf8, bool
     // A part per TAB and one more: counted first, so that the list is made once at its size.
     size_t count = 0;
     for (const TSeg *unit : units)
-        count += 1 + size_t(unit->tgtText().count('\t'));
+        count += 1 + countTabs(unit->tgtText());
     aParts.reserve(count);
     for (size_t u = 0; u < units.size(); ++u) {
         const TSeg &unit = *units[u];
@@ -68,9 +97,27 @@ TReassembly::TReassembly(const std::vector<TSeg *> &units, TUnitUtf8 &utf8, bool
 
 std::pair<qsizetype, qsizetype> TReassembly::find(qsizetype piece) const
 {
+    // The writer often asks twice about a piece (whether it may hold a byte, then its text).
+    if (piece != iLastPiece) {
+        const auto [first, last] = search(piece);
+        iLastPiece = piece;
+        iLastFirst = first;
+        iLastLast = last;
+    }
+    if (iLastFirst < iLastLast && !aDropped.empty() &&
+        std::find(aDropped.cbegin(), aDropped.cend(), piece) != aDropped.cend())
+        return {iLastFirst, iLastFirst};
+    return {iLastFirst, iLastLast};
+}
+
+std::pair<qsizetype, qsizetype> TReassembly::search(qsizetype piece) const
+{
     const auto n = qsizetype(aParts.size());
     qsizetype first = iCursor;
-    // The writer asks for the pieces in order: the search goes on where the last one ended.
+    // The writer asks for the pieces in order: the search goes on where the last one ended,
+    // past a few pieces it did not ask about.
+    for (int step = 0; step < 8 && first < n && aParts[size_t(first)].iPiece < piece; ++step)
+        ++first;
     const bool hint = first <= n && (first == 0 || aParts[size_t(first - 1)].iPiece < piece) &&
                       (first == n || aParts[size_t(first)].iPiece >= piece);
     if (!hint) {
@@ -82,9 +129,6 @@ std::pair<qsizetype, qsizetype> TReassembly::find(qsizetype piece) const
     while (last < n && aParts[size_t(last)].iPiece == piece)
         ++last;
     iCursor = last;
-    if (first < last && !aDropped.empty() &&
-        std::find(aDropped.cbegin(), aDropped.cend(), piece) != aDropped.cend())
-        return {first, first};
     return {first, last};
 }
 
@@ -134,7 +178,7 @@ void TReassembly::appendPart(QByteArray &out, const TPart &part) const
     if (part.bAside || part.bOwn) {
         const char *bytes =
             part.bAside ? sAside.constData() : vUnits[part.iUnit]->tgtText().constData();
-        out.append(bytes + part.iFrom, part.iLength);
+        appendBytes(out, bytes + part.iFrom, part.iLength);
         return;
     }
     const TSeg &unit = *vUnits[part.iUnit];

@@ -55,7 +55,9 @@ private:
         quint32 iFrom;      // in the unit's target bytes, or in sAside
         quint32 iLength;
     };
+    // The piece's parts, [first, last), none for a dropped piece.
     std::pair<qsizetype, qsizetype> find(qsizetype piece) const;
+    std::pair<qsizetype, qsizetype> search(qsizetype piece) const;
     void appendPart(QByteArray &out, const TPart &part) const;
 
     const std::vector<TSeg *> &vUnits;
@@ -65,8 +67,11 @@ private:
     std::vector<TPart> aParts; // by piece, each piece's in the order they are joined
     QByteArray sAside;
     std::vector<qsizetype> aDropped;
-    mutable qsizetype iCursor = 0; // where the last search ended: the writer asks in order
-    mutable qsizetype iNext = 0;   // the same for nextCovered
+    mutable qsizetype iCursor = 0;     // where the last search ended: the writer asks in order
+    mutable qsizetype iNext = 0;       // the same for nextCovered
+    mutable qsizetype iLastPiece = -1; // the last piece found, and its parts
+    mutable qsizetype iLastFirst = 0;
+    mutable qsizetype iLastLast = 0;
 };
 
 } // namespace tl

@@ -47,6 +47,9 @@ TUnitUtf8::~TUnitUtf8() = default;
 
 const TUnitUtf8::TCharsetWay &TUnitUtf8::wayOf(TInternedName charset)
 {
+    // The units of a page mostly share one charset.
+    if (vLastWay && charset.id() == iLastId)
+        return *vLastWay;
     if (size_t(charset.id()) >= ways.size())
         ways.resize(size_t(charset.id()) + 1);
     std::unique_ptr<TCharsetWay> &slot = ways[charset.id()];
@@ -62,6 +65,8 @@ const TUnitUtf8::TCharsetWay &TUnitUtf8::wayOf(TInternedName charset)
                 slot->way = TWay::Table;
         }
     }
+    iLastId = charset.id();
+    vLastWay = slot.get();
     return *slot;
 }
 

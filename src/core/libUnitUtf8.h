@@ -49,6 +49,8 @@ private:
 
     tCharsets &vCharsets;
     std::vector<std::unique_ptr<TCharsetWay>> ways; // by the charset's number
+    const TCharsetWay *vLastWay = nullptr;
+    quint16 iLastId = 0;
 };
 
 } // namespace tl

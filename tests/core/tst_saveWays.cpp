@@ -8,7 +8,9 @@
 #include "saveWaysUtil.h"
 
 #include "clsCharsets.h"
+#include "clsStatusFile.h"
 #include "clsTransDoc.h"
+#include "libByteAppend.h"
 #include "libBytes.h"
 #include "libLineBreaks.h"
 #include "libReassembly.h"
@@ -152,10 +154,108 @@ std::vector<TBreakRow> breakRows()
         }
         rows.push_back(row);
     }
+    // Longer stretches with few breaks: the search goes many bytes at a time between them.
+    for (int n = 0; n < 40; ++n) {
+        TBreakRow row{"random_long_" + std::to_string(n), {}};
+        const int count = 1 + int(random() % 5);
+        for (int s = 0; s < count; ++s) {
+            QByteArray stretch;
+            const int size = int(random() % 90);
+            for (int c = 0; c < size; ++c)
+                stretch += random() % 12 ? 'a' : alphabet[random() % 4];
+            row.stretches << stretch;
+        }
+        rows.push_back(row);
+    }
     return rows;
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, LineBreaks, ::testing::ValuesIn(breakRows()), tltest::TRowName());
+
+// ---------------------------------------------------------------------------------------------
+
+// The status file's field the plain way: backslash, CR and LF escaped, quotes doubled.
+QByteArray plainField(const QByteArray &text)
+{
+    QByteArray out = "\"";
+    for (const char c : text) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '"')
+            out += "\"\"";
+        else
+            out += c;
+    }
+    return out + '"';
+}
+
+// Each byte that is escaped, and its neighbours, at every place of texts of up to three words
+// of eight bytes: a row as the plain escaping writes it.
+TEST(StatusRows, EscapedAsThePlainWay)
+{
+    const QByteArray specials[] = {"\\",       "\r",       "\n",
+                                   "\"",       "\r\n",     "\t",
+                                   "\xC3\xA9", "\x7F",     QByteArray(1, '\0'),
+                                   "\x5C\x5C", "\x0D\x0E", "\x22\x23"};
+    QList<QByteArray> texts{QByteArray()};
+    for (int size = 1; size <= 25; ++size) {
+        const QByteArray letters = QByteArray("The quick brown fox jumps").left(size);
+        texts << letters;
+        for (const QByteArray &special : specials) {
+            for (int at = 0; at <= size; ++at)
+                texts << QByteArray(letters).insert(at, special);
+        }
+    }
+    QByteArray out = "before\r\n";
+    QByteArray expected = out;
+    for (qsizetype k = 0; k < texts.size(); ++k) {
+        const QByteArray &src = texts[k];
+        const QByteArray &tgt = texts[texts.size() - 1 - k];
+        const int status = int(k % 12);
+        tl::TStatusFile::appendRow(out, status, src, tgt);
+        expected += '"' + QByteArray::number(status) + "\"," + plainField(src) + ',' +
+                    plainField(tgt) + "\r\n";
+        ASSERT_EQ(out, expected) << src.toHex().toStdString();
+    }
+}
+
+// The short way of appending, against Qt's own: room left or not, a shared array, bytes from
+// inside the array, nothing.
+TEST(ByteAppend, AsQtAppend)
+{
+    for (const qsizetype room : {0, 1, 5, 64}) {
+        for (const qsizetype size : {0, 1, 5, 6, 40}) {
+            for (const bool shared : {false, true}) {
+                for (const bool inside : {false, true}) {
+                    QByteArray out = "start";
+                    out.reserve(out.size() + room);
+                    const QByteArray copy = shared ? out : QByteArray();
+                    const QByteArray outside = QByteArray("0123456789").repeated(5).left(size);
+                    QByteArray expected = out;
+                    const QByteArray part =
+                        inside ? QByteArray(out.constData(), std::min(size, out.size())) : outside;
+                    expected.append(part);
+                    tl::appendBytes(out, inside ? out.constData() : outside.constData(),
+                                    part.size());
+                    EXPECT_EQ(out, expected)
+                        << room << " " << size << " " << shared << " " << inside;
+                    EXPECT_EQ(out.constData()[out.size()], '\0');
+                    if (shared) {
+                        EXPECT_EQ(copy, QByteArray("start"));
+                    }
+                }
+            }
+        }
+    }
+    QByteArray out;
+    tl::appendByte(out, 'x');
+    tl::appendByte(out, '\r');
+    EXPECT_EQ(out, QByteArray("x\r"));
+}
 
 // ---------------------------------------------------------------------------------------------
 
