@@ -2,11 +2,12 @@
 
 #include "clsTransDoc.h"
 #include "libByteAppend.h"
+#include "libBytes.h"
 #include "libUnitUtf8.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace tl {
@@ -29,7 +30,8 @@ size_t countTabs(const QByteArray &text)
         // Exact per byte (no borrow from a lower byte): a byte is zero when its low seven bits
         // and its high bit are.
         const quint64 zeros = ~(((word & ~highs) + ~highs) | word) & highs;
-        count += size_t(std::popcount(zeros));
+        // One high bit per TAB, added up in the top byte.
+        count += size_t(((zeros >> 7) * ones) >> 56);
     }
     for (; p < end; ++p)
         count += *p == '\t';
@@ -48,6 +50,8 @@ TReassembly::TReassembly(const std::vector<TSeg *> &units, TUnitUtf8 &utf8, bool
     for (const TSeg *unit : units)
         count += 1 + countTabs(unit->tgtText());
     aParts.reserve(count);
+    // Written once from start to end; a large page's list is worth huge pages.
+    adviseHugePages(aParts.data(), qsizetype(count * sizeof(TPart)));
     for (size_t u = 0; u < units.size(); ++u) {
         const TSeg &unit = *units[u];
         const QByteArray &target = unit.tgtText();
@@ -88,11 +92,57 @@ TReassembly::TReassembly(const std::vector<TSeg *> &units, TUnitUtf8 &utf8, bool
             from = to + 1;
         }
     }
+    sortByPiece();
+}
+
+void TReassembly::sortByPiece()
+{
     // Most parts come in piece order already; an attribute value inside a sentence comes
-    // before the sentence around it. The order within a piece is the order of the units.
-    const auto byPiece = [](const TPart &a, const TPart &b) { return a.iPiece < b.iPiece; };
-    if (!std::is_sorted(aParts.cbegin(), aParts.cend(), byPiece))
-        std::stable_sort(aParts.begin(), aParts.end(), byPiece);
+    // before the sentence around it. The order within a piece is the order of the units, which
+    // is that of (unit, place in the unit's text): the parts are ordered by that key, with the
+    // piece first, and no sort needs to keep an order of its own.
+    const auto before = [](const TPart &a, const TPart &b) {
+        if (a.iPiece != b.iPiece)
+            return a.iPiece < b.iPiece;
+        if (a.iUnit != b.iUnit)
+            return a.iUnit < b.iUnit;
+        return a.iFrom < b.iFrom;
+    };
+    const size_t n = aParts.size();
+    // From the end: a part whose piece is above one after it is out of place. Those few are
+    // taken out and sorted apart; the rest, in order, is merged with them from the back, in
+    // place, without a second list of the whole page's parts.
+    std::vector<bool> outOfPlace(n);
+    size_t moved = 0;
+    quint32 least = std::numeric_limits<quint32>::max();
+    for (size_t k = n; k-- > 0;) {
+        if (aParts[k].iPiece > least) {
+            outOfPlace[k] = true;
+            ++moved;
+        } else {
+            least = aParts[k].iPiece;
+        }
+    }
+    if (moved == 0)
+        return;
+    std::vector<TPart> taken;
+    taken.reserve(moved);
+    size_t kept = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (outOfPlace[k])
+            taken.push_back(aParts[k]);
+        else
+            aParts[kept++] = aParts[k];
+    }
+    std::sort(taken.begin(), taken.end(), before);
+    size_t to = n;
+    size_t fromTaken = taken.size();
+    while (fromTaken > 0) {
+        if (kept > 0 && before(taken[fromTaken - 1], aParts[kept - 1]))
+            aParts[--to] = aParts[--kept];
+        else
+            aParts[--to] = taken[--fromTaken];
+    }
 }
 
 std::pair<qsizetype, qsizetype> TReassembly::find(qsizetype piece) const

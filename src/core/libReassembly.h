@@ -58,6 +58,7 @@ private:
     // The piece's parts, [first, last), none for a dropped piece.
     std::pair<qsizetype, qsizetype> find(qsizetype piece) const;
     std::pair<qsizetype, qsizetype> search(qsizetype piece) const;
+    void sortByPiece();
     void appendPart(QByteArray &out, const TPart &part) const;
 
     const std::vector<TSeg *> &vUnits;

@@ -45,11 +45,8 @@ TUnitUtf8::TUnitUtf8(tCharsets &charsets) : vCharsets(charsets) {}
 
 TUnitUtf8::~TUnitUtf8() = default;
 
-const TUnitUtf8::TCharsetWay &TUnitUtf8::wayOf(TInternedName charset)
+const TUnitUtf8::TCharsetWay &TUnitUtf8::findWay(TInternedName charset)
 {
-    // The units of a page mostly share one charset.
-    if (vLastWay && charset.id() == iLastId)
-        return *vLastWay;
     if (size_t(charset.id()) >= ways.size())
         ways.resize(size_t(charset.id()) + 1);
     std::unique_ptr<TCharsetWay> &slot = ways[charset.id()];

@@ -365,16 +365,20 @@ std::vector<TReassemblyRow> reassemblyRows()
     const char *bits[] = {"Word", "\t", " ", "\xE9", "\xC3\xA9", "\x82\xA0", "x"};
     texts.reserve(2000);
     idLists.reserve(2000);
-    for (int n = 0; n < 40; ++n) {
+    for (int n = 0; n < 60; ++n) {
+        // The last rows are long lists, where most pieces come in order and some do not.
         TReassemblyRow row{"random_" + std::to_string(n), {}};
-        const int count = 1 + int(random() % 8);
+        const int count = n < 40 ? 1 + int(random() % 8) : 20 + int(random() % 40);
         for (int u = 0; u < count; ++u) {
             QByteArray text;
             for (int b = int(random() % 6); b > 0; --b)
                 text += bits[random() % 7];
             QByteArray ids;
-            for (int p = int(random() % 4); p > 0; --p)
-                ids += '[' + QByteArray::number(int(random() % 12)) + ']';
+            for (int p = int(random() % 4); p > 0; --p) {
+                const int piece =
+                    n < 40 ? int(random() % 12) : std::min(40, u + int(random() % 5) - 2 + p);
+                ids += '[' + QByteArray::number(std::max(0, piece)) + ']';
+            }
             texts.push_back(text);
             idLists.push_back(ids);
             row.units.push_back({texts.back().constData(), charsets[random() % 4],
