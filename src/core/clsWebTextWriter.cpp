@@ -430,11 +430,17 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
     qsizetype handedOn = 0;
     QByteArray tail;
     // The page's line breaks become CR LF, or LF where the page had LF only, as the pieces are
-    // appended (TLineBreakNormaliser), instead of in a copy of the whole page.
+    // appended (TLineBreakNormaliser), instead of in a copy of the whole page: a step at a time
+    // (up to `normalised`), in one search for breaks over the step rather than one per piece.
     TLineBreakNormaliser breaks(bLFOnly);
     const QByteArrayView wrapBreak = bLFOnly ? QByteArrayView("\r") : QByteArrayView("\r\n");
 
     QByteArray out;
+    qsizetype normalised = 0;
+    const auto normalise = [&] {
+        breaks.normaliseFrom(out, normalised);
+        normalised = out.size();
+    };
     const qsizetype whole =
         kUtf8Bom.size() + sSource.size() + sSource.size() / 8 + addedLines.size();
     out.reserve(write ? std::min(whole, kStep + kStep / 2) : whole);
@@ -443,8 +449,10 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
         out += addedLines;
         breaks.normaliseFrom(out, kUtf8Bom.size());
     }
+    normalised = out.size();
     // Right after the tag: the white space that follows a tag belongs to its piece.
     const auto addAfterTag = [&] {
+        normalise();
         qsizetype at = out.size();
         while (at > kUtf8Bom.size() && uchar(out[at - 1]) <= 32)
             --at;
@@ -452,6 +460,7 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
         QByteArray lines = addedLines;
         TLineBreakNormaliser(bLFOnly).normaliseFrom(lines, 0);
         out.insert(at, lines);
+        normalised = out.size();
     };
     iPreCount = 0;
     const bool utf8Bytes = sTextEncoding == QLatin1String("utf_8");
@@ -466,7 +475,12 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
     for (int i = 0; i < tsExtracted.size(); ++i) {
         if (i > 0 && i - 1 == afterPiece)
             addAfterTag();
+        // A stretch whose breaks must be made again is copied from its first wrong break on:
+        // never more than a step.
+        if (out.size() - normalised >= kStep)
+            normalise();
         if (write && out.size() >= kStep && i > afterPiece) {
+            normalise();
             if (!(*write)(out)) {
                 written = false;
                 return {};
@@ -474,8 +488,8 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
             handedOn += out.size();
             tail = out.last(2);
             out.resize(0);
+            normalised = 0;
         }
-        const qsizetype mark = out.size();
         const quint16 typeId = tsExtracted.typeId(i);
         if (size_t(typeId) >= typeFlags.size())
             typeFlags.resize(size_t(typeId) + 1, 0);
@@ -515,7 +529,6 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
                     out +=
                         wrapText(translated ? QString::fromUtf8(bytes) : decodeBytes(raw)).toUtf8();
             }
-            breaks.normaliseFrom(out, mark);
             continue;
         }
         // Spaces that lead a code piece stand for the line break that reading turned into a
@@ -530,10 +543,10 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
             appendBytes(out, bytes.sliced(skip));
         else
             appendBytes(out, utf8.view(bytes.toByteArray(), textCharset, converted).sliced(skip));
-        breaks.normaliseFrom(out, mark);
     }
     if (afterPiece >= 0 && afterPiece == tsExtracted.size() - 1)
         addAfterTag();
+    normalise();
     // The final line break as setLineBreaks gives it to the whole page.
     const QByteArrayView lineBreak = breaks.lineBreak();
     const bool endsWithBreak = out.size() >= lineBreak.size()

@@ -67,6 +67,9 @@ TReassembly::TReassembly(const std::vector<TSeg *> &units, TUnitUtf8 &utf8, bool
         }
         const char *const text = aside ? sAside.constData() + base : target.constData();
         const qsizetype size = aside ? sAside.size() - base : target.size();
+        // The bytes the parts are taken from, as mayHold reads them.
+        if (!bAnyLessThan && std::memchr(text, '<', size_t(size)))
+            bAnyLessThan = true;
         qsizetype lastPiece = -1;
         qsizetype from = 0;
         for (int k = 0;; ++k) {
@@ -207,6 +210,9 @@ qsizetype TReassembly::nextCovered(qsizetype from) const
 
 bool TReassembly::mayHold(qsizetype piece, char c) const
 {
+    // Targets rarely hold a "<", which a page's markup is looked for by.
+    if (c == '<' && !bAnyLessThan)
+        return false;
     const auto [first, last] = find(piece);
     for (qsizetype at = first; at < last; ++at) {
         const TPart &part = aParts[size_t(at)];

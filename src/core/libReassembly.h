@@ -67,6 +67,7 @@ private:
     const QList<bool> *vRendered;
     std::vector<TPart> aParts; // by piece, each piece's in the order they are joined
     QByteArray sAside;
+    bool bAnyLessThan = false; // a "<" in any part
     std::vector<qsizetype> aDropped;
     mutable qsizetype iCursor = 0;     // where the last search ended: the writer asks in order
     mutable qsizetype iNext = 0;       // the same for nextCovered

@@ -313,6 +313,14 @@ void expectSameAsGathering(const TUnitList &owned, bool tagged, const QList<bool
             if (covered) {
                 EXPECT_EQ(text.toByteArray(), gathered.value(piece)) << "piece " << piece;
             }
+            // A byte the text holds outside the spans is never ruled out.
+            if (covered && !tagged) {
+                for (const char c : {'<', '?', 'x'}) {
+                    if (text.contains(c)) {
+                        EXPECT_TRUE(reassembly.mayHold(piece, c)) << "piece " << piece << c;
+                    }
+                }
+            }
         }
     }
 }
@@ -356,6 +364,10 @@ std::vector<TReassemblyRow> reassemblyRows()
         {"broken_utf8", {{"a\xE2\x82\tb\xFF", "utf_8", "[1][2]"}, {"\xC3", "utf_8", "[2]"}}},
         {"extra_part_without_piece", {{"x\ty", "utf_8", ""}, {"z", "utf_8", "[0]"}}},
         {"same_piece_twice", {{"a\tb", "utf_8", "[3][3]"}, {"c", "utf_8", "[3]"}}},
+        {"markup_characters",
+         {{"a < b\t<?xml x", "utf_8", "[1][2]"},
+          {"\x93\xfa<\tc", "shiftjis", "[4][5]"},
+          {"caf\xE9 <", "8859_1", "[6]"}}},
     };
     // Random lists: pieces in any order, TABs, legacy and broken bytes.
     std::mt19937 random(180);
