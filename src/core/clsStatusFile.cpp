@@ -13,6 +13,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tl {
 
 namespace {
@@ -122,6 +126,30 @@ char *writeField(char *o, QByteArrayView text)
     *o++ = '"';
     const char *p = text.data();
     const char *const end = p + text.size();
+#if defined(__SSE2__)
+    // Sixteen at a time where the processor compares them at once.
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // Sixteen bytes in, at most thirty-two out: the room holds them.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o), bytes);
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, cr)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, quote)));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hits));
+        if (!mask) {
+            o += 16;
+            p += 16;
+            continue;
+        }
+        const int at = std::countr_zero(mask);
+        o = writeEscaped(o + at, p[at]);
+        p += at + 1;
+    }
+#endif
     while (end - p >= 8) {
         quint64 word;
         std::memcpy(&word, p, sizeof word);

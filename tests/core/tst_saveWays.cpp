@@ -193,7 +193,7 @@ QByteArray plainField(const QByteArray &text)
     return out + '"';
 }
 
-// Each byte that is escaped, and its neighbours, at every place of texts of up to three words
+// Each byte that is escaped, and its neighbours, at every place of texts of up to five words
 // of eight bytes: a row as the plain escaping writes it.
 TEST(StatusRows, EscapedAsThePlainWay)
 {
@@ -202,25 +202,30 @@ TEST(StatusRows, EscapedAsThePlainWay)
                                    "\xC3\xA9", "\x7F",     QByteArray(1, '\0'),
                                    "\x5C\x5C", "\x0D\x0E", "\x22\x23"};
     QList<QByteArray> texts{QByteArray()};
-    for (int size = 1; size <= 25; ++size) {
-        const QByteArray letters = QByteArray("The quick brown fox jumps").left(size);
+    for (int size = 1; size <= 40; ++size) {
+        const QByteArray letters =
+            QByteArray("The quick brown fox jumps over the lazy dog").left(size);
         texts << letters;
         for (const QByteArray &special : specials) {
             for (int at = 0; at <= size; ++at)
                 texts << QByteArray(letters).insert(at, special);
         }
     }
+    texts << QByteArray("\"\\\r\n").repeated(9) << QByteArray("abc\"").repeated(17);
     QByteArray out = "before\r\n";
     QByteArray expected = out;
     for (qsizetype k = 0; k < texts.size(); ++k) {
         const QByteArray &src = texts[k];
         const QByteArray &tgt = texts[texts.size() - 1 - k];
         const int status = int(k % 12);
+        const qsizetype from = out.size();
         tl::TStatusFile::appendRow(out, status, src, tgt);
-        expected += '"' + QByteArray::number(status) + "\"," + plainField(src) + ',' +
-                    plainField(tgt) + "\r\n";
-        ASSERT_EQ(out, expected) << src.toHex().toStdString();
+        const QByteArray row = '"' + QByteArray::number(status) + "\"," + plainField(src) + ',' +
+                               plainField(tgt) + "\r\n";
+        ASSERT_EQ(out.sliced(from), row) << src.toHex().toStdString();
+        expected += row;
     }
+    EXPECT_EQ(out, expected);
 }
 
 // The short way of appending, against Qt's own: room left or not, a shared array, bytes from
