@@ -426,7 +426,9 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
 {
     // Handed on in steps when there is a writer: once the added lines are in, nothing written
     // is looked at again but the last line break (kept in `tail`).
-    constexpr qsizetype kStep = 1 << 20;
+    // Small enough for the processor's cache, and one buffer filled again and again: memory
+    // touched for the first time costs a page fault per 4 KiB.
+    constexpr qsizetype kStep = 256 << 10;
     qsizetype handedOn = 0;
     QByteArray tail;
     // The page's line breaks become CR LF, or LF where the page had LF only, as the pieces are
