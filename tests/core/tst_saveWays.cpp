@@ -66,6 +66,14 @@ TEST(UnitUtf8, EveryByteOfEveryCharsetAsDecodingAndEncoding)
             texts << QByteArray(1, char(b)) << "a" + QByteArray(1, char(b)) + "\tz"
                   << QByteArray(1, char(b)) + "A\t" + char(0x81) + char(b);
         }
+        // One byte in a run of ASCII, at each place of the blocks the tests go by.
+        for (const char b : {'\0', '\x01', '\x7F', '\x80', '\xC3', '\xFF'}) {
+            for (const int at : {0, 5, 15, 16, 23, 31}) {
+                QByteArray run = QByteArray("Plain ASCII text, thirty-two by.").left(32);
+                run[at] = b;
+                texts << run;
+            }
+        }
         texts << all << QByteArray() << "plain ASCII\ttext"
               << "\xEF\xBB\xBF"
                  "caf\xC3\xA9"
