@@ -247,7 +247,6 @@ bool TReassembly::textOf(qsizetype piece, QByteArray &scratch, QByteArrayView &t
     const auto [first, last] = find(piece);
     if (first == last)
         return false;
-    scratch.resize(0);
     int number = 0; // of the piece's parts that are not extra, for the spans
     for (qsizetype at = first; at < last; ++at) {
         const TPart &part = aParts[size_t(at)];
@@ -265,8 +264,11 @@ bool TReassembly::textOf(qsizetype piece, QByteArray &scratch, QByteArrayView &t
                 return true;
             }
         }
-        if (at > first)
-            scratch += ' ';
+        // Emptied only now: most pieces are one part, which is written where it stands.
+        if (at == first)
+            scratch.resize(0);
+        else
+            appendByte(scratch, ' ');
         if (span) {
             scratch += "<span id=\"tl";
             scratch += QByteArray::number(piece);
