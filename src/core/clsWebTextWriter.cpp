@@ -514,6 +514,12 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
         // Attribute values (tag-*) are not re-wrapped: a line break inside a value would come
         // back as an extra space at every save.
         if (rewrap && (flags & tfText) && !(flags & tfValue)) {
+            // A paragraph larger than a step is made room for once, with its breaks (at most
+            // two bytes for every 81 of text), instead of growing the step by doubling, which
+            // holds both copies as it moves.
+            const qsizetype room = out.size() + bytes.size() + bytes.size() / 32 + 16;
+            if (room > out.capacity())
+                out.reserve(room);
             // UTF-8 bytes are wrapped as they stand, without a round trip through UTF-16; a
             // text that opens with a byte-order mark keeps that round trip, which decides what
             // becomes of the mark.
