@@ -168,9 +168,12 @@ std::pair<qsizetype, qsizetype> TReassembly::search(qsizetype piece) const
     const auto n = qsizetype(aParts.size());
     qsizetype first = iCursor;
     // The writer asks for the pieces in order: the search goes on where the last one ended,
-    // past a few pieces it did not ask about.
+    // past a few parts of pieces it did not ask about.
     for (int step = 0; step < 8 && first < n && aParts[size_t(first)].iPiece < piece; ++step)
         ++first;
+    // Or back over a few: the piece before an attribute value is asked about after the value.
+    for (int step = 0; step < 8 && first > 0 && aParts[size_t(first - 1)].iPiece >= piece; ++step)
+        --first;
     const bool hint = first <= n && (first == 0 || aParts[size_t(first - 1)].iPiece < piece) &&
                       (first == n || aParts[size_t(first)].iPiece >= piece);
     if (!hint) {
