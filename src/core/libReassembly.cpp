@@ -44,7 +44,7 @@ TReassembly::TReassembly(const std::vector<TSeg *> &units, TUnitUtf8 &utf8, bool
                          const QList<bool> *rendered)
     : vUnits(units), vUtf8(utf8), bTagged(tagged), vRendered(rendered)
 {
-    static_assert(sizeof(TPart) == 16);
+    static_assert(sizeof(TPart) == 12);
     // A part per TAB and one more: counted first, so that the list is made once at its size.
     size_t count = 0;
     for (const TSeg *unit : units)
@@ -64,9 +64,11 @@ TReassembly::TReassembly(const std::vector<TSeg *> &units, TUnitUtf8 &utf8, bool
         if (aside) {
             base = sAside.size();
             vUtf8.append(sAside, target, unit.sTgtEnc);
+            // Ends the text's last part for bytesOf.
+            appendByte(sAside, '\t');
         }
         const char *const text = aside ? sAside.constData() + base : target.constData();
-        const qsizetype size = aside ? sAside.size() - base : target.size();
+        const qsizetype size = aside ? sAside.size() - 1 - base : target.size();
         // The bytes the parts are taken from, as mayHold reads them.
         if (!bAnyLessThan && std::memchr(text, '<', size_t(size)))
             bAnyLessThan = true;
@@ -87,7 +89,6 @@ TReassembly::TReassembly(const std::vector<TSeg *> &units, TUnitUtf8 &utf8, bool
                 part.bOwn = own;
                 part.bExtra = extra;
                 part.iFrom = quint32(base + from);
-                part.iLength = quint32(to - from);
                 aParts.push_back(part);
             }
             if (!tab)
@@ -218,10 +219,8 @@ bool TReassembly::mayHold(qsizetype piece, char c) const
         return false;
     const auto [first, last] = find(piece);
     for (qsizetype at = first; at < last; ++at) {
-        const TPart &part = aParts[size_t(at)];
-        const char *bytes =
-            part.bAside ? sAside.constData() : vUnits[part.iUnit]->tgtText().constData();
-        if (std::memchr(bytes + part.iFrom, c, part.iLength))
+        const QByteArrayView bytes = bytesOf(aParts[size_t(at)]);
+        if (std::memchr(bytes.data(), c, size_t(bytes.size())))
             return true;
     }
     return false;
@@ -232,17 +231,22 @@ void TReassembly::drop(qsizetype piece)
     aDropped.push_back(piece);
 }
 
+QByteArrayView TReassembly::bytesOf(const TPart &part) const
+{
+    const QByteArray &text = part.bAside ? sAside : vUnits[part.iUnit]->tgtText();
+    const char *const from = text.constData() + part.iFrom;
+    const char *const end = text.constData() + text.size();
+    const void *const tab = std::memchr(from, '\t', size_t(end - from));
+    return QByteArrayView(from, tab ? static_cast<const char *>(tab) : end);
+}
+
 void TReassembly::appendPart(QByteArray &out, const TPart &part) const
 {
-    if (part.bAside || part.bOwn) {
-        const char *bytes =
-            part.bAside ? sAside.constData() : vUnits[part.iUnit]->tgtText().constData();
-        appendBytes(out, bytes + part.iFrom, part.iLength);
-        return;
-    }
-    const TSeg &unit = *vUnits[part.iUnit];
-    vUtf8.appendStretch(out, QByteArrayView(unit.tgtText()).sliced(part.iFrom, part.iLength),
-                        unit.sTgtEnc);
+    const QByteArrayView bytes = bytesOf(part);
+    if (part.bAside || part.bOwn)
+        appendBytes(out, bytes);
+    else
+        vUtf8.appendStretch(out, bytes, vUnits[part.iUnit]->sTgtEnc);
 }
 
 bool TReassembly::textOf(qsizetype piece, QByteArray &scratch, QByteArrayView &text) const
@@ -258,9 +262,7 @@ bool TReassembly::textOf(qsizetype piece, QByteArray &scratch, QByteArrayView &t
                           (!vRendered || vRendered->value(piece));
         if (last - first == 1 && !span) {
             // The one part of the piece: its unit's own bytes where they are UTF-8 already.
-            const QByteArrayView bytes =
-                part.bAside ? QByteArrayView(sAside).sliced(part.iFrom, part.iLength)
-                            : QByteArrayView(unit.tgtText()).sliced(part.iFrom, part.iLength);
+            const QByteArrayView bytes = bytesOf(part);
             if (part.bAside || part.bOwn ||
                 vUtf8.form(bytes, unit.sTgtEnc) == TUnitUtf8::TForm::Own) {
                 text = bytes;
