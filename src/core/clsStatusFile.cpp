@@ -10,7 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tl {
 
@@ -95,21 +100,86 @@ constexpr std::array<char, 256> kEscapes = [] {
     return table;
 }();
 
-// A field written at `o`, which has room for twice its bytes and the quotes.
+// The bytes of `word` that are escaped, each marked by its high bit: a zero byte in the word
+// XORed with each of them (exact per byte: no borrow runs from one byte into the next).
+quint64 escapedBytes(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 lows = 0x7F7F7F7F7F7F7F7FULL;
+    const auto zeros = [](quint64 v) { return ~(((v & lows) + lows) | v) & ~lows; };
+    return zeros(word ^ (ones * uchar('\\'))) | zeros(word ^ (ones * uchar('\r'))) |
+           zeros(word ^ (ones * uchar('\n'))) | zeros(word ^ (ones * uchar('"')));
+}
+
+char *writeEscaped(char *o, char c)
+{
+    const char escape = kEscapes[uchar(c)];
+    *o++ = escape == '"' ? '"' : '\\';
+    *o++ = escape;
+    return o;
+}
+
+// A field written at `o`, which has room for twice its bytes and the quotes. Texts rarely hold
+// a byte to escape: eight bytes at a time are copied as they stand, up to the next such byte.
 char *writeField(char *o, QByteArrayView text)
 {
     *o++ = '"';
     const char *p = text.data();
     const char *const end = p + text.size();
-    while (p < end) {
-        const char c = *p++;
-        const char escape = kEscapes[uchar(c)];
-        if (!escape) {
-            *o++ = c;
+#if defined(__SSE2__)
+    // Sixteen at a time where the processor compares them at once.
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // Sixteen bytes in, at most thirty-two out: the room holds them.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o), bytes);
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, cr)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, quote)));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hits));
+        if (!mask) {
+            o += 16;
+            p += 16;
             continue;
         }
-        *o++ = escape == '"' ? '"' : '\\';
-        *o++ = escape;
+        const int at = std::countr_zero(mask);
+        o = writeEscaped(o + at, p[at]);
+        p += at + 1;
+    }
+#endif
+    while (end - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        // Eight bytes in, at most sixteen out: the room holds the whole word.
+        std::memcpy(o, &word, sizeof word);
+        const quint64 escaped = escapedBytes(word);
+        if (!escaped) {
+            o += 8;
+            p += 8;
+            continue;
+        }
+        const int at = std::countr_zero(escaped) / 8; // the bytes are in memory order
+        o = writeEscaped(o + at, p[at]);
+        p += at + 1;
+    }
+    // The last bytes, fewer than eight, read into a word of zeros (a zero is not escaped).
+    quint64 word = 0;
+    if (p < end)
+        std::memcpy(&word, p, size_t(end - p));
+    if (!escapedBytes(word)) {
+        if (p < end)
+            std::memcpy(o, p, size_t(end - p));
+        o += end - p;
+        p = end;
+    }
+    for (; p < end; ++p) {
+        if (kEscapes[uchar(*p)])
+            o = writeEscaped(o, *p);
+        else
+            *o++ = *p;
     }
     *o++ = '"';
     return o;
@@ -126,12 +196,12 @@ void TStatusFile::appendRow(QByteArray &out, int status, QByteArrayView srcUtf8,
     const char digit = char('0' + status);
     const QByteArray number = status >= 0 && status <= 9 ? QByteArray::fromRawData(&digit, 1)
                                                          : QByteArray::number(status);
-    const qsizetype from = out.size();
-    const qsizetype most = from + number.size() + 2 * (srcUtf8.size() + tgtUtf8.size()) + 12;
-    if (most > out.capacity())
-        out.reserve(std::max(most, out.capacity() + out.capacity() / 2));
-    out.resize(most);
-    char *o = out.data() + from;
+    const qsizetype most = number.size() + 2 * (srcUtf8.size() + tgtUtf8.size()) + 12;
+    QByteArray::DataPointer &d = out.data_ptr();
+    if (d.needsDetach() || d.freeSpaceAtEnd() < most)
+        out.reserve(std::max(out.size() + most, out.capacity() + out.capacity() / 2));
+    char *const start = d.data() + d.size;
+    char *o = start;
     *o++ = '"';
     std::memcpy(o, number.constData(), size_t(number.size()));
     o += number.size();
@@ -142,7 +212,10 @@ void TStatusFile::appendRow(QByteArray &out, int status, QByteArrayView srcUtf8,
     o = writeField(o, tgtUtf8);
     *o++ = '\r';
     *o++ = '\n';
-    out.truncate(o - out.constData());
+    // Written into the room beyond the array's end (a QByteArray's block holds one more byte for
+    // its NUL), then taken in.
+    d.size += o - start;
+    d.data()[d.size] = '\0';
 }
 
 QByteArray TStatusFile::pageHash(const QByteArray &pageBytes)

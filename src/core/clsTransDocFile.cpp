@@ -105,13 +105,15 @@ QString sourceIdStem(const QString &filename)
     return stem;
 }
 
-// The status file of a save, begun, written in steps of a megabyte instead of built whole and
+// The status file of a save, begun, written in steps of 256 KiB instead of built whole and
 // finished: the header of `head` (which holds no rows), then a row for each unit with its texts
 // as UTF-8.
 bool writeStatusRows(TAtomicFile &file, const TStatusFile &head, const std::vector<TSeg *> &units,
                      TUnitUtf8 &utf8)
 {
-    constexpr qsizetype kStep = 1 << 20;
+    // A step the processor's cache holds, whose buffer is filled again and again: memory
+    // touched for the first time costs a page fault per 4 KiB.
+    constexpr qsizetype kStep = 256 << 10;
     QByteArray out = head.content();
     out.reserve(kStep + kStep / 4);
     QByteArray srcScratch;

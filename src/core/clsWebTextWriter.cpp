@@ -5,6 +5,7 @@
 
 #include "clsAtomicFile.h"
 #include "clsCharsets.h"
+#include "libByteAppend.h"
 #include "libBytes.h"
 #include "libLineBreaks.h"
 #include "libPageEncodings.h"
@@ -86,15 +87,15 @@ void appendWrappedUtf8(QByteArray &out, QByteArrayView text, QByteArrayView line
         qsizetype p = text.indexOf(' ');
         qsizetype from = 0;
         while (p >= 0 && p < total - 1) {
-            out.append(text.sliced(from, p - from));
-            out.append(lineBreak);
+            appendBytes(out, text.sliced(from, p - from));
+            appendBytes(out, lineBreak);
             from = p;
             const qsizetype next = p + kWrapDistance - 1;
             if (next >= total - 1)
                 break;
             p = text.indexOf(' ', next);
         }
-        out.append(text.sliced(from));
+        appendBytes(out, text.sliced(from));
         return;
     }
     const auto units = [](char c) {
@@ -114,13 +115,13 @@ void appendWrappedUtf8(QByteArray &out, QByteArrayView text, QByteArrayView line
     };
     qsizetype p = text.indexOf(' ');
     if (p < 0 || unitsUpTo(p) >= total - 1) {
-        out.append(text);
+        appendBytes(out, text);
         return;
     }
     qsizetype from = 0;
     while (p >= 0 && unitsUpTo(p) < total - 1) {
-        out.append(text.sliced(from, p - from));
-        out.append(lineBreak);
+        appendBytes(out, text.sliced(from, p - from));
+        appendBytes(out, lineBreak);
         from = p;
         // The search goes on as if the break were already in the text (one character on).
         const qsizetype next = u + kWrapDistance - 1;
@@ -130,7 +131,7 @@ void appendWrappedUtf8(QByteArray &out, QByteArrayView text, QByteArrayView line
             u += units(text[b++]);
         p = text.indexOf(' ', b);
     }
-    out.append(text.sliced(from));
+    appendBytes(out, text.sliced(from));
 }
 
 bool isNameChar(char c)
@@ -425,15 +426,23 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
 {
     // Handed on in steps when there is a writer: once the added lines are in, nothing written
     // is looked at again but the last line break (kept in `tail`).
-    constexpr qsizetype kStep = 1 << 20;
+    // Small enough for the processor's cache, and one buffer filled again and again: memory
+    // touched for the first time costs a page fault per 4 KiB.
+    constexpr qsizetype kStep = 256 << 10;
     qsizetype handedOn = 0;
     QByteArray tail;
     // The page's line breaks become CR LF, or LF where the page had LF only, as the pieces are
-    // appended (TLineBreakNormaliser), instead of in a copy of the whole page.
+    // appended (TLineBreakNormaliser), instead of in a copy of the whole page: a step at a time
+    // (up to `normalised`), in one search for breaks over the step rather than one per piece.
     TLineBreakNormaliser breaks(bLFOnly);
     const QByteArrayView wrapBreak = bLFOnly ? QByteArrayView("\r") : QByteArrayView("\r\n");
 
     QByteArray out;
+    qsizetype normalised = 0;
+    const auto normalise = [&] {
+        breaks.normaliseFrom(out, normalised);
+        normalised = out.size();
+    };
     const qsizetype whole =
         kUtf8Bom.size() + sSource.size() + sSource.size() / 8 + addedLines.size();
     out.reserve(write ? std::min(whole, kStep + kStep / 2) : whole);
@@ -442,8 +451,10 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
         out += addedLines;
         breaks.normaliseFrom(out, kUtf8Bom.size());
     }
+    normalised = out.size();
     // Right after the tag: the white space that follows a tag belongs to its piece.
     const auto addAfterTag = [&] {
+        normalise();
         qsizetype at = out.size();
         while (at > kUtf8Bom.size() && uchar(out[at - 1]) <= 32)
             --at;
@@ -451,6 +462,7 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
         QByteArray lines = addedLines;
         TLineBreakNormaliser(bLFOnly).normaliseFrom(lines, 0);
         out.insert(at, lines);
+        normalised = out.size();
     };
     iPreCount = 0;
     const bool utf8Bytes = sTextEncoding == QLatin1String("utf_8");
@@ -465,7 +477,12 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
     for (int i = 0; i < tsExtracted.size(); ++i) {
         if (i > 0 && i - 1 == afterPiece)
             addAfterTag();
+        // A stretch whose breaks must be made again is copied from its first wrong break on:
+        // never more than a step.
+        if (out.size() - normalised >= kStep)
+            normalise();
         if (write && out.size() >= kStep && i > afterPiece) {
+            normalise();
             if (!(*write)(out)) {
                 written = false;
                 return {};
@@ -473,8 +490,8 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
             handedOn += out.size();
             tail = out.last(2);
             out.resize(0);
+            normalised = 0;
         }
-        const qsizetype mark = out.size();
         const quint16 typeId = tsExtracted.typeId(i);
         if (size_t(typeId) >= typeFlags.size())
             typeFlags.resize(size_t(typeId) + 1, 0);
@@ -497,6 +514,12 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
         // Attribute values (tag-*) are not re-wrapped: a line break inside a value would come
         // back as an extra space at every save.
         if (rewrap && (flags & tfText) && !(flags & tfValue)) {
+            // A paragraph larger than a step is made room for once, with its breaks (at most
+            // two bytes for every 81 of text), instead of growing the step by doubling, which
+            // holds both copies as it moves.
+            const qsizetype room = out.size() + bytes.size() + bytes.size() / 32 + 16;
+            if (room > out.capacity())
+                out.reserve(room);
             // UTF-8 bytes are wrapped as they stand, without a round trip through UTF-16; a
             // text that opens with a byte-order mark keeps that round trip, which decides what
             // becomes of the mark.
@@ -514,7 +537,6 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
                     out +=
                         wrapText(translated ? QString::fromUtf8(bytes) : decodeBytes(raw)).toUtf8();
             }
-            breaks.normaliseFrom(out, mark);
             continue;
         }
         // Spaces that lead a code piece stand for the line break that reading turned into a
@@ -522,17 +544,17 @@ QByteArray tWebText::joinPieces(int afterPiece, const QByteArray &addedLines,
         // as one more space at every save.
         const bool lineBreak = rewrap && code && bytes.startsWith(' ');
         if (lineBreak)
-            out += '\r';
+            appendByte(out, '\r');
         const qsizetype skip = lineBreak ? 1 : 0;
         // Markup of a legacy page is mostly ASCII, the same bytes in UTF-8.
         if (translated || utf8Bytes || utf8.form(bytes, textCharset) == TUnitUtf8::TForm::Own)
-            out.append(bytes.sliced(skip));
+            appendBytes(out, bytes.sliced(skip));
         else
-            out.append(utf8.view(bytes.toByteArray(), textCharset, converted).sliced(skip));
-        breaks.normaliseFrom(out, mark);
+            appendBytes(out, utf8.view(bytes.toByteArray(), textCharset, converted).sliced(skip));
     }
     if (afterPiece >= 0 && afterPiece == tsExtracted.size() - 1)
         addAfterTag();
+    normalise();
     // The final line break as setLineBreaks gives it to the whole page.
     const QByteArrayView lineBreak = breaks.lineBreak();
     const bool endsWithBreak = out.size() >= lineBreak.size()

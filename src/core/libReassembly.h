@@ -43,7 +43,9 @@ public:
     void drop(qsizetype piece);
 
 private:
-    // 16 bytes: a page has a part every 20 to 40 bytes. (A page of 2^29 units and more, some
+    // 12 bytes: a page has a part every 20 to 40 bytes, and the list is memory touched for the
+    // first time at every save. A part runs from its start to the next TAB or the end of its
+    // text (see bytesOf), so its length is not kept. (A page of 2^29 units and more, some
     // gigabytes, is beyond it.)
     struct TPart
     {
@@ -53,9 +55,12 @@ private:
         quint32 bOwn : 1;   // the unit's bytes are their own UTF-8
         quint32 bExtra : 1; // a part beyond the unit's pieces: joins the last one, bare, unnumbered
         quint32 iFrom;      // in the unit's target bytes, or in sAside
-        quint32 iLength;
     };
+    QByteArrayView bytesOf(const TPart &part) const;
+    // The piece's parts, [first, last), none for a dropped piece.
     std::pair<qsizetype, qsizetype> find(qsizetype piece) const;
+    std::pair<qsizetype, qsizetype> search(qsizetype piece) const;
+    void sortByPiece();
     void appendPart(QByteArray &out, const TPart &part) const;
 
     const std::vector<TSeg *> &vUnits;
@@ -63,10 +68,14 @@ private:
     bool bTagged;
     const QList<bool> *vRendered;
     std::vector<TPart> aParts; // by piece, each piece's in the order they are joined
-    QByteArray sAside;
+    QByteArray sAside;         // the UTF-8 of the texts converted whole, each followed by a TAB
+    bool bAnyLessThan = false; // a "<" in any part
     std::vector<qsizetype> aDropped;
-    mutable qsizetype iCursor = 0; // where the last search ended: the writer asks in order
-    mutable qsizetype iNext = 0;   // the same for nextCovered
+    mutable qsizetype iCursor = 0;     // where the last search ended: the writer asks in order
+    mutable qsizetype iNext = 0;       // the same for nextCovered
+    mutable qsizetype iLastPiece = -1; // the last piece found, and its parts
+    mutable qsizetype iLastFirst = 0;
+    mutable qsizetype iLastLast = 0;
 };
 
 } // namespace tl

@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tl {
 
 namespace {
@@ -17,6 +21,16 @@ bool isPlainAscii(QByteArrayView bytes)
 {
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor tests them at once: a byte with its high bit
+    // set, or a zero one, marks its lane.
+    const __m128i zero = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, zero))))
+            return false;
+    }
+#endif
     // Eight bytes at a time: none with its high bit set, none zero.
     constexpr quint64 ones = 0x0101010101010101ULL;
     constexpr quint64 highs = 0x8080808080808080ULL;
@@ -45,7 +59,7 @@ TUnitUtf8::TUnitUtf8(tCharsets &charsets) : vCharsets(charsets) {}
 
 TUnitUtf8::~TUnitUtf8() = default;
 
-const TUnitUtf8::TCharsetWay &TUnitUtf8::wayOf(TInternedName charset)
+const TUnitUtf8::TCharsetWay &TUnitUtf8::findWay(TInternedName charset)
 {
     if (size_t(charset.id()) >= ways.size())
         ways.resize(size_t(charset.id()) + 1);
@@ -62,6 +76,8 @@ const TUnitUtf8::TCharsetWay &TUnitUtf8::wayOf(TInternedName charset)
                 slot->way = TWay::Table;
         }
     }
+    iLastId = charset.id();
+    vLastWay = slot.get();
     return *slot;
 }
 

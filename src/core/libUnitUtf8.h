@@ -45,10 +45,17 @@ public:
 private:
     enum class TWay : quint8 { Utf8, Table, Decode };
     struct TCharsetWay;
-    const TCharsetWay &wayOf(TInternedName charset);
+    const TCharsetWay &wayOf(TInternedName charset)
+    {
+        // The units of a page mostly share one charset.
+        return vLastWay && charset.id() == iLastId ? *vLastWay : findWay(charset);
+    }
+    const TCharsetWay &findWay(TInternedName charset);
 
     tCharsets &vCharsets;
     std::vector<std::unique_ptr<TCharsetWay>> ways; // by the charset's number
+    const TCharsetWay *vLastWay = nullptr;
+    quint16 iLastId = 0;
 };
 
 } // namespace tl

@@ -8,7 +8,9 @@
 #include "saveWaysUtil.h"
 
 #include "clsCharsets.h"
+#include "clsStatusFile.h"
 #include "clsTransDoc.h"
+#include "libByteAppend.h"
 #include "libBytes.h"
 #include "libLineBreaks.h"
 #include "libReassembly.h"
@@ -63,6 +65,14 @@ TEST(UnitUtf8, EveryByteOfEveryCharsetAsDecodingAndEncoding)
             all += char(b);
             texts << QByteArray(1, char(b)) << "a" + QByteArray(1, char(b)) + "\tz"
                   << QByteArray(1, char(b)) + "A\t" + char(0x81) + char(b);
+        }
+        // One byte in a run of ASCII, at each place of the blocks the tests go by.
+        for (const char b : {'\0', '\x01', '\x7F', '\x80', '\xC3', '\xFF'}) {
+            for (const int at : {0, 5, 15, 16, 23, 31}) {
+                QByteArray run = QByteArray("Plain ASCII text, thirty-two by.").left(32);
+                run[at] = b;
+                texts << run;
+            }
         }
         texts << all << QByteArray() << "plain ASCII\ttext"
               << "\xEF\xBB\xBF"
@@ -152,10 +162,113 @@ std::vector<TBreakRow> breakRows()
         }
         rows.push_back(row);
     }
+    // Longer stretches with few breaks: the search goes many bytes at a time between them.
+    for (int n = 0; n < 40; ++n) {
+        TBreakRow row{"random_long_" + std::to_string(n), {}};
+        const int count = 1 + int(random() % 5);
+        for (int s = 0; s < count; ++s) {
+            QByteArray stretch;
+            const int size = int(random() % 90);
+            for (int c = 0; c < size; ++c)
+                stretch += random() % 12 ? 'a' : alphabet[random() % 4];
+            row.stretches << stretch;
+        }
+        rows.push_back(row);
+    }
     return rows;
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, LineBreaks, ::testing::ValuesIn(breakRows()), tltest::TRowName());
+
+// ---------------------------------------------------------------------------------------------
+
+// The status file's field the plain way: backslash, CR and LF escaped, quotes doubled.
+QByteArray plainField(const QByteArray &text)
+{
+    QByteArray out = "\"";
+    for (const char c : text) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '"')
+            out += "\"\"";
+        else
+            out += c;
+    }
+    return out + '"';
+}
+
+// Each byte that is escaped, and its neighbours, at every place of texts of up to five words
+// of eight bytes: a row as the plain escaping writes it.
+TEST(StatusRows, EscapedAsThePlainWay)
+{
+    const QByteArray specials[] = {"\\",       "\r",       "\n",
+                                   "\"",       "\r\n",     "\t",
+                                   "\xC3\xA9", "\x7F",     QByteArray(1, '\0'),
+                                   "\x5C\x5C", "\x0D\x0E", "\x22\x23"};
+    QList<QByteArray> texts{QByteArray()};
+    for (int size = 1; size <= 40; ++size) {
+        const QByteArray letters =
+            QByteArray("The quick brown fox jumps over the lazy dog").left(size);
+        texts << letters;
+        for (const QByteArray &special : specials) {
+            for (int at = 0; at <= size; ++at)
+                texts << QByteArray(letters).insert(at, special);
+        }
+    }
+    texts << QByteArray("\"\\\r\n").repeated(9) << QByteArray("abc\"").repeated(17);
+    QByteArray out = "before\r\n";
+    QByteArray expected = out;
+    for (qsizetype k = 0; k < texts.size(); ++k) {
+        const QByteArray &src = texts[k];
+        const QByteArray &tgt = texts[texts.size() - 1 - k];
+        const int status = int(k % 12);
+        const qsizetype from = out.size();
+        tl::TStatusFile::appendRow(out, status, src, tgt);
+        const QByteArray row = '"' + QByteArray::number(status) + "\"," + plainField(src) + ',' +
+                               plainField(tgt) + "\r\n";
+        ASSERT_EQ(out.sliced(from), row) << src.toHex().toStdString();
+        expected += row;
+    }
+    EXPECT_EQ(out, expected);
+}
+
+// The short way of appending, against Qt's own: room left or not, a shared array, bytes from
+// inside the array, nothing.
+TEST(ByteAppend, AsQtAppend)
+{
+    for (const qsizetype room : {0, 1, 5, 64}) {
+        for (const qsizetype size : {0, 1, 5, 6, 40}) {
+            for (const bool shared : {false, true}) {
+                for (const bool inside : {false, true}) {
+                    QByteArray out = "start";
+                    out.reserve(out.size() + room);
+                    const QByteArray copy = shared ? out : QByteArray();
+                    const QByteArray outside = QByteArray("0123456789").repeated(5).left(size);
+                    QByteArray expected = out;
+                    const QByteArray part =
+                        inside ? QByteArray(out.constData(), std::min(size, out.size())) : outside;
+                    expected.append(part);
+                    tl::appendBytes(out, inside ? out.constData() : outside.constData(),
+                                    part.size());
+                    EXPECT_EQ(out, expected)
+                        << room << " " << size << " " << shared << " " << inside;
+                    EXPECT_EQ(out.constData()[out.size()], '\0');
+                    if (shared) {
+                        EXPECT_EQ(copy, QByteArray("start"));
+                    }
+                }
+            }
+        }
+    }
+    QByteArray out;
+    tl::appendByte(out, 'x');
+    tl::appendByte(out, '\r');
+    EXPECT_EQ(out, QByteArray("x\r"));
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -213,6 +326,14 @@ void expectSameAsGathering(const TUnitList &owned, bool tagged, const QList<bool
             if (covered) {
                 EXPECT_EQ(text.toByteArray(), gathered.value(piece)) << "piece " << piece;
             }
+            // A byte the text holds outside the spans is never ruled out.
+            if (covered && !tagged) {
+                for (const char c : {'<', '?', 'x'}) {
+                    if (text.contains(c)) {
+                        EXPECT_TRUE(reassembly.mayHold(piece, c)) << "piece " << piece << c;
+                    }
+                }
+            }
         }
     }
 }
@@ -256,6 +377,14 @@ std::vector<TReassemblyRow> reassemblyRows()
         {"broken_utf8", {{"a\xE2\x82\tb\xFF", "utf_8", "[1][2]"}, {"\xC3", "utf_8", "[2]"}}},
         {"extra_part_without_piece", {{"x\ty", "utf_8", ""}, {"z", "utf_8", "[0]"}}},
         {"same_piece_twice", {{"a\tb", "utf_8", "[3][3]"}, {"c", "utf_8", "[3]"}}},
+        {"converted_whole_with_empty_parts",
+         {{"a\xFF\t", "utf_8", "[1][2]"},
+          {"\t\x82\xa0\t\t", "shiftjis", "[3][4][5]"},
+          {"\xFF", "utf_8", "[5]"}}},
+        {"markup_characters",
+         {{"a < b\t<?xml x", "utf_8", "[1][2]"},
+          {"\x93\xfa<\tc", "shiftjis", "[4][5]"},
+          {"caf\xE9 <", "8859_1", "[6]"}}},
     };
     // Random lists: pieces in any order, TABs, legacy and broken bytes.
     std::mt19937 random(180);
@@ -265,16 +394,20 @@ std::vector<TReassemblyRow> reassemblyRows()
     const char *bits[] = {"Word", "\t", " ", "\xE9", "\xC3\xA9", "\x82\xA0", "x"};
     texts.reserve(2000);
     idLists.reserve(2000);
-    for (int n = 0; n < 40; ++n) {
+    for (int n = 0; n < 60; ++n) {
+        // The last rows are long lists, where most pieces come in order and some do not.
         TReassemblyRow row{"random_" + std::to_string(n), {}};
-        const int count = 1 + int(random() % 8);
+        const int count = n < 40 ? 1 + int(random() % 8) : 20 + int(random() % 40);
         for (int u = 0; u < count; ++u) {
             QByteArray text;
             for (int b = int(random() % 6); b > 0; --b)
                 text += bits[random() % 7];
             QByteArray ids;
-            for (int p = int(random() % 4); p > 0; --p)
-                ids += '[' + QByteArray::number(int(random() % 12)) + ']';
+            for (int p = int(random() % 4); p > 0; --p) {
+                const int piece =
+                    n < 40 ? int(random() % 12) : std::min(40, u + int(random() % 5) - 2 + p);
+                ids += '[' + QByteArray::number(std::max(0, piece)) + ']';
+            }
             texts.push_back(text);
             idLists.push_back(ids);
             row.units.push_back({texts.back().constData(), charsets[random() % 4],
