@@ -9,6 +9,7 @@
 #include "clsParserCsv.h"
 #include "clsStatusFile.h"
 #include "clsWebText.h"
+#include "libBytes.h"
 #include "libCancel.h"
 #include "libErrors.h"
 #include "libFileKinds.h"
@@ -67,8 +68,10 @@ QByteArray readWholeFile(const QString &path, bool *ok, ICancelCheck *cancelChec
     if (!*ok)
         return {};
     TCancelPoint cancelPoint(cancelCheck, 1);
-    // Straight into one buffer of the file's size: no step is copied again.
+    // Straight into one buffer of the file's size: no step is copied again. The buffer is
+    // filled whole, so any huge page inside it is used to the last byte.
     QByteArray bytes(f.size(), Qt::Uninitialized);
+    adviseHugePages(bytes.data(), bytes.size(), kHugePageBytes);
     qsizetype done = 0;
     constexpr qint64 kStep = 4 << 20;
     for (;;) {

@@ -159,7 +159,7 @@ private:
     void addPiece(QByteArrayView text, quint16 type);
     void scanText(qsizetype start, qsizetype end);
     qsizetype scanTag(qsizetype lt);
-    void extractFromTag(qsizetype lt, const QByteArray &tag);
+    void extractFromTag(qsizetype lt, QByteArrayView tag);
     bool reportError(TScanError error, qsizetype lt, qsizetype stop);
     QString decodeBytes(const QByteArray &bytes);
     QByteArray buildPage(TReassembly *reassembly, const TPageWriter *write, bool &written);

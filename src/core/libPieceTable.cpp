@@ -1,5 +1,9 @@
 #include "libPieceTable.h"
 
+#include "libBytes.h"
+
+#include <algorithm>
+
 namespace tl {
 
 namespace {
@@ -91,6 +95,15 @@ void TPieceTable::reserve(qsizetype pieces, qsizetype bytes)
     sScanned.reserve(bytes);
 }
 
+void TPieceTable::adviseHugeRoom(qsizetype pieces)
+{
+    // The page of memory being filled now is touched already.
+    const qsizetype from = size() + qsizetype(4096 / sizeof(TRef));
+    const qsizetype to = std::min(pieces, qsizetype(aRefs.capacity()));
+    if (to > from)
+        adviseHugePages(aRefs.data() + from, (to - from) * qsizetype(sizeof(TRef)), kHugePageBytes);
+}
+
 QByteArrayView TPieceTable::view(qsizetype i) const
 {
     const TRef &ref = aRefs[size_t(i)];
@@ -162,25 +175,10 @@ quint16 TPieceTable::idOfTagType(QByteArrayView name)
     return id;
 }
 
-void TPieceTable::appendPiece(QByteArrayView text, quint16 typeId)
+void TPieceTable::appendOther(QByteArrayView text)
 {
-    aRefs.push_back(TRef::make(sScanned.size(), typeId, stScanned));
-    appendToLast(text);
-}
-
-bool TPieceTable::inSource(QByteArrayView text) const
-{
-    const auto begin = quintptr(sSource.constData());
-    const auto at = quintptr(text.data());
-    return at >= begin && at + quintptr(text.size()) <= begin + quintptr(sSource.size());
-}
-
-void TPieceTable::appendToLast(QByteArrayView text)
-{
-    if (text.isEmpty())
-        return;
     TRef &ref = aRefs.back();
-    const bool fromSource = !sSource.isEmpty() && inSource(text);
+    const bool fromSource = inSource(text);
     if (ref.iLength == 0 && ref.store() != stKept) {
         // An empty piece takes its place from its first bytes.
         if (fromSource) {
@@ -215,11 +213,6 @@ void TPieceTable::appendToLast(QByteArrayView text)
     }
     sScanned.append(text);
     ref.iLength += quint32(text.size());
-}
-
-void TPieceTable::appendToLast(char c)
-{
-    appendToLast(QByteArrayView(&c, 1));
 }
 
 QList<QByteArray> TPieceTable::texts() const
