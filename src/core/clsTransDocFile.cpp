@@ -15,6 +15,7 @@
 #include "libFileKinds.h"
 #include "libHash.h"
 #include "libNoTranslate.h"
+#include "libPieceTable.h"
 #include "libPreviewPieces.h"
 #include "libReassembly.h"
 #include "libSentences.h"
@@ -69,8 +70,18 @@ QByteArray readWholeFile(const QString &path, bool *ok, ICancelCheck *cancelChec
         return {};
     TCancelPoint cancelPoint(cancelCheck, 1);
     // Straight into one buffer of the file's size: no step is copied again. The buffer is
-    // filled whole, so any huge page inside it is used to the last byte.
-    QByteArray bytes(f.size(), Qt::Uninitialized);
+    // filled whole, so any huge page inside it is used to the last byte; a large one starts at
+    // a huge page's boundary, which puts all but its last part in whole huge pages (the room
+    // left before the boundary is never touched, so it takes no memory).
+    QByteArray bytes;
+    if (f.size() >= kHugePageBytes) {
+        const QByteArray room(f.size() + kHugePageBytes, Qt::Uninitialized);
+        const auto at = quintptr(room.constData());
+        const auto boundary = (at + quintptr(kHugePageBytes) - 1) & ~quintptr(kHugePageBytes - 1);
+        bytes = sharedSlice(room, qsizetype(boundary - at), f.size());
+    } else {
+        bytes = QByteArray(f.size(), Qt::Uninitialized);
+    }
     adviseHugePages(bytes.data(), bytes.size(), kHugePageBytes);
     qsizetype done = 0;
     constexpr qint64 kStep = 4 << 20;

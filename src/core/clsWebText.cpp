@@ -506,13 +506,6 @@ void tWebText::detectEncoding()
     }
 }
 
-void tWebText::startNewPiece()
-{
-    if (tsExtracted.size() >= 2 && lastPieceType() == TPieceTable::ptNone)
-        return;
-    tsExtracted.appendPiece();
-}
-
 void tWebText::addPiece(QByteArrayView text, quint16 type)
 {
     appendToPiece(text);
@@ -539,7 +532,7 @@ void tWebText::scan()
     // those is asked for in huge pages (a little less, as a huge page the pieces only begin to
     // fill would count whole).
     constexpr qsizetype kForecastStep = 512 << 10;
-    qsizetype nextForecast = kForecastStep;
+    qsizetype nextForecast = 32 << 10;
 
     while (xError != ScanEndOfText && !bErr) {
         cancelPoint.poll();

@@ -151,7 +151,12 @@ private:
     void detectEncoding();
     void findSourceId();
     void scan();
-    void startNewPiece();
+    void startNewPiece()
+    {
+        if (tsExtracted.size() >= 2 && lastPieceType() == TPieceTable::ptNone)
+            return;
+        tsExtracted.appendPiece();
+    }
     void appendToPiece(QByteArrayView text) { tsExtracted.appendToLast(text); }
     void appendToPiece(char c) { tsExtracted.appendToLast(c); }
     void setPieceType(quint16 type) { tsExtracted.setType(tsExtracted.size() - 1, type); }

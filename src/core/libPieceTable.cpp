@@ -3,6 +3,8 @@
 #include "libBytes.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace tl {
 
@@ -34,7 +36,35 @@ const char *const kKnownTypes[] = {
 };
 static_assert(std::size(kKnownTypes) == TPieceTable::ptKnownCount);
 
+// How far into a large room its first huge page's boundary comes: the scanner's first forecast
+// is made before the pieces have filled that much.
+constexpr size_t kRoomLead = 256 << 10;
+
 } // namespace
+
+void *allocateRoom(size_t bytes)
+{
+    if (bytes < size_t(kHugePageBytes))
+        return ::operator new(bytes);
+    // The block as malloc gives it is remembered just before the room.
+    const size_t huge = size_t(kHugePageBytes);
+    void *block = std::malloc(bytes + huge + sizeof(void *) * 2);
+    if (!block)
+        throw std::bad_alloc();
+    const auto after = quintptr(block) + sizeof(void *) * 2;
+    const quintptr boundary = (after + kRoomLead + huge - 1) & ~quintptr(huge - 1);
+    void *room = reinterpret_cast<void *>(boundary - kRoomLead);
+    static_cast<void **>(room)[-1] = block;
+    return room;
+}
+
+void freeRoom(void *room, size_t bytes)
+{
+    if (bytes < size_t(kHugePageBytes))
+        ::operator delete(room);
+    else if (room)
+        std::free(static_cast<void **>(room)[-1]);
+}
 
 QByteArray sharedSlice(const QByteArray &bytes, qsizetype at, qsizetype length)
 {
@@ -97,9 +127,11 @@ void TPieceTable::reserve(qsizetype pieces, qsizetype bytes)
 
 void TPieceTable::adviseHugeRoom(qsizetype pieces)
 {
-    // The page of memory being filled now is touched already.
+    // The page of memory being filled now is touched already. A huge page that the forecast
+    // fills three quarters of is taken whole.
     const qsizetype from = size() + qsizetype(4096 / sizeof(TRef));
-    const qsizetype to = std::min(pieces, qsizetype(aRefs.capacity()));
+    const qsizetype slack = kHugePageBytes / 4 / qsizetype(sizeof(TRef));
+    const qsizetype to = std::min(pieces + slack, qsizetype(aRefs.capacity()));
     if (to > from)
         adviseHugePages(aRefs.data() + from, (to - from) * qsizetype(sizeof(TRef)), kHugePageBytes);
 }

@@ -14,6 +14,23 @@
 
 namespace tl {
 
+// Room for the piece references of a large page, placed so that a huge page's boundary comes a
+// little after its start: from there on the room can be backed by whole huge pages
+// (TPieceTable::adviseHugeRoom). The room before the boundary that is never written takes no
+// memory. Smaller rooms come from the ordinary heap.
+void *allocateRoom(size_t bytes);
+void freeRoom(void *room, size_t bytes);
+
+template <typename T> struct TRoomAllocator
+{
+    using value_type = T;
+    TRoomAllocator() = default;
+    template <typename U> TRoomAllocator(const TRoomAllocator<U> &) {}
+    T *allocate(size_t n) { return static_cast<T *>(allocateRoom(n * sizeof(T))); }
+    void deallocate(T *room, size_t n) { freeRoom(room, n * sizeof(T)); }
+    bool operator==(const TRoomAllocator &) const = default;
+};
+
 // A page's pieces: each piece an offset and a length into a buffer, and its type a small number
 // into the table's list of type names. A page has a piece every 8 to 16 bytes; a heap string for
 // each piece and for each of its types cost more memory and time than the whole scan. Most pieces
@@ -176,7 +193,7 @@ private:
     void appendOther(QByteArrayView text);
     void compactKept();
 
-    std::vector<TRef> aRefs;
+    std::vector<TRef, TRoomAllocator<TRef>> aRefs;
     QByteArray sSource;
     QByteArray sScanned;
     QByteArray sKept;
