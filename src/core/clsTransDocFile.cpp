@@ -15,7 +15,6 @@
 #include "libFileKinds.h"
 #include "libHash.h"
 #include "libNoTranslate.h"
-#include "libPieceTable.h"
 #include "libPreviewPieces.h"
 #include "libReassembly.h"
 #include "libSentences.h"
@@ -70,19 +69,13 @@ QByteArray readWholeFile(const QString &path, bool *ok, ICancelCheck *cancelChec
         return {};
     TCancelPoint cancelPoint(cancelCheck, 1);
     // Straight into one buffer of the file's size: no step is copied again. The buffer is
-    // filled whole, so any huge page inside it is used to the last byte; a large one starts at
-    // a huge page's boundary, which puts all but its last part in whole huge pages (the room
-    // left before the boundary is never touched, so it takes no memory).
-    QByteArray bytes;
-    if (f.size() >= kHugePageBytes) {
-        const QByteArray room(f.size() + kHugePageBytes, Qt::Uninitialized);
-        const auto at = quintptr(room.constData());
-        const auto boundary = (at + quintptr(kHugePageBytes) - 1) & ~quintptr(kHugePageBytes - 1);
-        bytes = sharedSlice(room, qsizetype(boundary - at), f.size());
-    } else {
-        bytes = QByteArray(f.size(), Qt::Uninitialized);
-    }
-    adviseHugePages(bytes.data(), bytes.size(), kHugePageBytes);
+    // filled whole, so any huge page inside it is used to the last byte. (Starting it at a huge
+    // page's boundary, in a slice of a larger buffer, saved more faults but raised the peak of a
+    // 10 MB page by 0.3 bytes per byte.)
+    QByteArray bytes(f.size(), Qt::Uninitialized);
+    char *const advised = bytes.data();
+    const qsizetype advisedSize = bytes.size();
+    adviseHugePages(advised, advisedSize, kHugePageBytes);
     qsizetype done = 0;
     constexpr qint64 kStep = 4 << 20;
     for (;;) {
@@ -99,6 +92,7 @@ QByteArray readWholeFile(const QString &path, bool *ok, ICancelCheck *cancelChec
         done += got;
         cancelPoint.poll();
     }
+    endHugePages(advised, advisedSize, kHugePageBytes);
     bytes.truncate(done);
     *ok = f.error() == QFileDevice::NoError;
     return bytes;

@@ -3,8 +3,11 @@
 #include "libBytes.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace tl {
 
@@ -39,6 +42,9 @@ static_assert(std::size(kKnownTypes) == TPieceTable::ptKnownCount);
 // How far into a large room its first huge page's boundary comes: the scanner's first forecast
 // is made before the pieces have filled that much.
 constexpr size_t kRoomLead = 256 << 10;
+// What a large room's mapping holds beyond the room: the way to the boundary, and a page before
+// the room for the mapping's address.
+constexpr size_t kRoomExtra = size_t(kHugePageBytes) + 4096;
 
 } // namespace
 
@@ -46,24 +52,33 @@ void *allocateRoom(size_t bytes)
 {
     if (bytes < size_t(kHugePageBytes))
         return ::operator new(bytes);
-    // The block as malloc gives it is remembered just before the room.
-    const size_t huge = size_t(kHugePageBytes);
-    void *block = std::malloc(bytes + huge + sizeof(void *) * 2);
-    if (!block)
+#if defined(__linux__)
+    // A mapping of its own: the huge-page advice given to it ends with it, instead of staying
+    // on heap memory that smaller buffers get later. Its address is kept just before the room.
+    void *block = mmap(nullptr, bytes + kRoomExtra, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
         throw std::bad_alloc();
-    const auto after = quintptr(block) + sizeof(void *) * 2;
-    const quintptr boundary = (after + kRoomLead + huge - 1) & ~quintptr(huge - 1);
+    const size_t huge = size_t(kHugePageBytes);
+    const quintptr first = quintptr(block) + 4096;
+    const quintptr boundary = (first + kRoomLead + huge - 1) & ~quintptr(huge - 1);
     void *room = reinterpret_cast<void *>(boundary - kRoomLead);
     static_cast<void **>(room)[-1] = block;
     return room;
+#else
+    return ::operator new(bytes);
+#endif
 }
 
 void freeRoom(void *room, size_t bytes)
 {
-    if (bytes < size_t(kHugePageBytes))
-        ::operator delete(room);
-    else if (room)
-        std::free(static_cast<void **>(room)[-1]);
+#if defined(__linux__)
+    if (bytes >= size_t(kHugePageBytes)) {
+        munmap(static_cast<void **>(room)[-1], bytes + kRoomExtra);
+        return;
+    }
+#endif
+    ::operator delete(room);
 }
 
 QByteArray sharedSlice(const QByteArray &bytes, qsizetype at, qsizetype length)

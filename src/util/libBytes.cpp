@@ -325,7 +325,9 @@ const char *findLineBreak(const char *p, const char *end)
     return p;
 }
 
-void adviseHugePages(void *data, qsizetype bytes, qsizetype minBytes)
+namespace {
+
+void adviseWholeHugePages(void *data, qsizetype bytes, qsizetype minBytes, int advice)
 {
 #if defined(MADV_HUGEPAGE)
     constexpr auto huge = std::uintptr_t(kHugePageBytes);
@@ -335,11 +337,32 @@ void adviseHugePages(void *data, qsizetype bytes, qsizetype minBytes)
     const std::uintptr_t begin = (at + huge - 1) & ~(huge - 1);
     const std::uintptr_t end = (at + std::uintptr_t(bytes)) & ~(huge - 1);
     if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+        madvise(reinterpret_cast<void *>(begin), end - begin, advice);
 #else
     Q_UNUSED(data);
     Q_UNUSED(bytes);
     Q_UNUSED(minBytes);
+    Q_UNUSED(advice);
+#endif
+}
+
+} // namespace
+
+void adviseHugePages(void *data, qsizetype bytes, qsizetype minBytes)
+{
+#if defined(MADV_HUGEPAGE)
+    adviseWholeHugePages(data, bytes, minBytes, MADV_HUGEPAGE);
+#else
+    adviseWholeHugePages(data, bytes, minBytes, 0);
+#endif
+}
+
+void endHugePages(void *data, qsizetype bytes, qsizetype minBytes)
+{
+#if defined(MADV_NOHUGEPAGE)
+    adviseWholeHugePages(data, bytes, minBytes, MADV_NOHUGEPAGE);
+#else
+    adviseWholeHugePages(data, bytes, minBytes, 0);
 #endif
 }
 

@@ -55,5 +55,9 @@ const char *findLineBreak(const char *p, const char *end);
 // memory it never uses.
 inline constexpr qsizetype kHugePageBytes = qsizetype(2) << 20;
 void adviseHugePages(void *data, qsizetype bytes, qsizetype minBytes = 4 * kHugePageBytes);
+// Takes the advice back once such a buffer is written whole: its huge pages stay, but memory the
+// heap later hands out again from that range is not backed by huge pages, which would count
+// whole for a small buffer.
+void endHugePages(void *data, qsizetype bytes, qsizetype minBytes = 4 * kHugePageBytes);
 
 } // namespace tl

@@ -55,9 +55,9 @@ TEST_F(Pipeline, FirstOpeningMakesASourceIdButNoBackup)
     EXPECT_GE(doc.SegCount(), 5);
 }
 
-// A page of a huge page's size or more is read into a buffer that starts at a huge page's
-// boundary, inside a larger allocation; the document holds the file's bytes and the same pieces
-// as a page read whole by the scanner's own reading.
+// A page of a huge page's size or more is read into a buffer advised for huge pages, the advice
+// taken back once it is read; the document holds the file's bytes and the same pieces as a page
+// read whole by the scanner's own reading.
 struct TLargePageRow
 {
     std::string name;
