@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include <cerrno>
 #include <iconv.h>
@@ -156,12 +157,36 @@ QString html5MetaCharset(const QByteArray &page)
     return {};
 }
 
+namespace {
+
+// findDeclaration over the page, which reads only the first "<?xml" and what follows it up to
+// its ">", or else the first "<head" up to the first "</head": that part alone is handed to it,
+// found by the quick search (for Latin-1 text, lower-casing as findDeclaration does it is
+// lower-casing ASCII letters), instead of its search character by character over the page.
+TDeclaration findPageDeclaration(QByteArrayView page)
+{
+    const QLatin1StringView text(page.data(), page.size());
+    const qsizetype xml = indexOfNoCase(page, "<?xml", 0);
+    if (xml >= 0) {
+        TDeclaration d = findDeclaration(text.sliced(xml));
+        if (d.iStart >= 0)
+            d.iStart += xml;
+        return d;
+    }
+    const qsizetype headEnd = indexOfNoCase(page, "</head", 0);
+    if (headEnd < 0)
+        return {};
+    return findDeclaration(text.first(headEnd + 6));
+}
+
+} // namespace
+
 TPageEncoding detectPageEncoding(const tCharsets &charsets, const QByteArray &page,
                                  const QString &defaultId)
 {
     TPageEncoding enc;
     // Markup is ASCII: the declaration is read from the bytes as they stand.
-    const TDeclaration declaration = findDeclaration(QLatin1StringView(page));
+    const TDeclaration declaration = findPageDeclaration(page);
     if (declaration.iStart >= 0) {
         enc.bDeclarationFound = true;
         const QString webId = declaration.sWebId.trimmed();
@@ -282,9 +307,25 @@ bool isUndefinedIn1252(uchar b)
     return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
 }
 
+// Asked of every Latin-1 page: eight bytes at a time.
 bool holdsC1Range(const QByteArray &bytes)
 {
-    return std::any_of(bytes.cbegin(), bytes.cend(),
+    // A byte is in 0x80-0x9F when its top three bits are 100.
+    constexpr quint64 kTop3 = 0xE0E0E0E0E0E0E0E0ull;
+    constexpr quint64 kC1 = 0x8080808080808080ull;
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    const char *data = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        // A zero byte of `diff` is a byte of the range.
+        const quint64 diff = (word & kTop3) ^ kC1;
+        if (((diff - kOnes) & ~diff & kC1) != 0)
+            return true;
+    }
+    return std::any_of(data + i, data + n,
                        [](char c) { return uchar(c) >= 0x80 && uchar(c) <= 0x9F; });
 }
 

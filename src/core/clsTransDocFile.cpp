@@ -9,6 +9,7 @@
 #include "clsParserCsv.h"
 #include "clsStatusFile.h"
 #include "clsWebText.h"
+#include "libBytes.h"
 #include "libCancel.h"
 #include "libErrors.h"
 #include "libFileKinds.h"
@@ -67,8 +68,14 @@ QByteArray readWholeFile(const QString &path, bool *ok, ICancelCheck *cancelChec
     if (!*ok)
         return {};
     TCancelPoint cancelPoint(cancelCheck, 1);
-    // Straight into one buffer of the file's size: no step is copied again.
+    // Straight into one buffer of the file's size: no step is copied again. The buffer is
+    // filled whole, so any huge page inside it is used to the last byte. (Starting it at a huge
+    // page's boundary, in a slice of a larger buffer, saved more faults but raised the peak of a
+    // 10 MB page by 0.3 bytes per byte.)
     QByteArray bytes(f.size(), Qt::Uninitialized);
+    char *const advised = bytes.data();
+    const qsizetype advisedSize = bytes.size();
+    adviseHugePages(advised, advisedSize, kHugePageBytes);
     qsizetype done = 0;
     constexpr qint64 kStep = 4 << 20;
     for (;;) {
@@ -85,6 +92,7 @@ QByteArray readWholeFile(const QString &path, bool *ok, ICancelCheck *cancelChec
         done += got;
         cancelPoint.poll();
     }
+    endHugePages(advised, advisedSize, kHugePageBytes);
     bytes.truncate(done);
     *ok = f.error() == QFileDevice::NoError;
     return bytes;

@@ -114,33 +114,81 @@ quint32 rulesForElement(QByteArrayView name)
     return index.anyElement | (hit != index.keys.cend() ? *hit : 0);
 }
 
+namespace {
+
+// A text of up to 15 bytes as two words, zero-padded, its length in the last byte: the key of
+// the scanner's memos, compared and hashed a word at a time.
+struct TShortKey
+{
+    quint64 iLow = 0;
+    quint64 iHigh = ~quint64(0); // no text's: the mark of an empty place
+    bool operator==(const TShortKey &) const = default;
+};
+constexpr qsizetype kShortKeyMax = 15;
+
+// `available` bytes may be read from `data` (at least `length`).
+TShortKey shortKey(const char *data, qsizetype length, qsizetype available)
+{
+    TShortKey key;
+    if (available >= 16) {
+        // Sixteen bytes read at once, those after the text cleared.
+        std::memcpy(&key.iLow, data, sizeof key.iLow);
+        std::memcpy(&key.iHigh, data + 8, sizeof key.iHigh);
+        const auto keep = [](qsizetype bytes) {
+            return bytes >= 8 ? ~quint64(0) : bytes <= 0 ? 0 : (quint64(1) << (8 * bytes)) - 1;
+        };
+        key.iLow &= keep(length);
+        key.iHigh &= keep(length - 8) & (~quint64(0) >> 8);
+    } else {
+        char bytes[16] = {};
+        if (length > 0)
+            std::memcpy(bytes, data, size_t(length));
+        std::memcpy(&key.iLow, bytes, sizeof key.iLow);
+        std::memcpy(&key.iHigh, bytes + 8, sizeof key.iHigh);
+    }
+    key.iHigh |= quint64(length) << 56;
+    return key;
+}
+
+// Where a memo of 2^bits places keeps a key: one of two places side by side, so that two keys
+// a page keeps asking for in turn do not push each other out.
+template <typename Slot, size_t N> Slot &slotFor(std::array<Slot, N> &places, const TShortKey &key)
+{
+    static_assert(std::has_single_bit(N));
+    const quint64 mixed =
+        (key.iLow * 0x9E3779B97F4A7C15ull) ^ ((key.iHigh + 1) * 0xC2B2AE3D27D4EB4Full);
+    const size_t first = size_t(mixed ^ (mixed >> 29)) & (N - 1);
+    Slot &a = places[first];
+    if (a.key == key)
+        return a;
+    Slot &b = places[first ^ 1];
+    if (b.key == key)
+        return b;
+    // Neither holds it: the caller fills an empty place, else the first one.
+    return b.key == TShortKey() && !(a.key == TShortKey()) ? b : a;
+}
+
+} // namespace
+
 // rulesForElement for every tag of a page, which names a few dozen elements: the answers for
 // short names are remembered (per thread).
 quint32 rulesForElementMemo(QByteArrayView name)
 {
     struct TSlot
     {
-        char aKey[15];
-        qint8 iLength = -1; // -1: empty
+        TShortKey key;
         quint32 iRules = 0;
     };
-    constexpr size_t kSlots = 128;
-    thread_local TL_TLS_LOCAL std::array<TSlot, kSlots> remembered;
-    if (name.size() > qsizetype(sizeof(TSlot::aKey)))
+    thread_local TL_TLS_LOCAL std::array<TSlot, 256> remembered;
+    if (name.size() > kShortKeyMax)
         return rulesForElement(name);
-    quint32 hash = 2166136261u;
-    for (const char c : name)
-        hash = (hash ^ uchar(c)) * 16777619u;
-    TSlot &slot = remembered[hash % kSlots];
-    if (slot.iLength == name.size() &&
-        (name.isEmpty() || std::memcmp(slot.aKey, name.data(), size_t(name.size())) == 0))
+    const TShortKey key = shortKey(name.data(), name.size(), name.size());
+    TSlot &slot = slotFor(remembered, key);
+    if (slot.key == key)
         return slot.iRules;
-    const quint32 rules = rulesForElement(name);
-    if (!name.isEmpty())
-        std::memcpy(slot.aKey, name.data(), size_t(name.size()));
-    slot.iLength = qint8(name.size());
-    slot.iRules = rules;
-    return rules;
+    slot.iRules = rulesForElement(name);
+    slot.key = key;
+    return slot.iRules;
 }
 
 namespace {
@@ -153,19 +201,13 @@ bool containsBytes(QByteArrayView hay, QByteArrayView needle)
            std::string_view::npos;
 }
 
-// First position at or after `from` of `needle` in `hay`, or -1.
-qsizetype indexOfBytes(QByteArrayView hay, QByteArrayView needle, qsizetype from)
+// First position at or after `from` of `needle` in the short text of a tag, or -1.
+qsizetype indexInTag(QByteArrayView hay, QByteArrayView needle, qsizetype from)
 {
     const size_t at =
         std::string_view(hay.data(), size_t(hay.size()))
             .find(std::string_view(needle.data(), size_t(needle.size())), size_t(from));
     return at == std::string_view::npos ? -1 : qsizetype(at);
-}
-
-// indexOfNoCase over bytes that another array holds, without copying them.
-qsizetype indexOfNoCase(QByteArrayView hay, const char *lowerNeedle, qsizetype from)
-{
-    return tl::indexOfNoCase(QByteArray::fromRawData(hay.data(), hay.size()), lowerNeedle, from);
 }
 
 } // namespace
@@ -200,45 +242,68 @@ bool isBlockTagMemo(QByteArrayView withBracket)
 {
     struct TSlot
     {
-        char aKey[15];
-        qint8 iLength = -1; // -1: empty
+        TShortKey key;
         bool bBlock = false;
     };
-    constexpr size_t kSlots = 256;
-    thread_local TL_TLS_LOCAL std::array<TSlot, kSlots> remembered;
+    thread_local TL_TLS_LOCAL std::array<TSlot, 512> remembered;
 
+    // The answer depends on the bytes up to the first space: a start longer than a key holds
+    // is asked afresh.
+    const qsizetype head = std::min(withBracket.size(), kShortKeyMax);
     const auto *space = static_cast<const char *>(
-        withBracket.isEmpty() ? nullptr
-                              : std::memchr(withBracket.data(), ' ', size_t(withBracket.size())));
-    const qsizetype length = space ? space - withBracket.data() + 1 : withBracket.size();
-    if (length > qsizetype(sizeof(TSlot::aKey)))
+        head == 0 ? nullptr : std::memchr(withBracket.data(), ' ', size_t(head)));
+    if (!space && withBracket.size() > kShortKeyMax)
         return IsBlockTag(withBracket);
-    quint32 hash = 2166136261u;
-    for (qsizetype i = 0; i < length; ++i)
-        hash = (hash ^ uchar(withBracket[i])) * 16777619u;
-    TSlot &slot = remembered[hash % kSlots];
-    if (slot.iLength == length && std::memcmp(slot.aKey, withBracket.data(), size_t(length)) == 0)
+    const qsizetype length = space ? space - withBracket.data() + 1 : withBracket.size();
+    const TShortKey key = shortKey(withBracket.data(), length, withBracket.size());
+    TSlot &slot = slotFor(remembered, key);
+    if (slot.key == key)
         return slot.bBlock;
-    const bool block = IsBlockTag(withBracket);
-    std::memcpy(slot.aKey, withBracket.data(), size_t(length));
-    slot.iLength = qint8(length);
-    slot.bBlock = block;
-    return block;
+    slot.bBlock = IsBlockTag(withBracket);
+    slot.key = key;
+    return slot.bBlock;
 }
 
 namespace {
+
+// ASCII letters lower-cased into `out`, eight bytes at a time: every tag of a page is.
+void lowerAsciiInto(QByteArrayView text, char *out)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    const char *in = text.data();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, in + i, sizeof word);
+        // The top bit of each byte from "A" to "Z": at least "A" and not above "Z" in its low
+        // seven bits, and no top bit of its own.
+        const quint64 low = word & ~kHigh;
+        const quint64 fromA = low + kOnes * (0x80 - 'A');
+        const quint64 aboveZ = low + kOnes * (0x80 - 'Z' - 1);
+        const quint64 upper = fromA & ~aboveZ & ~word & kHigh;
+        word |= upper >> 2;
+        std::memcpy(out + i, &word, sizeof word);
+    }
+    for (; i < n; ++i) {
+        const char c = in[i];
+        out[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+    }
+}
 
 // The element name of a lower-cased tag read from after its "<" (a closing tag's "/" skipped):
 // up to the first space or ">", empty when the tag has no ">".
 QByteArrayView tagNameOf(QByteArrayView lowerTag)
 {
     const qsizetype from = lowerTag.startsWith('/') ? 1 : 0;
-    const qsizetype gt = lowerTag.indexOf('>', from);
-    if (gt < 0)
+    const char *begin = lowerTag.data() + from;
+    const auto rest = size_t(lowerTag.size() - from);
+    const auto *gt = static_cast<const char *>(rest ? std::memchr(begin, '>', rest) : nullptr);
+    if (!gt)
         return {};
-    const qsizetype space = lowerTag.indexOf(' ', from);
-    const qsizetype end = (space >= 0 && space < gt) ? space : gt;
-    return lowerTag.sliced(from, end - from);
+    const auto *space = static_cast<const char *>(std::memchr(begin, ' ', size_t(gt - begin)));
+    return QByteArrayView(begin, (space ? space : gt) - begin);
 }
 
 } // namespace
@@ -260,10 +325,10 @@ namespace {
 // Calls fn(id) for each id of a source-id comment, in page order, until fn returns true.
 template <typename Fn> void forEachSourceId(const QByteArray &page, Fn fn)
 {
-    if (!page.contains("<!--Translated using "))
+    if (indexOfBytes(page, "<!--Translated using ") < 0)
         return;
-    for (qsizetype at = page.indexOf("[SourceID:"); at >= 0;
-         at = page.indexOf("[SourceID:", at + 10)) {
+    for (qsizetype at = indexOfBytes(page, "[SourceID:"); at >= 0;
+         at = indexOfBytes(page, "[SourceID:", at + 10)) {
         const qsizetype from = at + 10;
         const qsizetype close = page.indexOf(']', from);
         if (fn(close < 0 ? QString() : QString::fromUtf8(page.mid(from, close - from))))
@@ -373,7 +438,8 @@ void tWebText::loadFromBytes(const QByteArray &raw, bool shortPhrases, const QSt
     if (std::all_of(sPageBytes.cbegin(), sPageBytes.cend(), [](char c) { return uchar(c) <= 32; }))
         return;
 
-    bShortPhrases = shortPhrases || sPageBytes.contains("TransloomOptions=\"[NoCrInsert]\"");
+    bShortPhrases =
+        shortPhrases || indexOfBytes(sPageBytes, "TransloomOptions=\"[NoCrInsert]\"") >= 0;
     iTerminateBelow = bShortPhrases ? 32 : 10;
     detectEncoding();
     cancelPoint.ask();
@@ -440,13 +506,6 @@ void tWebText::detectEncoding()
     }
 }
 
-void tWebText::startNewPiece()
-{
-    if (tsExtracted.size() >= 2 && lastPieceType() == TPieceTable::ptNone)
-        return;
-    tsExtracted.appendPiece();
-}
-
 void tWebText::addPiece(QByteArrayView text, quint16 type)
 {
     appendToPiece(text);
@@ -469,9 +528,19 @@ void tWebText::scan()
     // differ (white space collapsed, quotes added) are copied.
     tsExtracted.setSource(s);
     tsExtracted.reserve(n / 8, n / 16);
+    // Now and then the pieces made so far tell how many the whole page will have: the room for
+    // those is asked for in huge pages (a little less, as a huge page the pieces only begin to
+    // fill would count whole).
+    constexpr qsizetype kForecastStep = 512 << 10;
+    qsizetype nextForecast = 32 << 10;
 
     while (xError != ScanEndOfText && !bErr) {
         cancelPoint.poll();
+        if (pos >= nextForecast) {
+            tsExtracted.adviseHugeRoom(tsExtracted.size() * (n - pos) / pos * 15 / 16 +
+                                       tsExtracted.size());
+            nextForecast = pos + kForecastStep;
+        }
         // White space joins the last piece.
         const qsizetype blank = pos;
         while (pos < n && uchar(s[pos]) <= 32)
@@ -648,46 +717,53 @@ void tWebText::scanText(qsizetype start, qsizetype end)
 
 qsizetype tWebText::scanTag(qsizetype lt)
 {
-    const QByteArray &s = sSource;
-    const qsizetype n = s.size();
+    const char *s = sSource.constData();
+    const qsizetype n = sSource.size();
     // The "<" goes into the piece with the first part of the tag (extractFromTag).
     startNewPiece();
 
+    // The closing ">" is the first one outside quotes; the first ">" of all, which may stand
+    // inside quotes, is noted on the way.
     char quote = 0;
     qsizetype close = -1;
+    qsizetype firstGt = -1;
     for (qsizetype p = lt + 1; p < n; ++p) {
         const char ch = s[p];
         if (quote) {
             if (ch == quote)
                 quote = 0;
+            else if (ch == '>' && firstGt < 0)
+                firstGt = p;
         } else if (ch == '"' || ch == '\'') {
             quote = ch;
         } else if (ch == '>') {
             close = p;
+            if (firstGt < 0)
+                firstGt = p;
             break;
         }
     }
-    // The tag shares the page's bytes: only read, never changed.
-    QByteArray tag;
+    // The tag, read from after its "<", through its ">": the page's bytes, only read.
+    QByteArrayView tag;
     qsizetype next;
     if (close < 0) {
         xError = ScanEndOfText;
-        tag = sharedSlice(s, lt + 1, n - lt - 1);
+        tag = QByteArrayView(s + lt + 1, n - lt - 1);
         next = n;
     } else {
-        tag = sharedSlice(s, lt + 1, close - lt);
+        tag = QByteArrayView(s + lt + 1, close - lt);
         next = close + 1;
     }
 
     // A ">" inside quotes together with markup and a line break: most likely a string that was
     // never closed. Cut the tag at its first ">" and go on after it.
     qsizetype faultyAt = -1;
-    const qsizetype firstGt = tag.indexOf('>');
-    if (firstGt >= 0 && firstGt < tag.size() - 1 && tag.contains('<') && tag.contains('=') &&
-        (tag.contains('\r') || tag.contains('\n'))) {
+    const auto holds = [&tag](char c) { return std::memchr(tag.data(), c, size_t(tag.size())); };
+    if (firstGt >= 0 && firstGt < lt + tag.size() && holds('<') && holds('=') &&
+        (holds('\r') || holds('\n'))) {
         xError = ScanFaultyTag;
-        tag = sharedSlice(s, lt + 1, firstGt);
-        faultyAt = lt + 1 + firstGt;
+        tag = tag.first(firstGt - lt - 1);
+        faultyAt = firstGt;
         next = faultyAt + 1;
     }
 
@@ -700,14 +776,11 @@ qsizetype tWebText::scanTag(qsizetype lt)
     return next;
 }
 
-void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
+void tWebText::extractFromTag(qsizetype lt, QByteArrayView tag)
 {
     // Lower-cased on the stack: a page has a tag every few dozen bytes.
     QVarLengthArray<char, 512> lower(tag.size());
-    for (qsizetype i = 0; i < tag.size(); ++i) {
-        const char c = tag[i];
-        lower[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
-    }
+    lowerAsciiInto(tag, lower.data());
     const QByteArrayView lc(lower.constData(), lower.size());
     // The tag with its "<" is the page's own bytes from lt on: the tag is always read from there.
     const QByteArrayView withBracket = QByteArrayView(sSource).sliced(lt, tag.size() + 1);
@@ -736,7 +809,7 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     // URL, say) is blanked out and the search goes on.
     const QByteArray &attr = rule->sAttributeBytes;
     qsizetype v = -1;
-    for (qsizetype a = indexOfBytes(lc, attr, 0); a >= 0;) {
+    for (qsizetype a = indexInTag(lc, attr, 0); a >= 0;) {
         qsizetype q = a + attr.size();
         while (q < lc.size() && uchar(lc[q]) <= 32)
             ++q;
@@ -748,7 +821,7 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
             break;
         }
         // Everything up to and including the character that was not "=" is passed over.
-        a = q + 1 < lc.size() ? indexOfBytes(lc, attr, q + 1) : -1;
+        a = q + 1 < lc.size() ? indexInTag(lc, attr, q + 1) : -1;
     }
     if (v < 0) {
         appendToPiece(withBracket);
@@ -765,9 +838,9 @@ void tWebText::extractFromTag(qsizetype lt, const QByteArray &tag)
     qsizetype valueStart, valueEnd;
     if (quoted) {
         valueStart = v + 1;
-        valueEnd = tag.indexOf(tag[v], valueStart);
-        if (valueEnd < 0)
-            valueEnd = tag.size();
+        const auto *end = static_cast<const char *>(
+            std::memchr(tag.data() + valueStart, tag[v], size_t(tag.size() - valueStart)));
+        valueEnd = end ? end - tag.data() : tag.size();
     } else {
         valueStart = v;
         valueEnd = v;

@@ -151,7 +151,12 @@ private:
     void detectEncoding();
     void findSourceId();
     void scan();
-    void startNewPiece();
+    void startNewPiece()
+    {
+        if (tsExtracted.size() >= 2 && lastPieceType() == TPieceTable::ptNone)
+            return;
+        tsExtracted.appendPiece();
+    }
     void appendToPiece(QByteArrayView text) { tsExtracted.appendToLast(text); }
     void appendToPiece(char c) { tsExtracted.appendToLast(c); }
     void setPieceType(quint16 type) { tsExtracted.setType(tsExtracted.size() - 1, type); }
@@ -159,7 +164,7 @@ private:
     void addPiece(QByteArrayView text, quint16 type);
     void scanText(qsizetype start, qsizetype end);
     qsizetype scanTag(qsizetype lt);
-    void extractFromTag(qsizetype lt, const QByteArray &tag);
+    void extractFromTag(qsizetype lt, QByteArrayView tag);
     bool reportError(TScanError error, qsizetype lt, qsizetype stop);
     QString decodeBytes(const QByteArray &bytes);
     QByteArray buildPage(TReassembly *reassembly, const TPageWriter *write, bool &written);

@@ -1,5 +1,6 @@
 #include "libNoTranslate.h"
 
+#include "libBytes.h"
 #include "libPieceKinds.h"
 
 #include <QRegularExpression>
@@ -39,22 +40,9 @@ bool endsItsKind(const QByteArray &name)
 }
 
 // Both attributes that matter hold the word, in any case: most tags are passed over at once.
-// Asked for every piece of a page, so it compares in place instead of on a lower-cased copy.
 bool mentionsTranslate(QByteArrayView markup)
 {
-    static constexpr char kWord[] = "translate";
-    constexpr qsizetype kLength = sizeof(kWord) - 1;
-    const char *data = markup.data();
-    for (qsizetype at = 0; at + kLength <= markup.size(); ++at) {
-        if ((data[at] | 0x20) != 't')
-            continue;
-        qsizetype k = 1;
-        while (k < kLength && (data[at + k] | 0x20) == kWord[k])
-            ++k;
-        if (k == kLength)
-            return true;
-    }
-    return false;
+    return indexOfNoCase(markup, "translate", 0) >= 0;
 }
 
 TTag readTag(const QByteArray &markup)
@@ -116,9 +104,16 @@ QList<int> KeepNoTranslatePieces(TPieceTable &pieces)
 {
     QList<int> kept;
     // A page that never names the attribute or the class keeps all its pieces as they are.
+    // Most pages do not: the table's buffers are searched whole first, and the pieces one by one
+    // only when the word is somewhere in them.
     bool mentioned = false;
-    for (qsizetype i = 0; i < pieces.size() && !mentioned; ++i)
-        mentioned = mentionsTranslate(pieces.view(i));
+    for (const QByteArrayView buffer : pieces.buffers())
+        mentioned = mentioned || mentionsTranslate(buffer);
+    if (mentioned) {
+        mentioned = false;
+        for (qsizetype i = 0; i < pieces.size() && !mentioned; ++i)
+            mentioned = mentionsTranslate(pieces.view(i));
+    }
     if (!mentioned)
         return kept;
     const quint16 keptType = pieces.idOfType(kKeptPieceType);

@@ -1,5 +1,14 @@
 #include "libPieceTable.h"
 
+#include "libBytes.h"
+
+#include <algorithm>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace tl {
 
 namespace {
@@ -30,7 +39,47 @@ const char *const kKnownTypes[] = {
 };
 static_assert(std::size(kKnownTypes) == TPieceTable::ptKnownCount);
 
+// How far into a large room its first huge page's boundary comes: the scanner's first forecast
+// is made before the pieces have filled that much.
+constexpr size_t kRoomLead = 256 << 10;
+// What a large room's mapping holds beyond the room: the way to the boundary, and a page before
+// the room for the mapping's address.
+constexpr size_t kRoomExtra = size_t(kHugePageBytes) + 4096;
+
 } // namespace
+
+void *allocateRoom(size_t bytes)
+{
+    if (bytes < size_t(kHugePageBytes))
+        return ::operator new(bytes);
+#if defined(__linux__)
+    // A mapping of its own: the huge-page advice given to it ends with it, instead of staying
+    // on heap memory that smaller buffers get later. Its address is kept just before the room.
+    void *block = mmap(nullptr, bytes + kRoomExtra, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    const size_t huge = size_t(kHugePageBytes);
+    const quintptr first = quintptr(block) + 4096;
+    const quintptr boundary = (first + kRoomLead + huge - 1) & ~quintptr(huge - 1);
+    void *room = reinterpret_cast<void *>(boundary - kRoomLead);
+    static_cast<void **>(room)[-1] = block;
+    return room;
+#else
+    return ::operator new(bytes);
+#endif
+}
+
+void freeRoom(void *room, size_t bytes)
+{
+#if defined(__linux__)
+    if (bytes >= size_t(kHugePageBytes)) {
+        munmap(static_cast<void **>(room)[-1], bytes + kRoomExtra);
+        return;
+    }
+#endif
+    ::operator delete(room);
+}
 
 QByteArray sharedSlice(const QByteArray &bytes, qsizetype at, qsizetype length)
 {
@@ -89,6 +138,17 @@ void TPieceTable::reserve(qsizetype pieces, qsizetype bytes)
 {
     aRefs.reserve(size_t(pieces));
     sScanned.reserve(bytes);
+}
+
+void TPieceTable::adviseHugeRoom(qsizetype pieces)
+{
+    // The page of memory being filled now is touched already. A huge page that the forecast
+    // fills three quarters of is taken whole.
+    const qsizetype from = size() + qsizetype(4096 / sizeof(TRef));
+    const qsizetype slack = kHugePageBytes / 4 / qsizetype(sizeof(TRef));
+    const qsizetype to = std::min(pieces + slack, qsizetype(aRefs.capacity()));
+    if (to > from)
+        adviseHugePages(aRefs.data() + from, (to - from) * qsizetype(sizeof(TRef)), kHugePageBytes);
 }
 
 QByteArrayView TPieceTable::view(qsizetype i) const
@@ -162,25 +222,10 @@ quint16 TPieceTable::idOfTagType(QByteArrayView name)
     return id;
 }
 
-void TPieceTable::appendPiece(QByteArrayView text, quint16 typeId)
+void TPieceTable::appendOther(QByteArrayView text)
 {
-    aRefs.push_back(TRef::make(sScanned.size(), typeId, stScanned));
-    appendToLast(text);
-}
-
-bool TPieceTable::inSource(QByteArrayView text) const
-{
-    const auto begin = quintptr(sSource.constData());
-    const auto at = quintptr(text.data());
-    return at >= begin && at + quintptr(text.size()) <= begin + quintptr(sSource.size());
-}
-
-void TPieceTable::appendToLast(QByteArrayView text)
-{
-    if (text.isEmpty())
-        return;
     TRef &ref = aRefs.back();
-    const bool fromSource = !sSource.isEmpty() && inSource(text);
+    const bool fromSource = inSource(text);
     if (ref.iLength == 0 && ref.store() != stKept) {
         // An empty piece takes its place from its first bytes.
         if (fromSource) {
@@ -215,11 +260,6 @@ void TPieceTable::appendToLast(QByteArrayView text)
     }
     sScanned.append(text);
     ref.iLength += quint32(text.size());
-}
-
-void TPieceTable::appendToLast(char c)
-{
-    appendToLast(QByteArrayView(&c, 1));
 }
 
 QList<QByteArray> TPieceTable::texts() const

@@ -9,9 +9,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 namespace tl {
+
+// Room for the piece references of a large page, placed so that a huge page's boundary comes a
+// little after its start: from there on the room can be backed by whole huge pages
+// (TPieceTable::adviseHugeRoom). The room before the boundary that is never written takes no
+// memory. Smaller rooms come from the ordinary heap.
+void *allocateRoom(size_t bytes);
+void freeRoom(void *room, size_t bytes);
+
+template <typename T> struct TRoomAllocator
+{
+    using value_type = T;
+    TRoomAllocator() = default;
+    template <typename U> TRoomAllocator(const TRoomAllocator<U> &) {}
+    T *allocate(size_t n) { return static_cast<T *>(allocateRoom(n * sizeof(T))); }
+    void deallocate(T *room, size_t n) { freeRoom(room, n * sizeof(T)); }
+    bool operator==(const TRoomAllocator &) const = default;
+};
 
 // A page's pieces: each piece an offset and a length into a buffer, and its type a small number
 // into the table's list of type names. A page has a piece every 8 to 16 bytes; a heap string for
@@ -59,6 +77,10 @@ public:
     void clear();
     // Room for `pieces` pieces and `bytes` bytes copied out of the source.
     void reserve(qsizetype pieces, qsizetype bytes);
+    // The room reserved for the pieces still to come, up to `pieces` pieces in all, backed by
+    // huge pages where it spans whole ones: a first touch costs a fault per 2 MiB instead of
+    // per 4 KiB. Only room the pieces will fill should be asked for, as a huge page counts whole.
+    void adviseHugeRoom(qsizetype pieces);
     // The bytes the pieces are cut from: text appended from inside `source` is not copied while
     // each append follows on the last one. The table holds the buffer as long as it needs it.
     void setSource(const QByteArray &source) { sSource = source; }
@@ -88,11 +110,40 @@ public:
     int typeCount() const { return int(aTypeNames.size()); }
 
     // Building at the end, as the scanner does: only the last piece grows.
-    void appendPiece(QByteArrayView text = {}, quint16 typeId = ptNone);
-    void appendToLast(QByteArrayView text);
-    void appendToLast(char c);
+    void appendPiece(QByteArrayView text = {}, quint16 typeId = ptNone)
+    {
+        aRefs.push_back(TRef::make(sScanned.size(), typeId, stScanned));
+        appendToLast(text);
+    }
+    // The scanner's usual steps are done here: an empty piece that takes bytes of the source,
+    // and a piece of the source that grows by the bytes that follow it there.
+    void appendToLast(QByteArrayView text)
+    {
+        if (text.isEmpty())
+            return;
+        TRef &ref = aRefs.back();
+        if (inSource(text)) {
+            const qsizetype at = text.data() - sSource.constData();
+            if (ref.iLength == 0 && ref.store() != stKept) {
+                ref.iStore = stSource;
+                ref.setAt(at);
+                ref.iLength = quint32(text.size());
+                return;
+            }
+            if (ref.store() == stSource && ref.at() + ref.iLength == at) {
+                ref.iLength += quint32(text.size());
+                return;
+            }
+        }
+        appendOther(text);
+    }
+    void appendToLast(char c) { appendToLast(QByteArrayView(&c, 1)); }
     qsizetype lastSize() const { return aRefs.back().iLength; }
     char lastByte() const;
+
+    // The buffers that hold the bytes of every piece (the source, the pieces copied while
+    // scanning, the texts set since): bytes no buffer holds are in no piece.
+    std::array<QByteArrayView, 3> buffers() const { return {sSource, sScanned, sKept}; }
 
     QList<QByteArray> texts() const;
     QStringList types() const;
@@ -132,10 +183,17 @@ private:
         return ref.store() == stSource ? sSource : ref.store() == stKept ? sKept : sScanned;
     }
     // Whether `text` lies inside the source's bytes.
-    bool inSource(QByteArrayView text) const;
+    bool inSource(QByteArrayView text) const
+    {
+        const auto begin = quintptr(sSource.constData());
+        const auto at = quintptr(text.data());
+        return !sSource.isEmpty() && at >= begin &&
+               at + quintptr(text.size()) <= begin + quintptr(sSource.size());
+    }
+    void appendOther(QByteArrayView text);
     void compactKept();
 
-    std::vector<TRef> aRefs;
+    std::vector<TRef, TRoomAllocator<TRef>> aRefs;
     QByteArray sSource;
     QByteArray sScanned;
     QByteArray sKept;

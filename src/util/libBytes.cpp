@@ -1,8 +1,10 @@
 #include "libBytes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 
 #if defined(__linux__)
@@ -138,30 +140,159 @@ bool startsWithNoCase(const QByteArray &hay, qsizetype pos, const char *lowerNee
     return true;
 }
 
-qsizetype indexOfNoCase(const QByteArray &hay, const char *lowerNeedle, qsizetype from)
+namespace {
+
+// How seldom a byte stands in a page, roughly: markup signs, white space and the most frequent
+// letters of running text are common (0), other lower-case letters, digits, "-" and "." less so
+// (1), the rest rare (2).
+constexpr std::array<quint8, 256> kRarity = [] {
+    std::array<quint8, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[size_t(c)] = 2;
+    for (int c = 'a'; c <= 'z'; ++c)
+        table[size_t(c)] = 1;
+    for (int c = '0'; c <= '9'; ++c)
+        table[size_t(c)] = 1;
+    table['-'] = table['.'] = 1;
+    for (const char c : std::string_view(" <>\"=/\r\netaoinsrhl"))
+        table[uchar(c)] = 0;
+    return table;
+}();
+
+int rarity(char c)
+{
+    return kRarity[uchar(c)];
+}
+
+// Two places of the needle whose bytes are tried first: the rarest ones, so that few places of
+// the page pass that test.
+struct TProbe
+{
+    qsizetype iFirst = 0;
+    qsizetype iSecond = 0;
+};
+
+TProbe probeOf(const char *needle, qsizetype len)
+{
+    // The first of the rarest bytes, and the last of the rarest of the others.
+    TProbe probe;
+    int first = -1;
+    int second = -1;
+    for (qsizetype k = 0; k < len; ++k) {
+        const int r = rarity(needle[k]);
+        if (r > first) {
+            if (first >= second && k > 0) {
+                second = first;
+                probe.iSecond = probe.iFirst;
+            }
+            first = r;
+            probe.iFirst = k;
+        } else if (r >= second) {
+            second = r;
+            probe.iSecond = k;
+        }
+    }
+    if (len == 1)
+        probe.iSecond = 0;
+    return probe;
+}
+
+// The search of indexOfNoCase and indexOfBytes: `fits(at)` tells whether the needle stands at
+// `at`; a place is tried only where the bytes at the probe's two places could be the needle's
+// (ORed with 0x20 first when the needle has a letter there, which may stand in either case).
+template <typename Fits>
+qsizetype findCandidates(QByteArrayView hay, const char *needle, qsizetype len, bool noCase,
+                         qsizetype from, Fits fits)
+{
+    const qsizetype n = hay.size();
+    qsizetype i = std::max<qsizetype>(from, 0);
+    if (len > n - i)
+        return -1;
+    const char *data = hay.data();
+    const auto findByteWise = [n, len, &fits](qsizetype at) -> qsizetype {
+        for (; at <= n - len; ++at) {
+            if (fits(at))
+                return at;
+        }
+        return -1;
+    };
+#if defined(__SSE2__)
+    if (n - i < 16 + len - 1)
+        return findByteWise(i);
+    // A short text is searched by the needle's ends, without choosing.
+    const TProbe probe = n - i < 256 ? TProbe{0, len - 1} : probeOf(needle, len);
+    const auto foldOf = [noCase](char c) {
+        return _mm_set1_epi8(noCase && c >= 'a' && c <= 'z' ? 0x20 : 0);
+    };
+    const char first = needle[probe.iFirst];
+    const char second = needle[probe.iSecond];
+    const __m128i firstFold = foldOf(first);
+    const __m128i secondFold = foldOf(second);
+    const __m128i firstByte = _mm_set1_epi8(first);
+    const __m128i secondByte = _mm_set1_epi8(second);
+    // The places of a block: those whose probe bytes could be the needle's.
+    const auto candidates = [&](qsizetype at) {
+        const __m128i a = _mm_or_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + probe.iFirst)),
+            firstFold);
+        const __m128i b = _mm_or_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + probe.iSecond)),
+            secondFold);
+        return unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(a, firstByte), _mm_cmpeq_epi8(b, secondByte))));
+    };
+    // Places i to i + 15 need the bytes up to i + 15 + len - 1. The last block ends at the
+    // last place and leaves out the places tried already.
+    const qsizetype lastBlock = n - (16 + len - 1);
+    for (;;) {
+        const bool last = i >= lastBlock;
+        const qsizetype at = last ? lastBlock : i;
+        auto hits = candidates(at) & (~0u << (i - at));
+        while (hits != 0) {
+            const qsizetype place = at + std::countr_zero(hits);
+            if (fits(place))
+                return place;
+            hits &= hits - 1;
+        }
+        if (last)
+            return -1;
+        i += 16;
+    }
+#else
+    Q_UNUSED(needle);
+    Q_UNUSED(noCase);
+    Q_UNUSED(data);
+#endif
+    return findByteWise(i);
+}
+
+} // namespace
+
+qsizetype indexOfNoCase(QByteArrayView hay, const char *lowerNeedle, qsizetype from)
 {
     const qsizetype len = qsizetype(std::strlen(lowerNeedle));
     if (len == 0)
         return from <= hay.size() ? from : -1;
-    const char first = lowerNeedle[0];
-    const char firstUpper = (first >= 'a' && first <= 'z') ? char(first - 32) : first;
-    const char *data = hay.constData();
-    const qsizetype last = hay.size() - len;
-    for (qsizetype i = std::max<qsizetype>(from, 0); i <= last; ++i) {
-        // Jump to the next possible first byte in either case.
-        const char *a =
-            static_cast<const char *>(std::memchr(data + i, first, size_t(last - i + 1)));
-        const char *b = first == firstUpper ? nullptr
-                                            : static_cast<const char *>(std::memchr(
-                                                  data + i, firstUpper, size_t(last - i + 1)));
-        const char *hit = !a ? b : (!b ? a : std::min(a, b));
-        if (!hit)
-            return -1;
-        i = hit - data;
-        if (startsWithNoCase(hay, i, lowerNeedle))
-            return i;
-    }
-    return -1;
+    const char *data = hay.data();
+    return findCandidates(hay, lowerNeedle, len, true, from,
+                          [data, len, lowerNeedle](qsizetype at) {
+                              for (qsizetype k = 0; k < len; ++k) {
+                                  if (lowerAscii(data[at + k]) != lowerNeedle[k])
+                                      return false;
+                              }
+                              return true;
+                          });
+}
+
+qsizetype indexOfBytes(QByteArrayView hay, QByteArrayView needle, qsizetype from)
+{
+    const qsizetype len = needle.size();
+    if (len == 0)
+        return from <= hay.size() ? std::max<qsizetype>(from, 0) : -1;
+    const char *data = hay.data();
+    return findCandidates(hay, needle.data(), len, false, from, [data, needle](qsizetype at) {
+        return std::memcmp(data + at, needle.data(), size_t(needle.size())) == 0;
+    });
 }
 
 const char *findLineBreak(const char *p, const char *end)
@@ -194,20 +325,44 @@ const char *findLineBreak(const char *p, const char *end)
     return p;
 }
 
-void adviseHugePages(void *data, qsizetype bytes)
+namespace {
+
+void adviseWholeHugePages(void *data, qsizetype bytes, qsizetype minBytes, int advice)
 {
 #if defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
-    if (bytes < qsizetype(4 * huge))
+    constexpr auto huge = std::uintptr_t(kHugePageBytes);
+    if (bytes < std::max(minBytes, kHugePageBytes))
         return;
     const auto at = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t begin = (at + huge - 1) & ~(huge - 1);
     const std::uintptr_t end = (at + std::uintptr_t(bytes)) & ~(huge - 1);
     if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+        madvise(reinterpret_cast<void *>(begin), end - begin, advice);
 #else
     Q_UNUSED(data);
     Q_UNUSED(bytes);
+    Q_UNUSED(minBytes);
+    Q_UNUSED(advice);
+#endif
+}
+
+} // namespace
+
+void adviseHugePages(void *data, qsizetype bytes, qsizetype minBytes)
+{
+#if defined(MADV_HUGEPAGE)
+    adviseWholeHugePages(data, bytes, minBytes, MADV_HUGEPAGE);
+#else
+    adviseWholeHugePages(data, bytes, minBytes, 0);
+#endif
+}
+
+void endHugePages(void *data, qsizetype bytes, qsizetype minBytes)
+{
+#if defined(MADV_NOHUGEPAGE)
+    adviseWholeHugePages(data, bytes, minBytes, MADV_NOHUGEPAGE);
+#else
+    adviseWholeHugePages(data, bytes, minBytes, 0);
 #endif
 }
 

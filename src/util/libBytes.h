@@ -37,15 +37,27 @@ QByteArray asciiLower(const QByteArray &bytes);
 bool startsWithNoCase(const QByteArray &hay, qsizetype pos, const char *lowerNeedle);
 
 // First position at or after `from` of `lowerNeedle` (lower-case ASCII), ignoring ASCII case.
-qsizetype indexOfNoCase(const QByteArray &hay, const char *lowerNeedle, qsizetype from);
+// Pages are searched whole for a few markers: sixteen places are tried at a time by the needle's
+// first and last byte, where the processor can compare them at once.
+qsizetype indexOfNoCase(QByteArrayView hay, const char *lowerNeedle, qsizetype from);
+
+// First position at or after `from` of `needle` in `hay`, or -1; found as indexOfNoCase finds.
+qsizetype indexOfBytes(QByteArrayView hay, QByteArrayView needle, qsizetype from = 0);
 
 // The first CR or LF at or after p, or end: sixteen bytes at a time where the processor can
 // compare them at once, eight otherwise. Pages hold few line breaks.
 const char *findLineBreak(const char *p, const char *end);
 
-// A large buffer about to be written once from start to end: asks the kernel to back it with
-// huge pages, which saves a page fault per 4 KiB. A hint only: nothing changes where it is not
-// honoured.
-void adviseHugePages(void *data, qsizetype bytes);
+// A large buffer about to be written once from start to end: asks the kernel to back the whole
+// 2 MiB pages inside it with huge pages, which saves a page fault per 4 KiB. A hint only: nothing
+// changes where it is not honoured. Buffers under `minBytes` are left alone: a huge page is
+// counted whole in the resident memory, so a buffer that only partly fills its last one costs
+// memory it never uses.
+inline constexpr qsizetype kHugePageBytes = qsizetype(2) << 20;
+void adviseHugePages(void *data, qsizetype bytes, qsizetype minBytes = 4 * kHugePageBytes);
+// Takes the advice back once such a buffer is written whole: its huge pages stay, but memory the
+// heap later hands out again from that range is not backed by huge pages, which would count
+// whole for a small buffer.
+void endHugePages(void *data, qsizetype bytes, qsizetype minBytes = 4 * kHugePageBytes);
 
 } // namespace tl

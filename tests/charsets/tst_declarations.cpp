@@ -1,5 +1,6 @@
 #include "googletest.h"
 
+#include "charsetsShared.h"
 #include "clsCharsets.h"
 #include "libPageEncodings.h"
 #include "libErrors.h"
@@ -465,6 +466,55 @@ TEST(Windows1252, LabelsAndIds)
     EXPECT_EQ(tl::browserTableFor("\x93x\x94", u"8859_1"_s), u"cp1252"_s);
     EXPECT_EQ(tl::browserTableFor("\x81", u"cp1252"_s), QString());
     EXPECT_EQ(tl::browserTableFor("\x81", u"koi8_r"_s), u"koi8_r"_s);
+}
+
+// A page's declaration is searched for in the part of the page that findDeclaration reads,
+// found by the quick search; it must be what findDeclaration finds over the whole page. The
+// located documents above as bytes, and pages where the parts stand elsewhere.
+TEST(PageDeclaration, IsWhatTheWholePageDeclares)
+{
+    QList<QByteArray> pages;
+    for (const LocateCase &c : kLocateCases)
+        pages << c.doc.toLatin1();
+    const QByteArray meta =
+        "<meta http-equiv=\"content-type\" content=\"text/html; charset=koi8-r\">";
+    const QByteArray filler(40, 'x');
+    pages << "</head><head>" + meta + "</head>"
+          << "<head>" + meta + "</HEAD>" << filler + "<HEAD>" + filler + meta + "</Head>" + filler
+          << "<head>" + meta + "</head>" + filler + "<?XmL version=\"1.0\" encoding=\"cp1251\"?>"
+          << filler + "<?xml version=\"1.0\""
+          << "<head>\xC0\xE0" + meta + "</head>"
+          << "<head>" + meta + "</he"
+          << "<?xm" << QByteArray();
+    tCharsets cs;
+    for (const QByteArray &page : pages) {
+        const tl::TDeclaration whole = tl::findDeclaration(QLatin1StringView(page));
+        const tl::TPageEncoding enc = tl::detectPageEncoding(cs, page, u"8859_1"_s);
+        EXPECT_EQ(enc.bDeclarationFound, whole.iStart >= 0) << page.toStdString();
+        if (enc.bDeclared)
+            EXPECT_EQ(enc.sWebId, whole.sWebId.trimmed()) << page.toStdString();
+        else
+            EXPECT_TRUE(whole.sWebId.trimmed().isEmpty() ||
+                        cs.GetIdFromWebId(whole.sWebId.trimmed()).isEmpty())
+                << page.toStdString();
+    }
+}
+
+// Bytes 0x80-0x9F are looked for eight at a time: one such byte at every place of texts up to
+// 20 bytes long, and the bytes around the range, which must not count.
+TEST(Windows1252, LatinPagesWithC1BytesReadAsWindows1252)
+{
+    for (int length = 1; length <= 20; ++length) {
+        for (int at = 0; at < length; ++at) {
+            for (const int b : {0x7F, 0x80, 0x93, 0x9F, 0xA0, 0xBF, 0xE0, 0x00, 0x1F}) {
+                QByteArray text(length, 'a');
+                text[at] = char(b);
+                const bool c1 = b >= 0x80 && b <= 0x9F;
+                EXPECT_EQ(tl::browserTableFor(text, u"8859_1"_s), c1 ? u"cp1252"_s : u"8859_1"_s)
+                    << length << " " << at << " " << b;
+            }
+        }
+    }
 }
 
 struct LineCase

@@ -55,6 +55,45 @@ TEST_F(Pipeline, FirstOpeningMakesASourceIdButNoBackup)
     EXPECT_GE(doc.SegCount(), 5);
 }
 
+// A page of a huge page's size or more is read into a buffer advised for huge pages, the advice
+// taken back once it is read; the document holds the file's bytes and the same pieces as a page
+// read whole by the scanner's own reading.
+struct TLargePageRow
+{
+    std::string name;
+    qsizetype iBytes;
+};
+
+class LargePages : public Pipeline, public ::testing::WithParamInterface<TLargePageRow>
+{
+};
+
+TEST_P(LargePages, ReadWholeIntoTheSamePieces)
+{
+    QByteArray bytes;
+    bytes.reserve(GetParam().iBytes + 100);
+    for (int n = 0; bytes.size() < GetParam().iBytes; ++n)
+        bytes += "<p>Sentence " + QByteArray::number(n) + " has <b>bold</b> text.</p>\r\n";
+    bytes.truncate(GetParam().iBytes);
+    const QString path = page(QStringLiteral("large.htm"), bytes);
+
+    TTransDoc doc;
+    doc.bSilent = true;
+    doc.LoadFromFile(path);
+    ASSERT_NE(doc.webText(), nullptr);
+    EXPECT_TRUE(doc.webText()->sPageBytes == tl::normaliseLineBreaks(bytes));
+    tl::tWebText alone;
+    alone.LoadFromFile(path, false);
+    EXPECT_EQ(doc.webText()->tsExtracted.types(), alone.tsExtracted.types());
+    EXPECT_TRUE(doc.webText()->tsExtracted.texts() == alone.tsExtracted.texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipeline, LargePages,
+                         ::testing::Values(TLargePageRow{"UnderAHugePage", (2 << 20) - 1},
+                                           TLargePageRow{"AHugePage", 2 << 20},
+                                           TLargePageRow{"OverTwoHugePages", (4 << 20) + 123}),
+                         tltest::TRowName());
+
 TEST_F(Pipeline, SaveWritesBackupStatusFileAndPage)
 {
     const QString path = page();

@@ -199,3 +199,51 @@ TEST(PieceTable, PiecesThatFollowOnInThePageAreNotCopied)
 }
 
 } // namespace
+
+namespace {
+
+// A table whose room is reserved for many pieces (a room of its own that starts a little before a
+// huge page's boundary, partly advised for huge pages) holds what a table grown on the ordinary
+// heap holds, also when it outgrows that room.
+struct TRoomRow
+{
+    std::string name;
+    qsizetype iReserved;
+    qsizetype iPieces;
+};
+
+class PieceRoom : public ::testing::TestWithParam<TRoomRow>
+{
+};
+
+TEST_P(PieceRoom, HoldsWhatAGrownTableHolds)
+{
+    const TRoomRow &row = GetParam();
+    QByteArray page;
+    for (int n = 0; page.size() < row.iPieces * 4; ++n)
+        page += "<b>" + QByteArray::number(n) + "</b>";
+    TPieceTable roomy;
+    TPieceTable grown;
+    roomy.setSource(page);
+    grown.setSource(page);
+    roomy.reserve(row.iReserved, 0);
+    for (qsizetype i = 0; i < row.iPieces; ++i) {
+        const QByteArrayView bytes = QByteArrayView(page).sliced(i * 4 % (page.size() - 8), 3);
+        const quint16 type = i % 2 ? TPieceTable::ptText2 : TPieceTable::ptCode3;
+        roomy.appendPiece(bytes, type);
+        grown.appendPiece(bytes, type);
+        if (i == row.iPieces / 8)
+            roomy.adviseHugeRoom(row.iPieces);
+    }
+    ASSERT_EQ(roomy.size(), grown.size());
+    EXPECT_EQ(roomy.types(), grown.types());
+    EXPECT_TRUE(roomy.texts() == grown.texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(PieceTable, PieceRoom,
+                         ::testing::Values(TRoomRow{"SmallRoom", 1000, 900},
+                                           TRoomRow{"LargeRoom", 400000, 350000},
+                                           TRoomRow{"OutgrowsALargeRoom", 200000, 450000}),
+                         tltest::TRowName());
+
+} // namespace

@@ -136,4 +136,42 @@ TEST_F(NoTranslate, KeptTextIsWrittenBackAsItStandsAndTheUnitsComeBack)
     EXPECT_EQ(again.ReadSegStatus(0), tl::statTranslated);
 }
 
+// The table's buffers are searched whole for the word first; the pieces decide. A word that
+// only the joined bytes of two pieces spell is in no piece: nothing changes, not even the
+// table's list of types.
+struct TTableRow
+{
+    std::string name;
+    QList<QByteArray> aPieces;
+    QList<int> aKept;
+};
+
+class NoTranslateTable : public ::testing::TestWithParam<TTableRow>
+{
+};
+
+TEST_P(NoTranslateTable, KeepsWhatThePiecesAsk)
+{
+    const TTableRow &row = GetParam();
+    QStringList types;
+    for (const QByteArray &piece : row.aPieces)
+        types << (piece.startsWith('<') ? u"code-3"_s : u"text-2"_s);
+    tl::TPieceTable table(row.aPieces, types);
+    const int typeCount = table.typeCount();
+    EXPECT_EQ(tl::KeepNoTranslatePieces(table), row.aKept);
+    if (row.aKept.isEmpty()) {
+        EXPECT_EQ(table.types(), types);
+        EXPECT_EQ(table.typeCount(), typeCount);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, NoTranslateTable,
+    ::testing::Values(
+        TTableRow{"NoMention", {"<p>", "Text", "</p>"}, {}},
+        TTableRow{"InOnePiece", {"<p TRANSLATE=\"no\">", "Text", "</p>"}, {1}},
+        TTableRow{"AcrossTwoPieces", {"<p>", "Trans", "late", "</p>"}, {}},
+        TTableRow{"AttributeAcrossTwoPieces", {"<p trans", "late=\"no\">", "Text", "</p>"}, {}}),
+    tltest::TRowName());
+
 } // namespace
