@@ -61,9 +61,14 @@ TSegIdList::TSegIdList(const QString &text)
             *this = ofRow(row);
     } else {
         ok = text.endsWith(QLatin1Char(']'));
-        for (const QStringView field : QStringView(text).sliced(1).chopped(1).split(u"]["))
-            if (ok)
-                append(ofPiece(field.toInt(&ok)));
+        std::vector<int> pieces;
+        for (const QStringView field : QStringView(text).sliced(1).chopped(1).split(u"][")) {
+            if (!ok)
+                break;
+            pieces.push_back(field.toInt(&ok));
+        }
+        if (ok)
+            *this = ofPieces(pieces.data(), qsizetype(pieces.size()));
     }
     if (!ok || toString() != text) {
         release();
@@ -72,7 +77,10 @@ TSegIdList::TSegIdList(const QString &text)
     }
 }
 
-TSegIdList::TSegIdList(const TSegIdList &other) : eForm(other.eForm), iOne(other.iOne)
+TSegIdList::TSegIdList(const TSegIdList &other)
+    : eForm(other.eForm),
+      iSteps(other.iSteps), aStepsHead{other.aStepsHead[0], other.aStepsHead[1]}, iOne(other.iOne),
+      pMore(other.pMore)
 {
     if (eForm == TForm::Pieces)
         pPieces = new std::vector<int>(*other.pPieces);
@@ -81,7 +89,9 @@ TSegIdList::TSegIdList(const TSegIdList &other) : eForm(other.eForm), iOne(other
 }
 
 TSegIdList::TSegIdList(TSegIdList &&other) noexcept
-    : eForm(other.eForm), iOne(other.iOne), pMore(other.pMore)
+    : eForm(other.eForm),
+      iSteps(other.iSteps), aStepsHead{other.aStepsHead[0], other.aStepsHead[1]}, iOne(other.iOne),
+      pMore(other.pMore)
 {
     other.eForm = TForm::Empty;
     other.pMore = nullptr;
@@ -101,6 +111,9 @@ TSegIdList &TSegIdList::operator=(TSegIdList &&other) noexcept
     if (this != &other) {
         release();
         eForm = other.eForm;
+        iSteps = other.iSteps;
+        aStepsHead[0] = other.aStepsHead[0];
+        aStepsHead[1] = other.aStepsHead[1];
         iOne = other.iOne;
         pMore = other.pMore;
         other.eForm = TForm::Empty;
@@ -122,6 +135,8 @@ void TSegIdList::release()
         delete pText;
     pMore = nullptr;
     eForm = TForm::Empty;
+    iSteps = 0;
+    aStepsHead[0] = aStepsHead[1] = 0;
     iOne = 0;
 }
 
@@ -141,6 +156,53 @@ TSegIdList TSegIdList::ofRow(int row)
     return list;
 }
 
+TSegIdList TSegIdList::ofPieces(const int *pieces, qsizetype count)
+{
+    if (count <= 0)
+        return TSegIdList();
+    if (count == 1)
+        return ofPiece(pieces[0]);
+    TSegIdList list;
+    bool steps = count - 1 <= kMostSteps;
+    for (qsizetype k = 1; steps && k < count; ++k) {
+        const qint64 step = qint64(pieces[k]) - pieces[k - 1];
+        steps = step >= 1 && step <= 255;
+    }
+    if (steps) {
+        list.setSteps(pieces, int(count));
+    } else {
+        list.eForm = TForm::Pieces;
+        list.pPieces = new std::vector<int>(pieces, pieces + count);
+    }
+    return list;
+}
+
+void TSegIdList::setSteps(const int *pieces, int count)
+{
+    eForm = TForm::Steps;
+    iOne = pieces[0];
+    iSteps = quint8(count - 1);
+    for (int k = 0; k + 1 < count; ++k)
+        stepAt(k) = quint8(pieces[k + 1] - pieces[k]);
+}
+
+int TSegIdList::partCount() const
+{
+    switch (eForm) {
+    case TForm::Piece:
+        return 1;
+    case TForm::Steps:
+        return iSteps + 1;
+    case TForm::Pieces:
+        return int(pPieces->size());
+    case TForm::Empty:
+    case TForm::Row:
+    case TForm::Text:
+        break;
+    }
+    return 0;
+}
+
 void TSegIdList::append(const TSegIdList &other)
 {
     if (eForm == TForm::Text || other.eForm == TForm::Text || eForm == TForm::Row ||
@@ -154,18 +216,15 @@ void TSegIdList::append(const TSegIdList &other)
         *this = other;
         return;
     }
-    if (eForm == TForm::Piece) {
-        // Room for a few parts at once: the smallest heap block holds four anyway.
-        pPieces = new std::vector<int>;
-        pPieces->reserve(4);
-        pPieces->push_back(iOne);
-        eForm = TForm::Pieces;
-        iOne = 0;
-    }
-    if (other.eForm == TForm::Piece)
-        pPieces->push_back(other.iOne);
-    else
-        pPieces->insert(pPieces->end(), other.pPieces->begin(), other.pPieces->end());
+    std::vector<int> pieces;
+    const int mine = partCount();
+    const int theirs = other.partCount();
+    pieces.reserve(size_t(mine + theirs));
+    for (int k = 0; k < mine; ++k)
+        pieces.push_back(piece(k));
+    for (int k = 0; k < theirs; ++k)
+        pieces.push_back(other.piece(k));
+    *this = ofPieces(pieces.data(), qsizetype(pieces.size()));
 }
 
 int TSegIdList::piece(int part) const
@@ -175,6 +234,14 @@ int TSegIdList::piece(int part) const
         return -1;
     case TForm::Piece:
         return part == 0 ? iOne : -1;
+    case TForm::Steps: {
+        if (part < 0 || part > iSteps)
+            return -1;
+        int at = iOne;
+        for (int k = 0; k < part; ++k)
+            at += stepAt(k);
+        return at;
+    }
     case TForm::Pieces:
         return part >= 0 && size_t(part) < pPieces->size() ? (*pPieces)[size_t(part)] : -1;
     case TForm::Row:
@@ -188,13 +255,14 @@ int TSegIdList::piece(int part) const
 
 bool TSegIdList::lists(const QString &bracketed) const
 {
-    if (eForm == TForm::Piece || eForm == TForm::Pieces || eForm == TForm::Empty) {
+    if (eForm != TForm::Row && eForm != TForm::Text) {
         const TSegIdList one(bracketed);
         if (one.eForm == TForm::Piece) {
-            if (eForm == TForm::Piece)
-                return iOne == one.iOne;
-            if (eForm == TForm::Pieces)
-                return std::find(pPieces->begin(), pPieces->end(), one.iOne) != pPieces->end();
+            const int parts = partCount();
+            for (int k = 0; k < parts; ++k) {
+                if (piece(k) == one.iOne)
+                    return true;
+            }
             return false;
         }
     }
@@ -203,24 +271,22 @@ bool TSegIdList::lists(const QString &bracketed) const
 
 QString TSegIdList::toString() const
 {
-    const auto bracketed = [](int piece) -> QString {
-        return QLatin1Char('[') + QString::number(piece) + QLatin1Char(']');
-    };
     switch (eForm) {
     case TForm::Empty:
         return QString();
-    case TForm::Piece:
-        return bracketed(iOne);
     case TForm::Row:
         return QString::number(iOne);
     case TForm::Text:
         return *pText;
+    case TForm::Piece:
+    case TForm::Steps:
     case TForm::Pieces:
         break;
     }
     QString text;
-    for (const int p : *pPieces)
-        text += bracketed(p);
+    const int parts = partCount();
+    for (int k = 0; k < parts; ++k)
+        text += QLatin1Char('[') + QString::number(piece(k)) + QLatin1Char(']');
     return text;
 }
 

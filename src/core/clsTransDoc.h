@@ -28,9 +28,10 @@ enum TSegStatus : quint8 { statUntranslated, statTranslated, statProtected, stat
 
 // The pieces a segment covers: for a page one number per part ("[12][14]" as text), for a CSV
 // file the row ("7"). Numbers are kept as numbers: a page has a segment every few bytes, and a
-// text per segment cost more than the segment. Most segments cover one piece, held in place; a
-// sentence over several pieces holds its list on the heap. A text in any other form is kept as
-// given.
+// text per segment cost more than the segment. Most segments cover one piece; a sentence over
+// a few pieces keeps them in place too, as steps from its first piece (a sentence's pieces
+// follow one another closely), so that a page's units need no heap block for their lists.
+// Other lists of numbers are held on the heap; a text in any other form is kept as given.
 class TSegIdList
 {
 public:
@@ -44,6 +45,8 @@ public:
     ~TSegIdList();
     static TSegIdList ofPiece(int piece);
     static TSegIdList ofRow(int row);
+    // The pieces pieces[0 .. count), in that order.
+    static TSegIdList ofPieces(const int *pieces, qsizetype count);
 
     // The parts of `other` after this one's.
     void append(const TSegIdList &other);
@@ -57,12 +60,22 @@ public:
     bool operator==(const TSegIdList &other) const { return toString() == other.toString(); }
 
 private:
-    enum class TForm : quint8 { Empty, Piece, Row, Pieces, Text };
+    // Steps: each piece after the first is 1 to 255 past the one before it.
+    enum class TForm : quint8 { Empty, Piece, Row, Steps, Pieces, Text };
+    static constexpr int kMostSteps = 10;
     void release();
+    // The number of parts of a numbers form, and their pieces.
+    int partCount() const;
+    void setSteps(const int *pieces, int count);
+    quint8 stepAt(int k) const { return k < 2 ? aStepsHead[k] : aSteps[k - 2]; }
+    quint8 &stepAt(int k) { return k < 2 ? aStepsHead[k] : aSteps[k - 2]; }
 
     TForm eForm = TForm::Empty;
-    int iOne = 0; // Piece, Row
+    quint8 iSteps = 0;             // Steps: how many steps follow the first piece (1 or more)
+    quint8 aStepsHead[2] = {0, 0}; // Steps: the first two steps
+    int iOne = 0;                  // Piece, Row, Steps (the first piece)
     union {
+        quint8 aSteps[8];          // Steps: the steps after the first two
         std::vector<int> *pPieces; // Pieces: two or more
         QString *pText;            // Text
         void *pMore = nullptr;

@@ -78,8 +78,15 @@ TEST_P(SegIdForms, NumbersAndTextAgree)
     tl::TSegIdList moved = tl::TSegIdList(built);
     tl::TSegIdList assigned = tl::TSegIdList::ofRow(3);
     assigned = copied;
+    const tl::TSegIdList whole =
+        tl::TSegIdList::ofPieces(row.pieces.data(), qsizetype(row.pieces.size()));
+    // Two halves joined: the steps of one list after another's.
+    const size_t half = row.pieces.size() / 2;
+    tl::TSegIdList halves = tl::TSegIdList::ofPieces(row.pieces.data(), qsizetype(half));
+    halves.append(
+        tl::TSegIdList::ofPieces(row.pieces.data() + half, qsizetype(row.pieces.size() - half)));
     for (const tl::TSegIdList *list : std::initializer_list<const tl::TSegIdList *>{
-             &built, &read, &copied, &moved, &assigned}) {
+             &built, &read, &copied, &moved, &assigned, &whole, &halves}) {
         EXPECT_EQ(list->toString(), QString::fromLatin1(row.text));
         EXPECT_EQ(list->isEmpty(), row.pieces.empty());
         for (size_t k = 0; k <= row.pieces.size(); ++k)
@@ -100,7 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
                       IdFormCase{"two", {3, 15}, "[3][15]", "[15]", "[5]"},
                       IdFormCase{"many", {1, 3, 5, 7, 9, 11, 13}, "[1][3][5][7][9][11][13]",
                                  "[13]", "[2]"},
-                      IdFormCase{"negative", {-4}, "[-4]", "[-4]", "[4]"}),
+                      IdFormCase{"negative", {-4}, "[-4]", "[-4]", "[4]"},
+                      IdFormCase{"negative_steps", {-7, -2, 0}, "[-7][-2][0]", "[-2]", "[2]"},
+                      IdFormCase{"largest_step", {10, 265}, "[10][265]", "[265]", "[255]"},
+                      IdFormCase{"step_too_large", {10, 266}, "[10][266]", "[266]", "[256]"},
+                      IdFormCase{"going_back", {9, 4, 6}, "[9][4][6]", "[4]", "[5]"},
+                      IdFormCase{"repeated", {4, 4}, "[4][4]", "[4]", "[8]"},
+                      IdFormCase{"eleven", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                                 "[0][1][2][3][4][5][6][7][8][9][10]", "[10]", "[11]"},
+                      IdFormCase{"twelve", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+                                 "[0][1][2][3][4][5][6][7][8][9][10][11]", "[11]", "[12]"},
+                      IdFormCase{"large_numbers", {2147483000, 2147483100, 2147483300},
+                                 "[2147483000][2147483100][2147483300]", "[2147483300]",
+                                 "[2147483200]"}),
     tltest::TRowName());
 
 TEST(SegIdLists, RowsAndOtherTextsJoinAsText)
