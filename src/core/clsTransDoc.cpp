@@ -11,7 +11,12 @@
 #include "libSentences.h"
 #include "libStrings.h"
 
+#include <QMutex>
+
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tl {
@@ -25,22 +30,85 @@ tCharsets &countingCharsets()
     return charsets;
 }
 
+// How the word count reads each byte value of a charset on its own (TWordCharKind): a text of
+// bytes that each read so is counted without decoding it.
+struct TByteKinds
+{
+    std::array<quint8, 256> aKinds{};
+};
+
+TByteKinds makeByteKinds(TInternedName charset)
+{
+    tCharsets charsets;
+    const QString &id = charset.toString();
+    int fails = 0;
+    QByteArray all(256, '\0');
+    QString singles;
+    TByteKinds kinds;
+    for (int b = 0; b < 256; ++b) {
+        all[b] = char(b);
+        const QString one = charsets.DecodeCharset(QByteArray(1, char(b)), id, fails);
+        kinds.aKinds[size_t(b)] = one.size() == 1 ? WordCharKind(one[0].unicode()) : wkInContext;
+        singles += one.size() == 1 ? one : QString(QChar(0xD800));
+    }
+    // Decoding is by table and stateless: a charset whose 256 codes in a row read as each code
+    // alone reads every text byte by byte. Others (UTF-8, double-byte charsets) lead with a byte
+    // above 0x7F only, so their ASCII bytes read alone, when the 128 codes in a row say so.
+    const bool utf8 = id.compare(QLatin1String("utf_8"), Qt::CaseInsensitive) == 0;
+    if (utf8 || charsets.DecodeCharset(all, id, fails) != singles) {
+        const bool asciiAlone =
+            charsets.DecodeCharset(all.first(128), id, fails) == singles.first(128);
+        for (int b = asciiAlone ? 128 : 0; b < 256; ++b)
+            kinds.aKinds[size_t(b)] = wkInContext;
+    }
+    return kinds;
+}
+
+// One table per charset number, made when first asked for; a document's units share a few.
+const TByteKinds &byteKindsOf(TInternedName charset)
+{
+    static QMutex lock;
+    static std::unordered_map<quint16, std::unique_ptr<const TByteKinds>> known;
+    const QMutexLocker locker(&lock);
+    auto &slot = known[charset.id()];
+    if (!slot)
+        slot = std::make_unique<const TByteKinds>(makeByteKinds(charset));
+    return *slot;
+}
+
+// Counts units, keeping the table of the charset it last counted in.
+class TUnitCounter
+{
+public:
+    void count(const QByteArray &bytes, TInternedName enc, int &wordcount, int &charcount)
+    {
+        charcount = int(bytes.size());
+        if (bytes.isEmpty()) {
+            wordcount = 0;
+            return;
+        }
+        if (!vKinds || enc != lastEnc) {
+            vKinds = &byteKindsOf(enc);
+            lastEnc = enc;
+        }
+        // Most units of most pages read byte by byte: ASCII, or a single-byte charset.
+        wordcount = WordCountOfBytes(bytes, vKinds->aKinds.data());
+        if (wordcount >= 0)
+            return;
+        // Otherwise in the decoded text, so that a byte of a multi-byte character is never
+        // taken for a separator.
+        int fails = 0;
+        wordcount = WordCount(countingCharsets().DecodeCharset(bytes, enc, fails));
+    }
+
+private:
+    TInternedName lastEnc;
+    const TByteKinds *vKinds = nullptr;
+};
+
 void countText(const QByteArray &bytes, TInternedName enc, int &wordcount, int &charcount)
 {
-    charcount = int(bytes.size());
-    if (bytes.isEmpty()) {
-        wordcount = 0;
-        return;
-    }
-    // Most units of most pages are ASCII: counted in their bytes when that reads the same.
-    if (IsAsciiIn(bytes, enc)) {
-        wordcount = WordCountAscii(bytes);
-        return;
-    }
-    // Otherwise in the decoded text, so that a byte of a multi-byte character is never taken
-    // for a separator.
-    int fails = 0;
-    wordcount = WordCount(countingCharsets().DecodeCharset(bytes, enc, fails));
+    TUnitCounter().count(bytes, enc, wordcount, charcount);
 }
 
 } // namespace
@@ -477,18 +545,19 @@ void TTransDoc::buildUnits()
     iSrcWordCount = iTgtWordCount = iSrcCharCount = iTgtCharCount = 0;
     // Counting decodes every text: asked more often than the scanner's tokens.
     TCancelPoint cancelPoint(vCancelCheck, 256);
+    TUnitCounter counter;
     for (TSeg &seg : oblParsedDoc) {
         if (seg.ttType != ttPlainText && seg.ttType != ttTagText)
             continue;
         cancelPoint.poll();
         oblTUs.push_back(&seg);
         int words, chars;
-        seg.WordCountSrc(words, chars);
+        counter.count(seg.srcText(), seg.sSrcEnc, words, chars);
         iSrcWordCount += words;
         iSrcCharCount += chars;
         // A unit fresh from the page has its source as its target: counted once.
         if (seg.hasOwnTarget() || seg.sTgtEnc != seg.sSrcEnc)
-            seg.WordCountTgt(words, chars);
+            counter.count(seg.tgtText(), seg.sTgtEnc, words, chars);
         iTgtWordCount += words;
         iTgtCharCount += chars;
     }

@@ -220,26 +220,59 @@ int WordCount(QStringView text)
     return count;
 }
 
+TWordCharKind WordCharKind(char16_t c)
+{
+    // In the order of WordCount; the kana length mark and CJK punctuation end a word as a
+    // separator does.
+    if (QChar::isSurrogate(c) || isThai(c) || isCountedAlone(c))
+        return wkInContext;
+    if (isKanaLengthMark(c) || isWordSeparator(c) || isCjkPunctuation(c))
+        return wkSeparator;
+    return wkWord;
+}
+
+int WordCountOfBytes(QByteArrayView text, const quint8 *kinds)
+{
+    // Eight bytes at a time, without a branch per byte: their kinds side by side in one word,
+    // a word starting at each byte of kind wkWord after one that is not; whether a byte needed
+    // its context is looked at once, at the end.
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    const auto *p = reinterpret_cast<const uchar *>(text.data());
+    const auto *const end = p + text.size();
+    quint64 count = 0;
+    quint64 inWord = 0; // the last byte's word bit
+    quint64 seen = 0;
+    for (; end - p >= 8; p += 8) {
+        quint64 k = 0;
+        for (int j = 0; j < 8; ++j)
+            k |= quint64(kinds[p[j]]) << (8 * j);
+        seen |= k;
+        const quint64 words = k & kOnes;
+        const quint64 starts = words & ~((words << 8) | inWord);
+        // At most one bit a byte: the top byte of the product sums them.
+        count += (starts * kOnes) >> 56;
+        inWord = words >> 56;
+    }
+    for (; p < end; ++p) {
+        const quint64 k = kinds[*p];
+        seen |= k;
+        const quint64 word = k & wkWord;
+        count += word & ~inWord;
+        inWord = word;
+    }
+    return (seen & (kOnes * wkInContext)) ? -1 : int(count);
+}
+
 int WordCountAscii(QByteArrayView text)
 {
-    // An ASCII character is neither Thai nor CJK: only the separators end a word.
-    static const std::array<bool, 128> separator = [] {
-        std::array<bool, 128> table{};
-        for (char16_t c = 0; c < 128; ++c)
-            table[c] = isWordSeparator(c);
+    // An ASCII character is neither Thai nor CJK; every other byte is refused.
+    static const std::array<quint8, 256> kinds = [] {
+        std::array<quint8, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[size_t(c)] = c < 0x80 ? WordCharKind(char16_t(c)) : wkInContext;
         return table;
     }();
-    int count = 0;
-    bool bInWord = false;
-    for (const char ch : text) {
-        const auto b = uchar(ch);
-        if (b >= 0x80)
-            return -1;
-        if (!bInWord && !separator[b])
-            ++count;
-        bInWord = !separator[b];
-    }
-    return count;
+    return WordCountOfBytes(text, kinds.data());
 }
 
 QString CsvField(QStringView line, int n, QChar sep)

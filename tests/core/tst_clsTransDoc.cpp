@@ -308,6 +308,54 @@ INSTANTIATE_TEST_SUITE_P(
         DecodedCountCase{"shift_jis_trail_byte_in_ascii", "\x95\x5C abc", "shift_jis"}),
     tltest::TRowName());
 
+// Every byte value of every charset, alone and among others at every place of the eight bytes
+// counted at once: counted in the bytes where that reads the same, its count is always the
+// decoded text's.
+TEST(WordCounts, EveryByteOfEveryCharsetCountsAsDecoded)
+{
+    tl::tCharsets charsets;
+    QStringList ids{QStringLiteral("utf_8"), QStringLiteral("no_such_charset")};
+    for (const QString &group : charsets.GetLangList())
+        ids << charsets.GetIdList(group);
+    ids.removeDuplicates();
+    ASSERT_GT(ids.size(), 30);
+    for (const QString &id : ids) {
+        TSeg seg;
+        seg.sSrcEnc = id;
+        int mismatches = 0;
+        for (int b = 0; b < 256 && mismatches < 3; ++b) {
+            const QByteArray byte(1, char(b));
+            const QByteArray texts[] = {byte,
+                                        byte + byte,
+                                        "x" + byte + "y",
+                                        " " + byte + " ",
+                                        "abc def" + byte + "gh ij" + byte,
+                                        byte + "bcdefg h" + byte + byte + " k-l",
+                                        // Pairs that read as one separator: "©" in UTF-8, the
+                                        // ideographic space in Shift-JIS.
+                                        "a\xC2" + byte + "b",
+                                        "a" + byte + "\xA9"
+                                                     "b",
+                                        "a\x81" + byte + "b",
+                                        "a" + byte + "\x40"
+                                                     "b"};
+            for (const QByteArray &text : texts) {
+                seg.setTexts(text);
+                int fails = 0;
+                const int expected = tl::WordCount(charsets.DecodeCharset(text, id, fails));
+                int words = -1, chars = -1;
+                seg.WordCountSrc(words, chars);
+                if (words != expected) {
+                    ++mismatches;
+                    ADD_FAILURE() << id.toStdString() << ": byte " << b << " in \""
+                                  << text.toHex(' ').toStdString() << "\": " << words
+                                  << " words, decoded " << expected;
+                }
+            }
+        }
+    }
+}
+
 class LoadedCsv : public ::testing::Test
 {
 protected:

@@ -157,6 +157,57 @@ TEST(libStrings, AsciiCountOfEveryPairOfAsciiCharacters)
     }
 }
 
+// Texts longer than the eight bytes counted at once: words and separators of every length at
+// every place of a block, against the count of the decoded text.
+struct TLongAsciiCase
+{
+    const char *sCase;
+    const char *sUnit; // repeated with one more byte each time
+};
+
+class AsciiCountOfLongTexts : public ::testing::TestWithParam<TLongAsciiCase>
+{
+};
+
+TEST_P(AsciiCountOfLongTexts, SameAsTheCountOfTheText)
+{
+    const QByteArray unit(GetParam().sUnit);
+    for (int length = 0; length <= 40; ++length) {
+        for (int shift = 0; shift < unit.size(); ++shift) {
+            QByteArray text;
+            while (text.size() < length)
+                text += unit;
+            text = text.mid(shift).left(length);
+            EXPECT_EQ(tl::WordCountAscii(text), tl::WordCount(QString::fromLatin1(text)))
+                << text.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, AsciiCountOfLongTexts,
+    ::testing::Values(TLongAsciiCase{"letters", "abcdefghijklmnopqrstuvwxyz"},
+                      TLongAsciiCase{"separators", " .,~!^*()-+=`|:@?<>/"},
+                      TLongAsciiCase{"alternating", "a "},
+                      TLongAsciiCase{"seven_and_one", "abcdefg "},
+                      TLongAsciiCase{"eight_and_one", "abcdefgh-"},
+                      TLongAsciiCase{"nine_and_two", "123456789\r\n"},
+                      TLongAsciiCase{"prose", "It's 2 o'clock, e.g. tea & coffee! Yes? [1]"},
+                      TLongAsciiCase{"controls", "a\tb\x01\x7F c\x1F"
+                                                          "d"}),
+    caseName);
+
+TEST(libStrings, AsciiCountRefusesABytePastAsciiAnywhere)
+{
+    for (int length = 1; length <= 24; ++length) {
+        for (int at = 0; at < length; ++at) {
+            QByteArray text(length, 'a');
+            text[at] = '\x80';
+            EXPECT_EQ(tl::WordCountAscii(text), -1) << length << " " << at;
+        }
+    }
+}
+
 TEST(libStrings, AsciiCountRefusesOtherBytes)
 {
     for (const char *text : {"caf\xC3\xA9", "\x80", "a b \xFF", "\xE4\xBD\xA0"})
