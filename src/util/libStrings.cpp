@@ -243,9 +243,10 @@ int WordCountOfBytes(QByteArrayView text, const quint8 *kinds)
     quint64 inWord = 0; // the last byte's word bit
     quint64 seen = 0;
     for (; end - p >= 8; p += 8) {
-        quint64 k = 0;
-        for (int j = 0; j < 8; ++j)
-            k |= quint64(kinds[p[j]]) << (8 * j);
+        const quint64 k = quint64(kinds[p[0]]) | quint64(kinds[p[1]]) << 8 |
+                          quint64(kinds[p[2]]) << 16 | quint64(kinds[p[3]]) << 24 |
+                          quint64(kinds[p[4]]) << 32 | quint64(kinds[p[5]]) << 40 |
+                          quint64(kinds[p[6]]) << 48 | quint64(kinds[p[7]]) << 56;
         seen |= k;
         const quint64 words = k & kOnes;
         const quint64 starts = words & ~((words << 8) | inWord);
