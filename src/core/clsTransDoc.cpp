@@ -114,8 +114,8 @@ void countText(const QByteArray &bytes, TInternedName enc, int &wordcount, int &
 } // namespace
 
 // A page has a segment every 10 to 20 bytes: their size is most of a document's memory.
-static_assert(sizeof(TSegIdList) <= 16);
-static_assert(sizeof(TSeg) <= 64);
+static_assert(sizeof(TSegIdList) <= 8);
+static_assert(sizeof(TSeg) <= 56);
 
 TSegIdList::TSegIdList(const QString &text)
 {
@@ -138,31 +138,19 @@ TSegIdList::TSegIdList(const QString &text)
         if (ok)
             *this = ofPieces(pieces.data(), qsizetype(pieces.size()));
     }
-    if (!ok || toString() != text) {
-        release();
-        eForm = TForm::Text;
-        pText = new QString(text);
-    }
+    if (!ok || toString() != text)
+        *this = held(THeld{TForm::Text, {}, text});
 }
 
-TSegIdList::TSegIdList(const TSegIdList &other)
-    : eForm(other.eForm),
-      iSteps(other.iSteps), aStepsHead{other.aStepsHead[0], other.aStepsHead[1]}, iOne(other.iOne),
-      pMore(other.pMore)
+TSegIdList::TSegIdList(const TSegIdList &other) : iBits(other.iBits)
 {
-    if (eForm == TForm::Pieces)
-        pPieces = new std::vector<int>(*other.pPieces);
-    else if (eForm == TForm::Text)
-        pText = new QString(*other.pText);
+    if (other.isHeld())
+        iBits = quint64(reinterpret_cast<quintptr>(new THeld(other.heldList())));
 }
 
-TSegIdList::TSegIdList(TSegIdList &&other) noexcept
-    : eForm(other.eForm),
-      iSteps(other.iSteps), aStepsHead{other.aStepsHead[0], other.aStepsHead[1]}, iOne(other.iOne),
-      pMore(other.pMore)
+TSegIdList::TSegIdList(TSegIdList &&other) noexcept : iBits(other.iBits)
 {
-    other.eForm = TForm::Empty;
-    other.pMore = nullptr;
+    other.iBits = 0;
 }
 
 TSegIdList &TSegIdList::operator=(const TSegIdList &other)
@@ -178,14 +166,8 @@ TSegIdList &TSegIdList::operator=(TSegIdList &&other) noexcept
 {
     if (this != &other) {
         release();
-        eForm = other.eForm;
-        iSteps = other.iSteps;
-        aStepsHead[0] = other.aStepsHead[0];
-        aStepsHead[1] = other.aStepsHead[1];
-        iOne = other.iOne;
-        pMore = other.pMore;
-        other.eForm = TForm::Empty;
-        other.pMore = nullptr;
+        iBits = other.iBits;
+        other.iBits = 0;
     }
     return *this;
 }
@@ -197,31 +179,42 @@ TSegIdList::~TSegIdList()
 
 void TSegIdList::release()
 {
-    if (eForm == TForm::Pieces)
-        delete pPieces;
-    else if (eForm == TForm::Text)
-        delete pText;
-    pMore = nullptr;
-    eForm = TForm::Empty;
-    iSteps = 0;
-    aStepsHead[0] = aStepsHead[1] = 0;
-    iOne = 0;
+    if (isHeld())
+        delete &heldList();
+    iBits = 0;
+}
+
+TSegIdList TSegIdList::inPlace(TForm form, int first)
+{
+    TSegIdList list;
+    list.iBits = 1 | quint64(form) << 1 | quint64(quint32(first)) << 32;
+    return list;
+}
+
+TSegIdList TSegIdList::held(THeld list)
+{
+    TSegIdList ids;
+    ids.iBits = quint64(reinterpret_cast<quintptr>(new THeld(std::move(list))));
+    return ids;
+}
+
+TSegIdList::TForm TSegIdList::form() const
+{
+    if (iBits == 0)
+        return TForm::Empty;
+    if (iBits & 1)
+        return TForm((iBits >> 1) & 3);
+    return heldList().eForm;
 }
 
 TSegIdList TSegIdList::ofPiece(int piece)
 {
-    TSegIdList list;
-    list.eForm = TForm::Piece;
-    list.iOne = piece;
-    return list;
+    return inPlace(TForm::Piece, piece);
 }
 
 TSegIdList TSegIdList::ofRow(int row)
 {
-    TSegIdList list;
-    list.eForm = TForm::Row;
-    list.iOne = row;
-    return list;
+    return inPlace(TForm::Row, row);
 }
 
 TSegIdList TSegIdList::ofPieces(const int *pieces, qsizetype count)
@@ -230,39 +223,29 @@ TSegIdList TSegIdList::ofPieces(const int *pieces, qsizetype count)
         return TSegIdList();
     if (count == 1)
         return ofPiece(pieces[0]);
-    TSegIdList list;
     bool steps = count - 1 <= kMostSteps;
     for (qsizetype k = 1; steps && k < count; ++k) {
         const qint64 step = qint64(pieces[k]) - pieces[k - 1];
-        steps = step >= 1 && step <= 255;
+        steps = step >= 1 && step <= kLargestStep;
     }
-    if (steps) {
-        list.setSteps(pieces, int(count));
-    } else {
-        list.eForm = TForm::Pieces;
-        list.pPieces = new std::vector<int>(pieces, pieces + count);
-    }
+    if (!steps)
+        return held(THeld{TForm::Pieces, std::vector<int>(pieces, pieces + count), {}});
+    TSegIdList list = inPlace(TForm::Steps, pieces[0]);
+    list.iBits |= quint64(count - 1) << 3;
+    for (qsizetype k = 1; k < count; ++k)
+        list.iBits |= quint64(pieces[k] - pieces[k - 1]) << (6 + kStepBits * (k - 1));
     return list;
-}
-
-void TSegIdList::setSteps(const int *pieces, int count)
-{
-    eForm = TForm::Steps;
-    iOne = pieces[0];
-    iSteps = quint8(count - 1);
-    for (int k = 0; k + 1 < count; ++k)
-        stepAt(k) = quint8(pieces[k + 1] - pieces[k]);
 }
 
 int TSegIdList::partCount() const
 {
-    switch (eForm) {
+    switch (form()) {
     case TForm::Piece:
         return 1;
     case TForm::Steps:
-        return iSteps + 1;
+        return stepCount() + 1;
     case TForm::Pieces:
-        return int(pPieces->size());
+        return int(heldList().aPieces.size());
     case TForm::Empty:
     case TForm::Row:
     case TForm::Text:
@@ -273,45 +256,49 @@ int TSegIdList::partCount() const
 
 void TSegIdList::append(const TSegIdList &other)
 {
-    if (eForm == TForm::Text || other.eForm == TForm::Text || eForm == TForm::Row ||
-        other.eForm == TForm::Row) {
+    const TForm mine = form();
+    const TForm theirs = other.form();
+    if (mine == TForm::Text || theirs == TForm::Text || mine == TForm::Row ||
+        theirs == TForm::Row) {
         *this = TSegIdList(toString() + other.toString());
         return;
     }
-    if (other.eForm == TForm::Empty)
+    if (theirs == TForm::Empty)
         return;
-    if (eForm == TForm::Empty) {
+    if (mine == TForm::Empty) {
         *this = other;
         return;
     }
     std::vector<int> pieces;
-    const int mine = partCount();
-    const int theirs = other.partCount();
-    pieces.reserve(size_t(mine + theirs));
-    for (int k = 0; k < mine; ++k)
+    const int myParts = partCount();
+    const int theirParts = other.partCount();
+    pieces.reserve(size_t(myParts + theirParts));
+    for (int k = 0; k < myParts; ++k)
         pieces.push_back(piece(k));
-    for (int k = 0; k < theirs; ++k)
+    for (int k = 0; k < theirParts; ++k)
         pieces.push_back(other.piece(k));
     *this = ofPieces(pieces.data(), qsizetype(pieces.size()));
 }
 
 int TSegIdList::piece(int part) const
 {
-    switch (eForm) {
+    switch (form()) {
     case TForm::Empty:
         return -1;
     case TForm::Piece:
-        return part == 0 ? iOne : -1;
+        return part == 0 ? first() : -1;
     case TForm::Steps: {
-        if (part < 0 || part > iSteps)
+        if (part < 0 || part > stepCount())
             return -1;
-        int at = iOne;
+        int at = first();
         for (int k = 0; k < part; ++k)
-            at += stepAt(k);
+            at += step(k);
         return at;
     }
-    case TForm::Pieces:
-        return part >= 0 && size_t(part) < pPieces->size() ? (*pPieces)[size_t(part)] : -1;
+    case TForm::Pieces: {
+        const std::vector<int> &pieces = heldList().aPieces;
+        return part >= 0 && size_t(part) < pieces.size() ? pieces[size_t(part)] : -1;
+    }
     case TForm::Row:
     case TForm::Text:
         break;
@@ -323,12 +310,13 @@ int TSegIdList::piece(int part) const
 
 bool TSegIdList::lists(const QString &bracketed) const
 {
-    if (eForm != TForm::Row && eForm != TForm::Text) {
+    const TForm mine = form();
+    if (mine != TForm::Row && mine != TForm::Text) {
         const TSegIdList one(bracketed);
-        if (one.eForm == TForm::Piece) {
+        if (one.form() == TForm::Piece) {
             const int parts = partCount();
             for (int k = 0; k < parts; ++k) {
-                if (piece(k) == one.iOne)
+                if (piece(k) == one.first())
                     return true;
             }
             return false;
@@ -339,13 +327,13 @@ bool TSegIdList::lists(const QString &bracketed) const
 
 QString TSegIdList::toString() const
 {
-    switch (eForm) {
+    switch (form()) {
     case TForm::Empty:
         return QString();
     case TForm::Row:
-        return QString::number(iOne);
+        return QString::number(first());
     case TForm::Text:
-        return *pText;
+        return heldList().sText;
     case TForm::Piece:
     case TForm::Steps:
     case TForm::Pieces:
