@@ -320,16 +320,23 @@ std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
     };
 
     qsizetype most = 0;
+    // The pieces of text without a mark that may end a sentence, which need no search (most
+    // pieces of text are a few words between two tags); known when the marks are counted.
+    std::vector<bool> markless;
     if (unitsOnly) {
         // At most a unit per piece of text or attribute value and one more per mark that may
         // end a sentence inside a piece: room for that once, so that the list never moves (a
         // long paragraph is one piece of many sentences). Room never used is never touched.
+        markless.resize(size_t(pieces.size()));
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             const TSegType type = infoOf(i).ttType;
-            if (type == ttTagText)
+            if (type == ttTagText) {
                 ++most;
-            else if (type == ttPlainText)
-                most += 1 + countMarks(pieces.view(i));
+            } else if (type == ttPlainText) {
+                const qsizetype marks = countMarks(pieces.view(i));
+                markless[size_t(i)] = marks == 0;
+                most += 1 + marks;
+            }
         }
     } else {
         // About one segment per piece, and a separator between sentences.
@@ -403,11 +410,12 @@ std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
 
         const QByteArray text = pieces[i];
         TSentenceEnds ends(text, reader);
+        const bool searched = markless.empty() || !markless[size_t(i)];
         qsizetype start = 1;
         forever
         {
             cancelPoint.poll();
-            const qsizetype e = ends.next(start);
+            const qsizetype e = searched ? ends.next(start) : 0;
             const qsizetype to = e > 0 ? e : text.size();
             qsizetype from = start - 1;
             qsizetype end = to;
