@@ -95,6 +95,12 @@ public:
         wordcount = WordCountOfBytes(bytes, vKinds->aKinds.data());
         if (wordcount >= 0)
             return;
+        static const TInternedName utf8(QStringLiteral("utf_8"));
+        if (enc == utf8) {
+            wordcount = WordCountUtf8(bytes);
+            if (wordcount >= 0)
+                return;
+        }
         // Otherwise in the decoded text, so that a byte of a multi-byte character is never
         // taken for a separator.
         int fails = 0;

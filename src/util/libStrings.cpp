@@ -8,6 +8,7 @@
 #include <QTextBoundaryFinder>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 
 namespace tl {
@@ -248,6 +249,9 @@ int WordCountOfBytes(QByteArrayView text, const quint8 *kinds)
                           quint64(kinds[p[4]]) << 32 | quint64(kinds[p[5]]) << 40 |
                           quint64(kinds[p[6]]) << 48 | quint64(kinds[p[7]]) << 56;
         seen |= k;
+        // A text that must be decoded is known at its first such byte.
+        if (seen & (kOnes * wkInContext))
+            return -1;
         const quint64 words = k & kOnes;
         const quint64 starts = words & ~((words << 8) | inWord);
         // At most one bit a byte: the top byte of the product sums them.
@@ -262,6 +266,100 @@ int WordCountOfBytes(QByteArrayView text, const quint8 *kinds)
         inWord = word;
     }
     return (seen & (kOnes * wkInContext)) ? -1 : int(count);
+}
+
+namespace {
+
+// How WordCount reads a code point: as WordCharKind, and apart from it the ideographs and kana
+// that count one word each.
+enum TCodePointKind : quint8 { ckSeparator, ckWord, ckAlone, ckThai };
+
+TCodePointKind codePointKind(char32_t cp)
+{
+    if (isThai(cp))
+        return ckThai;
+    if (isCountedAlone(cp))
+        return ckAlone;
+    if (isKanaLengthMark(cp) || (cp < 0x10000 && isWordSeparator(char16_t(cp))) ||
+        isCjkPunctuation(cp))
+        return ckSeparator;
+    return ckWord;
+}
+
+// The kinds of the Basic Multilingual Plane in blocks of 256, each made when first asked for
+// (finding a character's script is the dear part of counting it).
+TCodePointKind bmpKind(char32_t cp)
+{
+    static std::array<std::atomic<const quint8 *>, 256> blocks{};
+    std::atomic<const quint8 *> &slot = blocks[cp >> 8];
+    const quint8 *block = slot.load(std::memory_order_acquire);
+    if (!block) {
+        auto *made = new quint8[256];
+        for (char32_t c = 0; c < 256; ++c)
+            made[c] = codePointKind((cp & ~char32_t(0xFF)) | c);
+        const quint8 *expected = nullptr;
+        if (slot.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+            block = made;
+        } else {
+            delete[] made;
+            block = expected;
+        }
+    }
+    return TCodePointKind(block[cp & 0xFF]);
+}
+
+} // namespace
+
+int WordCountUtf8(QByteArrayView text)
+{
+    const auto *p = reinterpret_cast<const uchar *>(text.data());
+    const auto *const end = p + text.size();
+    const auto continuation = [&](const uchar *at) { return at < end && (*at & 0xC0) == 0x80; };
+    int count = 0;
+    bool bInWord = false;
+    while (p < end) {
+        const uchar b = *p;
+        char32_t cp;
+        if (b < 0x80) {
+            cp = b;
+            p += 1;
+        } else if (b >= 0xC2 && b <= 0xDF && continuation(p + 1)) {
+            cp = char32_t(b & 0x1F) << 6 | (p[1] & 0x3F);
+            p += 2;
+        } else if (b >= 0xE0 && b <= 0xEF && continuation(p + 1) && continuation(p + 2)) {
+            cp = char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+            // Overlong forms and surrogates are not well-formed.
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+                return -1;
+            p += 3;
+        } else if (b >= 0xF0 && b <= 0xF4 && continuation(p + 1) && continuation(p + 2) &&
+                   continuation(p + 3)) {
+            cp = char32_t(b & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 |
+                 char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            if (cp < 0x10000 || cp > 0x10FFFF)
+                return -1;
+            p += 4;
+        } else {
+            return -1;
+        }
+        switch (cp < 0x10000 ? bmpKind(cp) : codePointKind(cp)) {
+        case ckSeparator:
+            bInWord = false;
+            break;
+        case ckWord:
+            if (!bInWord)
+                ++count;
+            bInWord = true;
+            break;
+        case ckAlone:
+            ++count;
+            bInWord = false;
+            break;
+        case ckThai:
+            return -1;
+        }
+    }
+    return count;
 }
 
 int WordCountAscii(QByteArrayView text)
