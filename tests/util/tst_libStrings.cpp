@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLongAsciiCase{"nine_and_two", "123456789\r\n"},
                       TLongAsciiCase{"prose", "It's 2 o'clock, e.g. tea & coffee! Yes? [1]"},
                       TLongAsciiCase{"controls", "a\tb\x01\x7F c\x1F"
-                                                          "d"}),
+                                                 "d"}),
     caseName);
 
 TEST(libStrings, AsciiCountRefusesABytePastAsciiAnywhere)
@@ -233,23 +233,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TUtf8CountCase{"ascii", "It's 2 o'clock, e.g. tea", true},
         TUtf8CountCase{"accents", "\xC3\xA9t\xC3\xA9 \xC3\xA9l\xC3\xA8ve", true},
-        TUtf8CountCase{"copyright_separates", "a\xC2\xA9"
-                                              "b",
+        TUtf8CountCase{"copyright_separates",
+                       "a\xC2\xA9"
+                       "b",
                        true},
         TUtf8CountCase{"cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8 \xD0\xB2\xD0\xB5\xD1\x82", true},
         TUtf8CountCase{"ideographs", "\xE6\x88\x91\xE7\x88\xB1Qt \xE4\xBD\xA0", true},
         TUtf8CountCase{"kana_and_length_mark", "\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x92\xE3\x83\xBC",
                        true},
-        TUtf8CountCase{"cjk_punctuation", "a\xE3\x80\x82"
-                                          "b\xE3\x80\x81 c",
+        TUtf8CountCase{"cjk_punctuation",
+                       "a\xE3\x80\x82"
+                       "b\xE3\x80\x81 c",
                        true},
-        TUtf8CountCase{"bopomofo_tone_mark", "a\xCB\xAA"
-                                             "b",
+        TUtf8CountCase{"bopomofo_tone_mark",
+                       "a\xCB\xAA"
+                       "b",
                        true},
         TUtf8CountCase{"hangul", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 ok", true},
         TUtf8CountCase{"emoji", "x\xF0\x9F\x98\x80y \xF0\x9F\x98\x80", true},
-        TUtf8CountCase{"supplementary_ideograph", "a\xF0\xA0\x80\x80"
-                                                  "b",
+        TUtf8CountCase{"supplementary_ideograph",
+                       "a\xF0\xA0\x80\x80"
+                       "b",
                        true},
         TUtf8CountCase{"byte_order_marks", "\xEF\xBB\xBF\xEF\xBB\xBF a \xEF\xBB\xBF", true},
         TUtf8CountCase{"largest", "a \xF4\x8F\xBF\xBF \xEF\xBF\xBF", true},
