@@ -11,7 +11,12 @@
 #include "libSentences.h"
 #include "libStrings.h"
 
+#include <QMutex>
+
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tl {
@@ -25,29 +30,98 @@ tCharsets &countingCharsets()
     return charsets;
 }
 
+// How the word count reads each byte value of a charset on its own (TWordCharKind): a text of
+// bytes that each read so is counted without decoding it.
+struct TByteKinds
+{
+    std::array<quint8, 256> aKinds{};
+};
+
+TByteKinds makeByteKinds(TInternedName charset)
+{
+    tCharsets charsets;
+    const QString &id = charset.toString();
+    int fails = 0;
+    QByteArray all(256, '\0');
+    QString singles;
+    TByteKinds kinds;
+    for (int b = 0; b < 256; ++b) {
+        all[b] = char(b);
+        const QString one = charsets.DecodeCharset(QByteArray(1, char(b)), id, fails);
+        kinds.aKinds[size_t(b)] = one.size() == 1 ? WordCharKind(one[0].unicode()) : wkInContext;
+        singles += one.size() == 1 ? one : QString(QChar(0xD800));
+    }
+    // Decoding is by table and stateless: a charset whose 256 codes in a row read as each code
+    // alone reads every text byte by byte. Others (UTF-8, double-byte charsets) lead with a byte
+    // above 0x7F only, so their ASCII bytes read alone, when the 128 codes in a row say so.
+    const bool utf8 = id.compare(QLatin1String("utf_8"), Qt::CaseInsensitive) == 0;
+    if (utf8 || charsets.DecodeCharset(all, id, fails) != singles) {
+        const bool asciiAlone =
+            charsets.DecodeCharset(all.first(128), id, fails) == singles.first(128);
+        for (int b = asciiAlone ? 128 : 0; b < 256; ++b)
+            kinds.aKinds[size_t(b)] = wkInContext;
+    }
+    return kinds;
+}
+
+// One table per charset number, made when first asked for; a document's units share a few.
+const TByteKinds &byteKindsOf(TInternedName charset)
+{
+    static QMutex lock;
+    static std::unordered_map<quint16, std::unique_ptr<const TByteKinds>> known;
+    const QMutexLocker locker(&lock);
+    auto &slot = known[charset.id()];
+    if (!slot)
+        slot = std::make_unique<const TByteKinds>(makeByteKinds(charset));
+    return *slot;
+}
+
+// Counts units, keeping the table of the charset it last counted in.
+class TUnitCounter
+{
+public:
+    void count(const QByteArray &bytes, TInternedName enc, int &wordcount, int &charcount)
+    {
+        charcount = int(bytes.size());
+        if (bytes.isEmpty()) {
+            wordcount = 0;
+            return;
+        }
+        if (!vKinds || enc != lastEnc) {
+            vKinds = &byteKindsOf(enc);
+            lastEnc = enc;
+        }
+        // Most units of most pages read byte by byte: ASCII, or a single-byte charset.
+        wordcount = WordCountOfBytes(bytes, vKinds->aKinds.data());
+        if (wordcount >= 0)
+            return;
+        static const TInternedName utf8(QStringLiteral("utf_8"));
+        if (enc == utf8) {
+            wordcount = WordCountUtf8(bytes);
+            if (wordcount >= 0)
+                return;
+        }
+        // Otherwise in the decoded text, so that a byte of a multi-byte character is never
+        // taken for a separator.
+        int fails = 0;
+        wordcount = WordCount(countingCharsets().DecodeCharset(bytes, enc, fails));
+    }
+
+private:
+    TInternedName lastEnc;
+    const TByteKinds *vKinds = nullptr;
+};
+
 void countText(const QByteArray &bytes, TInternedName enc, int &wordcount, int &charcount)
 {
-    charcount = int(bytes.size());
-    if (bytes.isEmpty()) {
-        wordcount = 0;
-        return;
-    }
-    // Most units of most pages are ASCII: counted in their bytes when that reads the same.
-    if (IsAsciiIn(bytes, enc)) {
-        wordcount = WordCountAscii(bytes);
-        return;
-    }
-    // Otherwise in the decoded text, so that a byte of a multi-byte character is never taken
-    // for a separator.
-    int fails = 0;
-    wordcount = WordCount(countingCharsets().DecodeCharset(bytes, enc, fails));
+    TUnitCounter().count(bytes, enc, wordcount, charcount);
 }
 
 } // namespace
 
 // A page has a segment every 10 to 20 bytes: their size is most of a document's memory.
-static_assert(sizeof(TSegIdList) <= 16);
-static_assert(sizeof(TSeg) <= 64);
+static_assert(sizeof(TSegIdList) <= 8);
+static_assert(sizeof(TSeg) <= 56);
 
 TSegIdList::TSegIdList(const QString &text)
 {
@@ -61,30 +135,28 @@ TSegIdList::TSegIdList(const QString &text)
             *this = ofRow(row);
     } else {
         ok = text.endsWith(QLatin1Char(']'));
-        for (const QStringView field : QStringView(text).sliced(1).chopped(1).split(u"]["))
-            if (ok)
-                append(ofPiece(field.toInt(&ok)));
+        std::vector<int> pieces;
+        for (const QStringView field : QStringView(text).sliced(1).chopped(1).split(u"][")) {
+            if (!ok)
+                break;
+            pieces.push_back(field.toInt(&ok));
+        }
+        if (ok)
+            *this = ofPieces(pieces.data(), qsizetype(pieces.size()));
     }
-    if (!ok || toString() != text) {
-        release();
-        eForm = TForm::Text;
-        pText = new QString(text);
-    }
+    if (!ok || toString() != text)
+        *this = held(THeld{TForm::Text, {}, text});
 }
 
-TSegIdList::TSegIdList(const TSegIdList &other) : eForm(other.eForm), iOne(other.iOne)
+TSegIdList::TSegIdList(const TSegIdList &other) : iBits(other.iBits)
 {
-    if (eForm == TForm::Pieces)
-        pPieces = new std::vector<int>(*other.pPieces);
-    else if (eForm == TForm::Text)
-        pText = new QString(*other.pText);
+    if (other.isHeld())
+        iBits = quint64(reinterpret_cast<quintptr>(new THeld(other.heldList())));
 }
 
-TSegIdList::TSegIdList(TSegIdList &&other) noexcept
-    : eForm(other.eForm), iOne(other.iOne), pMore(other.pMore)
+TSegIdList::TSegIdList(TSegIdList &&other) noexcept : iBits(other.iBits)
 {
-    other.eForm = TForm::Empty;
-    other.pMore = nullptr;
+    other.iBits = 0;
 }
 
 TSegIdList &TSegIdList::operator=(const TSegIdList &other)
@@ -100,11 +172,8 @@ TSegIdList &TSegIdList::operator=(TSegIdList &&other) noexcept
 {
     if (this != &other) {
         release();
-        eForm = other.eForm;
-        iOne = other.iOne;
-        pMore = other.pMore;
-        other.eForm = TForm::Empty;
-        other.pMore = nullptr;
+        iBits = other.iBits;
+        other.iBits = 0;
     }
     return *this;
 }
@@ -116,67 +185,126 @@ TSegIdList::~TSegIdList()
 
 void TSegIdList::release()
 {
-    if (eForm == TForm::Pieces)
-        delete pPieces;
-    else if (eForm == TForm::Text)
-        delete pText;
-    pMore = nullptr;
-    eForm = TForm::Empty;
-    iOne = 0;
+    if (isHeld())
+        delete &heldList();
+    iBits = 0;
+}
+
+TSegIdList TSegIdList::inPlace(TForm form, int first)
+{
+    TSegIdList list;
+    list.iBits = 1 | quint64(form) << 1 | quint64(quint32(first)) << 32;
+    return list;
+}
+
+TSegIdList TSegIdList::held(THeld list)
+{
+    TSegIdList ids;
+    ids.iBits = quint64(reinterpret_cast<quintptr>(new THeld(std::move(list))));
+    return ids;
+}
+
+TSegIdList::TForm TSegIdList::form() const
+{
+    if (iBits == 0)
+        return TForm::Empty;
+    if (iBits & 1)
+        return TForm((iBits >> 1) & 3);
+    return heldList().eForm;
 }
 
 TSegIdList TSegIdList::ofPiece(int piece)
 {
-    TSegIdList list;
-    list.eForm = TForm::Piece;
-    list.iOne = piece;
-    return list;
+    return inPlace(TForm::Piece, piece);
 }
 
 TSegIdList TSegIdList::ofRow(int row)
 {
-    TSegIdList list;
-    list.eForm = TForm::Row;
-    list.iOne = row;
+    return inPlace(TForm::Row, row);
+}
+
+TSegIdList TSegIdList::ofPieces(const int *pieces, qsizetype count)
+{
+    if (count <= 0)
+        return TSegIdList();
+    if (count == 1)
+        return ofPiece(pieces[0]);
+    bool steps = count - 1 <= kMostSteps;
+    for (qsizetype k = 1; steps && k < count; ++k) {
+        const qint64 step = qint64(pieces[k]) - pieces[k - 1];
+        steps = step >= 1 && step <= kLargestStep;
+    }
+    if (!steps)
+        return held(THeld{TForm::Pieces, std::vector<int>(pieces, pieces + count), {}});
+    TSegIdList list = inPlace(TForm::Steps, pieces[0]);
+    list.iBits |= quint64(count - 1) << 3;
+    for (qsizetype k = 1; k < count; ++k)
+        list.iBits |= quint64(pieces[k] - pieces[k - 1]) << (6 + kStepBits * (k - 1));
     return list;
+}
+
+int TSegIdList::partCount() const
+{
+    switch (form()) {
+    case TForm::Piece:
+        return 1;
+    case TForm::Steps:
+        return stepCount() + 1;
+    case TForm::Pieces:
+        return int(heldList().aPieces.size());
+    case TForm::Empty:
+    case TForm::Row:
+    case TForm::Text:
+        break;
+    }
+    return 0;
 }
 
 void TSegIdList::append(const TSegIdList &other)
 {
-    if (eForm == TForm::Text || other.eForm == TForm::Text || eForm == TForm::Row ||
-        other.eForm == TForm::Row) {
+    const TForm mine = form();
+    const TForm theirs = other.form();
+    if (mine == TForm::Text || theirs == TForm::Text || mine == TForm::Row ||
+        theirs == TForm::Row) {
         *this = TSegIdList(toString() + other.toString());
         return;
     }
-    if (other.eForm == TForm::Empty)
+    if (theirs == TForm::Empty)
         return;
-    if (eForm == TForm::Empty) {
+    if (mine == TForm::Empty) {
         *this = other;
         return;
     }
-    if (eForm == TForm::Piece) {
-        // Room for a few parts at once: the smallest heap block holds four anyway.
-        pPieces = new std::vector<int>;
-        pPieces->reserve(4);
-        pPieces->push_back(iOne);
-        eForm = TForm::Pieces;
-        iOne = 0;
-    }
-    if (other.eForm == TForm::Piece)
-        pPieces->push_back(other.iOne);
-    else
-        pPieces->insert(pPieces->end(), other.pPieces->begin(), other.pPieces->end());
+    std::vector<int> pieces;
+    const int myParts = partCount();
+    const int theirParts = other.partCount();
+    pieces.reserve(size_t(myParts + theirParts));
+    for (int k = 0; k < myParts; ++k)
+        pieces.push_back(piece(k));
+    for (int k = 0; k < theirParts; ++k)
+        pieces.push_back(other.piece(k));
+    *this = ofPieces(pieces.data(), qsizetype(pieces.size()));
 }
 
 int TSegIdList::piece(int part) const
 {
-    switch (eForm) {
+    switch (form()) {
     case TForm::Empty:
         return -1;
     case TForm::Piece:
-        return part == 0 ? iOne : -1;
-    case TForm::Pieces:
-        return part >= 0 && size_t(part) < pPieces->size() ? (*pPieces)[size_t(part)] : -1;
+        return part == 0 ? first() : -1;
+    case TForm::Steps: {
+        if (part < 0 || part > stepCount())
+            return -1;
+        int at = first();
+        for (int k = 0; k < part; ++k)
+            at += step(k);
+        return at;
+    }
+    case TForm::Pieces: {
+        const std::vector<int> &pieces = heldList().aPieces;
+        return part >= 0 && size_t(part) < pieces.size() ? pieces[size_t(part)] : -1;
+    }
     case TForm::Row:
     case TForm::Text:
         break;
@@ -188,13 +316,15 @@ int TSegIdList::piece(int part) const
 
 bool TSegIdList::lists(const QString &bracketed) const
 {
-    if (eForm == TForm::Piece || eForm == TForm::Pieces || eForm == TForm::Empty) {
+    const TForm mine = form();
+    if (mine != TForm::Row && mine != TForm::Text) {
         const TSegIdList one(bracketed);
-        if (one.eForm == TForm::Piece) {
-            if (eForm == TForm::Piece)
-                return iOne == one.iOne;
-            if (eForm == TForm::Pieces)
-                return std::find(pPieces->begin(), pPieces->end(), one.iOne) != pPieces->end();
+        if (one.form() == TForm::Piece) {
+            const int parts = partCount();
+            for (int k = 0; k < parts; ++k) {
+                if (piece(k) == one.first())
+                    return true;
+            }
             return false;
         }
     }
@@ -203,24 +333,22 @@ bool TSegIdList::lists(const QString &bracketed) const
 
 QString TSegIdList::toString() const
 {
-    const auto bracketed = [](int piece) -> QString {
-        return QLatin1Char('[') + QString::number(piece) + QLatin1Char(']');
-    };
-    switch (eForm) {
+    switch (form()) {
     case TForm::Empty:
         return QString();
-    case TForm::Piece:
-        return bracketed(iOne);
     case TForm::Row:
-        return QString::number(iOne);
+        return QString::number(first());
     case TForm::Text:
-        return *pText;
+        return heldList().sText;
+    case TForm::Piece:
+    case TForm::Steps:
     case TForm::Pieces:
         break;
     }
     QString text;
-    for (const int p : *pPieces)
-        text += bracketed(p);
+    const int parts = partCount();
+    for (int k = 0; k < parts; ++k)
+        text += QLatin1Char('[') + QString::number(piece(k)) + QLatin1Char(']');
     return text;
 }
 
@@ -411,18 +539,19 @@ void TTransDoc::buildUnits()
     iSrcWordCount = iTgtWordCount = iSrcCharCount = iTgtCharCount = 0;
     // Counting decodes every text: asked more often than the scanner's tokens.
     TCancelPoint cancelPoint(vCancelCheck, 256);
+    TUnitCounter counter;
     for (TSeg &seg : oblParsedDoc) {
         if (seg.ttType != ttPlainText && seg.ttType != ttTagText)
             continue;
         cancelPoint.poll();
         oblTUs.push_back(&seg);
         int words, chars;
-        seg.WordCountSrc(words, chars);
+        counter.count(seg.srcText(), seg.sSrcEnc, words, chars);
         iSrcWordCount += words;
         iSrcCharCount += chars;
         // A unit fresh from the page has its source as its target: counted once.
         if (seg.hasOwnTarget() || seg.sTgtEnc != seg.sSrcEnc)
-            seg.WordCountTgt(words, chars);
+            counter.count(seg.tgtText(), seg.sTgtEnc, words, chars);
         iTgtWordCount += words;
         iTgtCharCount += chars;
     }

@@ -27,10 +27,11 @@ enum TSegType : quint8 { ttEmpty, ttPlainText, ttTagText, ttCode, ttCodeInline, 
 enum TSegStatus : quint8 { statUntranslated, statTranslated, statProtected, statPartial };
 
 // The pieces a segment covers: for a page one number per part ("[12][14]" as text), for a CSV
-// file the row ("7"). Numbers are kept as numbers: a page has a segment every few bytes, and a
-// text per segment cost more than the segment. Most segments cover one piece, held in place; a
-// sentence over several pieces holds its list on the heap. A text in any other form is kept as
-// given.
+// file the row ("7"). Numbers are kept as numbers, in eight bytes: a page has a segment every
+// few bytes, and a text per segment cost more than the segment. Most segments cover one piece;
+// a sentence over a few pieces keeps them in place too, as small steps from its first piece (a
+// sentence's pieces follow one another closely). Other lists of numbers are held on the heap;
+// a text in any other form is kept as given.
 class TSegIdList
 {
 public:
@@ -44,6 +45,8 @@ public:
     ~TSegIdList();
     static TSegIdList ofPiece(int piece);
     static TSegIdList ofRow(int row);
+    // The pieces pieces[0 .. count), in that order.
+    static TSegIdList ofPieces(const int *pieces, qsizetype count);
 
     // The parts of `other` after this one's.
     void append(const TSegIdList &other);
@@ -51,22 +54,41 @@ public:
     int piece(int part) const;
     // Whether the list names the piece written as `bracketed` ("[7]").
     bool lists(const QString &bracketed) const;
-    bool isEmpty() const { return eForm == TForm::Empty; }
+    bool isEmpty() const { return iBits == 0; }
     QString toString() const;
     operator QString() const { return toString(); }
     bool operator==(const TSegIdList &other) const { return toString() == other.toString(); }
 
 private:
-    enum class TForm : quint8 { Empty, Piece, Row, Pieces, Text };
-    void release();
-
-    TForm eForm = TForm::Empty;
-    int iOne = 0; // Piece, Row
-    union {
-        std::vector<int> *pPieces; // Pieces: two or more
-        QString *pText;            // Text
-        void *pMore = nullptr;
+    // Steps: each piece after the first is 1 to kLargestStep past the one before it.
+    enum class TForm : quint8 { Empty, Piece, Row, Steps, Pieces, Text };
+    static constexpr int kMostSteps = 5;
+    static constexpr int kStepBits = 5;
+    static constexpr int kLargestStep = (1 << kStepBits) - 1;
+    // A list held on the heap: numbers that do not fit in place, or a text.
+    struct THeld
+    {
+        TForm eForm;
+        std::vector<int> aPieces;
+        QString sText;
     };
+
+    static TSegIdList inPlace(TForm form, int first);
+    static TSegIdList held(THeld list);
+    TForm form() const;
+    int first() const { return int(qint32(quint32(iBits >> 32))); }
+    int stepCount() const { return int((iBits >> 3) & 7); }
+    int step(int k) const { return int((iBits >> (6 + kStepBits * k)) & kLargestStep); }
+    const THeld &heldList() const { return *reinterpret_cast<const THeld *>(iBits); }
+    bool isHeld() const { return iBits != 0 && (iBits & 1) == 0; }
+    void release();
+    // The number of parts of a numbers form.
+    int partCount() const;
+
+    // Bit 0 set: the list in place - bits 1-2 its form (Piece, Row or Steps), bits 3-5 the
+    // number of steps, bits 6-30 up to five steps of five bits, bits 32-63 the first piece or
+    // the row. Otherwise the address of a THeld, or 0 for the empty list.
+    quint64 iBits = 0;
 };
 
 // A segment's own copy of a text, held apart: most segments never get one.

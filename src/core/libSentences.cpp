@@ -2,10 +2,12 @@
 
 #include "clsCharsets.h"
 #include "libCancel.h"
+#include "libBytes.h"
 #include "libPieceKinds.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -20,22 +22,21 @@ bool isMark(char c)
     return c == '.' || c == '!' || c == '?';
 }
 
-// The bytes from..to of b without the white space around them, sharing b's buffer.
-QByteArray trimmedPart(const QByteArray &b, qsizetype from, qsizetype to)
+// Narrows [from, to) of b to the bytes without the white space around them.
+void trimSpan(QByteArrayView b, qsizetype &from, qsizetype &to)
 {
     while (from < to && uchar(b[from]) <= 32)
         ++from;
     while (to > from && uchar(b[to - 1]) <= 32)
         --to;
-    return from == 0 && to == b.size() ? b : sharedSlice(b, from, to - from);
 }
 
 // Position (from 1) of the next mark of `needle` (a mark and a space) at or after from1, or 0:
 // the mark is found by memchr and the space checked beside it, a long paragraph having many
 // marks to look for.
-qsizetype indexFrom1(const QByteArray &text, const char *needle, qsizetype from1)
+qsizetype indexFrom1(QByteArrayView text, const char *needle, qsizetype from1)
 {
-    const char *data = text.constData();
+    const char *data = text.data();
     const qsizetype n = text.size();
     for (qsizetype at = from1 - 1; at >= 0 && at + 1 < n; ++at) {
         const auto *hit =
@@ -80,25 +81,26 @@ TCharReader::TCharReader(const QString &charsetId)
 
 TCharReader::~TCharReader() = default;
 
-char32_t TCharReader::at(const QByteArray &text, qsizetype i)
+char32_t TCharReader::at(QByteArrayView text, qsizetype i)
 {
     const auto b = uchar(text[i]);
     if (b < 0x80 || bLatin1)
         return b;
     if (bUtf8) {
         const qsizetype len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-        const QString s = QString::fromUtf8(text.mid(i, len));
+        const QString s = QString::fromUtf8(text.sliced(i, std::min(len, text.size() - i)));
         return s.isEmpty() ? char32_t(b) : s.toUcs4().value(0, b);
     }
     if (!charsets)
         charsets = std::make_unique<tCharsets>();
     // Two bytes cover a double-byte character; a single-byte one comes first either way.
     int fails = 0;
-    const QString s = charsets->DecodeCharset(text.mid(i, 2), sCharsetId, fails);
+    const QString s = charsets->DecodeCharset(
+        text.sliced(i, std::min<qsizetype>(2, text.size() - i)).toByteArray(), sCharsetId, fails);
     return s.isEmpty() ? char32_t(b) : s.toUcs4().value(0, b);
 }
 
-qsizetype TCharReader::before(const QByteArray &text, qsizetype i) const
+qsizetype TCharReader::before(QByteArrayView text, qsizetype i) const
 {
     if (i <= 0)
         return -1;
@@ -109,7 +111,9 @@ qsizetype TCharReader::before(const QByteArray &text, qsizetype i) const
     return i;
 }
 
-bool IsSentenceEnd(const QByteArray &text, qsizetype p, TCharReader &reader)
+namespace {
+
+bool isSentenceEndIn(QByteArrayView text, qsizetype p, TCharReader &reader)
 {
     const qsizetype len = text.size();
     if (len == 0 || p < 1 || p > len)
@@ -134,6 +138,13 @@ bool IsSentenceEnd(const QByteArray &text, qsizetype p, TCharReader &reader)
     return true;
 }
 
+} // namespace
+
+bool IsSentenceEnd(const QByteArray &text, qsizetype p, TCharReader &reader)
+{
+    return isSentenceEndIn(text, p, reader);
+}
+
 namespace {
 
 // Finds sentence ends in one text from increasing start positions. The next place of each mark
@@ -142,7 +153,7 @@ namespace {
 class TSentenceEnds
 {
 public:
-    TSentenceEnds(const QByteArray &sentences, TCharReader &charReader)
+    TSentenceEnds(QByteArrayView sentences, TCharReader &charReader)
         : text(sentences), reader(charReader)
     {}
 
@@ -157,7 +168,7 @@ public:
         }
         // After a rejected mark only full stops are looked for.
         TMark &fullStop = marks[0];
-        while (p != 0 && !IsSentenceEnd(text, p, reader)) {
+        while (p != 0 && !isSentenceEndIn(text, p, reader)) {
             if (fullStop.at != 0 && fullStop.at <= p)
                 fullStop.at = indexFrom1(text, fullStop.needle, p + 1);
             p = fullStop.at;
@@ -171,7 +182,7 @@ private:
         const char *needle;
         qsizetype at; // position (from 1) of the next occurrence, 0 for none, -1 not searched
     };
-    const QByteArray &text;
+    QByteArrayView text;
     TCharReader &reader;
     TMark marks[3] = {{". ", -1}, {"! ", -1}, {"? ", -1}};
 };
@@ -239,6 +250,53 @@ struct TPieceTypeInfo
 
 namespace {
 
+// The texts of sentences over several pieces, their parts joined by TAB, one after the other in
+// blocks that the segments share: a page has such a sentence every few units, and a heap block
+// of its own for each cost a header, its growth a part at a time and a squeeze at the end.
+class TJoinedTexts
+{
+public:
+    QByteArray join(const std::vector<QByteArrayView> &parts)
+    {
+        qsizetype size = qsizetype(parts.size()) - 1;
+        for (const QByteArrayView part : parts)
+            size += part.size();
+        if (size <= 0)
+            return {};
+        if (iUsed + size > sBlock.size())
+            startBlock(size);
+        char *at = pBase + iUsed;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (k > 0)
+                *at++ = '\t';
+            if (!parts[k].isEmpty()) {
+                std::memcpy(at, parts[k].data(), size_t(parts[k].size()));
+                at += parts[k].size();
+            }
+        }
+        // The block is written only through pBase, where no slice reaches: a slice of it that
+        // is written to is copied, as any slice.
+        QByteArray text = sharedSlice(sBlock, iUsed, size);
+        iUsed += size;
+        return text;
+    }
+
+private:
+    void startBlock(qsizetype atLeast)
+    {
+        // Blocks double up to a megabyte: a small page takes a small one, a large page few.
+        iNextSize = std::min<qsizetype>(iNextSize * 2, qsizetype(1) << 20);
+        sBlock = QByteArray(std::max(atLeast, iNextSize), Qt::Uninitialized);
+        pBase = sBlock.data();
+        iUsed = 0;
+    }
+
+    QByteArray sBlock;
+    char *pBase = nullptr;
+    qsizetype iUsed = 0;
+    qsizetype iNextSize = qsizetype(1) << 13;
+};
+
 // The parsed list, or with `unitsOnly` just its units (running text and attribute values): the
 // document keeps only those, a page having a markup segment for every unit or two.
 std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
@@ -247,11 +305,6 @@ std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
     std::vector<TSeg> parsed;
     TCancelPoint cancelPoint(cancelCheck);
     TCharReader reader(charsetId);
-    TSeg pending;
-    // The pending sentence's text, grown a part at a time; it becomes the segment's source (and
-    // so its target) once the sentence is done, so that a long sentence over many pieces is not
-    // copied again at every part.
-    QByteArray pendingText;
     const TInternedName charset(charsetId);
     // Between two sentences of one piece.
     static const QByteArray space(1, ' ');
@@ -266,60 +319,73 @@ std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
         return typeInfo[pieces.typeId(i)];
     };
 
+    qsizetype most = 0;
+    // The pieces of text without a mark that may end a sentence, which need no search (most
+    // pieces of text are a few words between two tags); known when the marks are counted.
+    std::vector<bool> markless;
     if (unitsOnly) {
         // At most a unit per piece of text or attribute value and one more per mark that may
         // end a sentence inside a piece: room for that once, so that the list never moves (a
         // long paragraph is one piece of many sentences). Room never used is never touched.
-        qsizetype most = 0;
+        markless.resize(size_t(pieces.size()));
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             const TSegType type = infoOf(i).ttType;
             if (type == ttTagText) {
                 ++most;
             } else if (type == ttPlainText) {
-                const QByteArrayView text = pieces.view(i);
-                most += 1 + countMarks(text);
+                const qsizetype marks = countMarks(pieces.view(i));
+                markless[size_t(i)] = marks == 0;
+                most += 1 + marks;
             }
         }
-        parsed.reserve(size_t(most));
     } else {
         // About one segment per piece, and a separator between sentences.
-        parsed.reserve(size_t(pieces.size() + pieces.size() / 8));
+        most = pieces.size() + pieces.size() / 8;
     }
+    parsed.reserve(size_t(most));
+    // Written once from start to end: a large page's list is most of its first-touched memory.
+    adviseHugePages(parsed.data(), most * qsizetype(sizeof(TSeg)));
 
     // Position in the whole parsed list, markup included.
     int position = 0;
-    auto push = [&](TSeg &&seg) {
+    const auto add = [&](TSegType type, TSegIdList ids, const TPieceTypeInfo &info,
+                         QByteArray text) {
+        TSeg &seg = parsed.emplace_back();
+        seg.sSegId = std::move(ids);
         seg.sTuId = position++;
-        parsed.push_back(std::move(seg));
-    };
-    auto flushPending = [&] {
-        // A text grown from several parts gives back the room its growth left over.
-        if (pendingText.isDetached() && pendingText.capacity() > pendingText.size() + 16)
-            pendingText.squeeze();
-        pending.setTexts(std::move(pendingText));
-        pendingText = QByteArray();
-        push(std::move(pending));
-        pending.Clear();
-    };
-    // A segment of piece i without its text.
-    auto segOf = [&](qsizetype i, const TPieceTypeInfo &info, TSeg &seg) {
-        seg.ttType = info.ttType;
-        seg.sSegId = TSegIdList::ofPiece(int(i));
+        seg.ttType = type;
         seg.sInfo = info.sLabel;
         seg.sSrcEnc = charset;
         seg.sTgtEnc = charset;
+        seg.setTexts(std::move(text));
     };
-    auto pieceSeg = [&](qsizetype i, const TPieceTypeInfo &info) {
-        TSeg seg;
-        segOf(i, info, seg);
-        seg.setTexts(pieces[i]);
-        return seg;
+    const auto pieceSeg = [&](qsizetype i, const TPieceTypeInfo &info) {
+        add(info.ttType, TSegIdList::ofPiece(int(i)), info, pieces[i]);
     };
-    auto pushMarkup = [&](qsizetype i, const TPieceTypeInfo &info) {
+    const auto pushMarkup = [&](qsizetype i, const TPieceTypeInfo &info) {
         if (unitsOnly)
             ++position;
         else
-            push(pieceSeg(i, info));
+            pieceSeg(i, info);
+    };
+
+    // The sentence being gathered: one part per piece it covers. Its first part is kept as a
+    // slice of the page, which is its text when it stays alone; two or more are joined.
+    TJoinedTexts joined;
+    const TPieceTypeInfo *pendingInfo = nullptr;
+    QByteArray pendingFirst;
+    std::vector<QByteArrayView> pendingParts;
+    std::vector<int> pendingPieces;
+    const auto flushPending = [&] {
+        QByteArray text =
+            pendingParts.size() == 1 ? std::move(pendingFirst) : joined.join(pendingParts);
+        add(ttPlainText,
+            TSegIdList::ofPieces(pendingPieces.data(), qsizetype(pendingPieces.size())),
+            *pendingInfo, std::move(text));
+        pendingInfo = nullptr;
+        pendingFirst = QByteArray();
+        pendingParts.clear();
+        pendingPieces.clear();
     };
 
     for (qsizetype i = 0; i < pieces.size(); ++i) {
@@ -328,7 +394,7 @@ std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
 
         if (info.ttType == ttCode ||
             (info.ttType == ttCodeInline && isLineBreakTag(pieces.view(i)))) {
-            if (!pending.IsEmpty())
+            if (pendingInfo)
                 flushPending();
             pushMarkup(i, info);
             continue;
@@ -338,52 +404,47 @@ std::vector<TSeg> segment(const TPieceTable &pieces, const QString &charsetId,
             continue;
         }
         if (info.ttType == ttTagText) {
-            push(pieceSeg(i, info));
+            pieceSeg(i, info);
             continue;
         }
 
-        if (!pending.IsEmpty()) {
-            appendToSlice(pendingText, '\t');
-            pending.sSegId.append(TSegIdList::ofPiece(int(i)));
-        }
         const QByteArray text = pieces[i];
         TSentenceEnds ends(text, reader);
+        const bool searched = markless.empty() || !markless[size_t(i)];
         qsizetype start = 1;
         forever
         {
             cancelPoint.poll();
-            const qsizetype e = ends.next(start);
-            const QByteArray part = trimmedPart(text, start - 1, e > 0 ? e : text.size());
-            if (pending.IsEmpty()) {
-                // Its text is set when it is done.
-                segOf(i, info, pending);
-                pendingText = QByteArray();
+            const qsizetype e = searched ? ends.next(start) : 0;
+            const qsizetype to = e > 0 ? e : text.size();
+            qsizetype from = start - 1;
+            qsizetype end = to;
+            trimSpan(text, from, end);
+            const QByteArrayView part(text.constData() + from, end - from);
+            if (!pendingInfo) {
+                pendingInfo = &info;
+                pendingFirst =
+                    from == 0 && end == text.size() ? text : sharedSlice(text, from, end - from);
             }
-            // A sentence of one part shares the page's bytes; a second part makes it a copy.
-            if (pendingText.isEmpty())
-                pendingText = part;
-            else
-                appendToSlice(pendingText, part);
+            // Each piece adds one part to a sentence: after a part comes its end or the piece's.
+            pendingPieces.push_back(int(i));
+            pendingParts.push_back(part);
             if (e == 0) {
-                if (IsSentenceEnd(part, part.size(), reader))
+                if (isSentenceEndIn(part, part.size(), reader))
                     flushPending();
                 break;
             }
-            pending.ttType = ttPlainText;
             flushPending();
             if (unitsOnly) {
                 ++position;
             } else {
-                TSeg separator;
-                segOf(i, info, separator);
-                separator.ttType = ttCodeInline;
-                separator.setTexts(space);
-                push(std::move(separator));
+                TSegIdList ids = TSegIdList::ofPiece(int(i));
+                add(ttCodeInline, std::move(ids), info, space);
             }
             start = e + 1;
         }
     }
-    if (!pending.IsEmpty())
+    if (pendingInfo)
         flushPending();
     return parsed;
 }

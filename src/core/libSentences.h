@@ -29,11 +29,11 @@ public:
     TCharReader &operator=(const TCharReader &) = delete;
 
     // The character that starts at byte index i (from 0).
-    char32_t at(const QByteArray &text, qsizetype i);
+    char32_t at(QByteArrayView text, qsizetype i);
     // Byte index (from 0) where the character that ends just before byte index i starts; -1 at
     // the start of the text. Double-byte legacy charsets cannot be read backwards, so there a
     // byte stands for a character.
-    qsizetype before(const QByteArray &text, qsizetype i) const;
+    qsizetype before(QByteArrayView text, qsizetype i) const;
 
 private:
     QString sCharsetId;

@@ -8,6 +8,7 @@
 #include <QTextBoundaryFinder>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 
 namespace tl {
@@ -220,26 +221,157 @@ int WordCount(QStringView text)
     return count;
 }
 
-int WordCountAscii(QByteArrayView text)
+TWordCharKind WordCharKind(char16_t c)
 {
-    // An ASCII character is neither Thai nor CJK: only the separators end a word.
-    static const std::array<bool, 128> separator = [] {
-        std::array<bool, 128> table{};
-        for (char16_t c = 0; c < 128; ++c)
-            table[c] = isWordSeparator(c);
-        return table;
-    }();
+    // In the order of WordCount; the kana length mark and CJK punctuation end a word as a
+    // separator does.
+    if (QChar::isSurrogate(c) || isThai(c) || isCountedAlone(c))
+        return wkInContext;
+    if (isKanaLengthMark(c) || isWordSeparator(c) || isCjkPunctuation(c))
+        return wkSeparator;
+    return wkWord;
+}
+
+int WordCountOfBytes(QByteArrayView text, const quint8 *kinds)
+{
+    // Eight bytes at a time, without a branch per byte: their kinds side by side in one word,
+    // a word starting at each byte of kind wkWord after one that is not; whether a byte needed
+    // its context is looked at once, at the end.
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    const auto *p = reinterpret_cast<const uchar *>(text.data());
+    const auto *const end = p + text.size();
+    quint64 count = 0;
+    quint64 inWord = 0; // the last byte's word bit
+    quint64 seen = 0;
+    for (; end - p >= 8; p += 8) {
+        const quint64 k = quint64(kinds[p[0]]) | quint64(kinds[p[1]]) << 8 |
+                          quint64(kinds[p[2]]) << 16 | quint64(kinds[p[3]]) << 24 |
+                          quint64(kinds[p[4]]) << 32 | quint64(kinds[p[5]]) << 40 |
+                          quint64(kinds[p[6]]) << 48 | quint64(kinds[p[7]]) << 56;
+        seen |= k;
+        // A text that must be decoded is known at its first such byte.
+        if (seen & (kOnes * wkInContext))
+            return -1;
+        const quint64 words = k & kOnes;
+        const quint64 starts = words & ~((words << 8) | inWord);
+        // At most one bit a byte: the top byte of the product sums them.
+        count += (starts * kOnes) >> 56;
+        inWord = words >> 56;
+    }
+    for (; p < end; ++p) {
+        const quint64 k = kinds[*p];
+        seen |= k;
+        const quint64 word = k & wkWord;
+        count += word & ~inWord;
+        inWord = word;
+    }
+    return (seen & (kOnes * wkInContext)) ? -1 : int(count);
+}
+
+namespace {
+
+// How WordCount reads a code point: as WordCharKind, and apart from it the ideographs and kana
+// that count one word each.
+enum TCodePointKind : quint8 { ckSeparator, ckWord, ckAlone, ckThai };
+
+TCodePointKind codePointKind(char32_t cp)
+{
+    if (isThai(cp))
+        return ckThai;
+    if (isCountedAlone(cp))
+        return ckAlone;
+    if (isKanaLengthMark(cp) || (cp < 0x10000 && isWordSeparator(char16_t(cp))) ||
+        isCjkPunctuation(cp))
+        return ckSeparator;
+    return ckWord;
+}
+
+// The kinds of the Basic Multilingual Plane in blocks of 256, each made when first asked for
+// (finding a character's script is the dear part of counting it).
+TCodePointKind bmpKind(char32_t cp)
+{
+    static std::array<std::atomic<const quint8 *>, 256> blocks{};
+    std::atomic<const quint8 *> &slot = blocks[cp >> 8];
+    const quint8 *block = slot.load(std::memory_order_acquire);
+    if (!block) {
+        auto *made = new quint8[256];
+        for (char32_t c = 0; c < 256; ++c)
+            made[c] = codePointKind((cp & ~char32_t(0xFF)) | c);
+        const quint8 *expected = nullptr;
+        if (slot.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+            block = made;
+        } else {
+            delete[] made;
+            block = expected;
+        }
+    }
+    return TCodePointKind(block[cp & 0xFF]);
+}
+
+} // namespace
+
+int WordCountUtf8(QByteArrayView text)
+{
+    const auto *p = reinterpret_cast<const uchar *>(text.data());
+    const auto *const end = p + text.size();
+    const auto continuation = [&](const uchar *at) { return at < end && (*at & 0xC0) == 0x80; };
     int count = 0;
     bool bInWord = false;
-    for (const char ch : text) {
-        const auto b = uchar(ch);
-        if (b >= 0x80)
+    while (p < end) {
+        const uchar b = *p;
+        char32_t cp;
+        if (b < 0x80) {
+            cp = b;
+            p += 1;
+        } else if (b >= 0xC2 && b <= 0xDF && continuation(p + 1)) {
+            cp = char32_t(b & 0x1F) << 6 | (p[1] & 0x3F);
+            p += 2;
+        } else if (b >= 0xE0 && b <= 0xEF && continuation(p + 1) && continuation(p + 2)) {
+            cp = char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+            // Overlong forms and surrogates are not well-formed.
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+                return -1;
+            p += 3;
+        } else if (b >= 0xF0 && b <= 0xF4 && continuation(p + 1) && continuation(p + 2) &&
+                   continuation(p + 3)) {
+            cp = char32_t(b & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 |
+                 char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            if (cp < 0x10000 || cp > 0x10FFFF)
+                return -1;
+            p += 4;
+        } else {
             return -1;
-        if (!bInWord && !separator[b])
+        }
+        switch (cp < 0x10000 ? bmpKind(cp) : codePointKind(cp)) {
+        case ckSeparator:
+            bInWord = false;
+            break;
+        case ckWord:
+            if (!bInWord)
+                ++count;
+            bInWord = true;
+            break;
+        case ckAlone:
             ++count;
-        bInWord = !separator[b];
+            bInWord = false;
+            break;
+        case ckThai:
+            return -1;
+        }
     }
     return count;
+}
+
+int WordCountAscii(QByteArrayView text)
+{
+    // An ASCII character is neither Thai nor CJK; every other byte is refused.
+    static const std::array<quint8, 256> kinds = [] {
+        std::array<quint8, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[size_t(c)] = c < 0x80 ? WordCharKind(char16_t(c)) : wkInContext;
+        return table;
+    }();
+    return WordCountOfBytes(text, kinds.data());
 }
 
 QString CsvField(QStringView line, int n, QChar sep)

@@ -18,6 +18,18 @@ int WordCount(QStringView text);
 // code), without decoding them; -1 when a byte is not ASCII.
 int WordCountAscii(QByteArrayView text);
 
+// How the word count reads one UTF-16 unit on its own: one that ends a word (a separator, CJK
+// punctuation), part of a word, or a unit whose count depends on more than that (Thai, an
+// ideograph or kana, a surrogate).
+enum TWordCharKind : quint8 { wkSeparator = 0, wkWord = 1, wkInContext = 2 };
+TWordCharKind WordCharKind(char16_t c);
+// The count of a text whose bytes each stand for one character, read through the kind of each
+// byte value (a TWordCharKind); -1 when a byte's kind is wkInContext, which needs the text.
+int WordCountOfBytes(QByteArrayView text, const quint8 *kinds);
+// WordCount of UTF-8 read straight from its bytes; -1 when the bytes are not well-formed UTF-8
+// (whose replacement characters the decoder makes) or hold Thai (whose words the text tells).
+int WordCountUtf8(QByteArrayView text);
+
 // Field n (from 1; 0 counts as 1) of a separated line, read as RFC 4180 reads a record (libCsv):
 // a quoted field loses its enclosing quotes and each doubled quote inside it stands for one.
 // The byte-string overload applies the same rule to raw bytes.

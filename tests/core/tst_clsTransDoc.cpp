@@ -78,8 +78,15 @@ TEST_P(SegIdForms, NumbersAndTextAgree)
     tl::TSegIdList moved = tl::TSegIdList(built);
     tl::TSegIdList assigned = tl::TSegIdList::ofRow(3);
     assigned = copied;
+    const tl::TSegIdList whole =
+        tl::TSegIdList::ofPieces(row.pieces.data(), qsizetype(row.pieces.size()));
+    // Two halves joined: the steps of one list after another's.
+    const size_t half = row.pieces.size() / 2;
+    tl::TSegIdList halves = tl::TSegIdList::ofPieces(row.pieces.data(), qsizetype(half));
+    halves.append(
+        tl::TSegIdList::ofPieces(row.pieces.data() + half, qsizetype(row.pieces.size() - half)));
     for (const tl::TSegIdList *list : std::initializer_list<const tl::TSegIdList *>{
-             &built, &read, &copied, &moved, &assigned}) {
+             &built, &read, &copied, &moved, &assigned, &whole, &halves}) {
         EXPECT_EQ(list->toString(), QString::fromLatin1(row.text));
         EXPECT_EQ(list->isEmpty(), row.pieces.empty());
         for (size_t k = 0; k <= row.pieces.size(); ++k)
@@ -100,7 +107,24 @@ INSTANTIATE_TEST_SUITE_P(
                       IdFormCase{"two", {3, 15}, "[3][15]", "[15]", "[5]"},
                       IdFormCase{"many", {1, 3, 5, 7, 9, 11, 13}, "[1][3][5][7][9][11][13]",
                                  "[13]", "[2]"},
-                      IdFormCase{"negative", {-4}, "[-4]", "[-4]", "[4]"}),
+                      IdFormCase{"negative", {-4}, "[-4]", "[-4]", "[4]"},
+                      IdFormCase{"negative_steps", {-7, -2, 0}, "[-7][-2][0]", "[-2]", "[2]"},
+                      IdFormCase{"largest_step", {10, 41}, "[10][41]", "[41]", "[31]"},
+                      IdFormCase{"step_too_large", {10, 42}, "[10][42]", "[42]", "[32]"},
+                      IdFormCase{"far_apart", {10, 265}, "[10][265]", "[265]", "[255]"},
+                      IdFormCase{"six", {1, 32, 63, 94, 125, 156}, "[1][32][63][94][125][156]",
+                                 "[156]", "[155]"},
+                      IdFormCase{"seven", {1, 2, 3, 4, 5, 6, 7}, "[1][2][3][4][5][6][7]", "[7]",
+                                 "[8]"},
+                      IdFormCase{"going_back", {9, 4, 6}, "[9][4][6]", "[4]", "[5]"},
+                      IdFormCase{"repeated", {4, 4}, "[4][4]", "[4]", "[8]"},
+                      IdFormCase{"eleven", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                                 "[0][1][2][3][4][5][6][7][8][9][10]", "[10]", "[11]"},
+                      IdFormCase{"twelve", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+                                 "[0][1][2][3][4][5][6][7][8][9][10][11]", "[11]", "[12]"},
+                      IdFormCase{"large_numbers", {2147483000, 2147483100, 2147483300},
+                                 "[2147483000][2147483100][2147483300]", "[2147483300]",
+                                 "[2147483200]"}),
     tltest::TRowName());
 
 TEST(SegIdLists, RowsAndOtherTextsJoinAsText)
@@ -288,6 +312,54 @@ INSTANTIATE_TEST_SUITE_P(
         DecodedCountCase{"shift_jis_kana", "\x83\x52\x81\x5B\x83\x71\x81\x5B", "shift_jis"},
         DecodedCountCase{"shift_jis_trail_byte_in_ascii", "\x95\x5C abc", "shift_jis"}),
     tltest::TRowName());
+
+// Every byte value of every charset, alone and among others at every place of the eight bytes
+// counted at once: counted in the bytes where that reads the same, its count is always the
+// decoded text's.
+TEST(WordCounts, EveryByteOfEveryCharsetCountsAsDecoded)
+{
+    tl::tCharsets charsets;
+    QStringList ids{QStringLiteral("utf_8"), QStringLiteral("no_such_charset")};
+    for (const QString &group : charsets.GetLangList())
+        ids << charsets.GetIdList(group);
+    ids.removeDuplicates();
+    ASSERT_GT(ids.size(), 30);
+    for (const QString &id : ids) {
+        TSeg seg;
+        seg.sSrcEnc = id;
+        int mismatches = 0;
+        for (int b = 0; b < 256 && mismatches < 3; ++b) {
+            const QByteArray byte(1, char(b));
+            const QByteArray texts[] = {byte,
+                                        byte + byte,
+                                        "x" + byte + "y",
+                                        " " + byte + " ",
+                                        "abc def" + byte + "gh ij" + byte,
+                                        byte + "bcdefg h" + byte + byte + " k-l",
+                                        // Pairs that read as one separator: "©" in UTF-8, the
+                                        // ideographic space in Shift-JIS.
+                                        "a\xC2" + byte + "b",
+                                        "a" + byte + "\xA9"
+                                                     "b",
+                                        "a\x81" + byte + "b",
+                                        "a" + byte + "\x40"
+                                                     "b"};
+            for (const QByteArray &text : texts) {
+                seg.setTexts(text);
+                int fails = 0;
+                const int expected = tl::WordCount(charsets.DecodeCharset(text, id, fails));
+                int words = -1, chars = -1;
+                seg.WordCountSrc(words, chars);
+                if (words != expected) {
+                    ++mismatches;
+                    ADD_FAILURE() << id.toStdString() << ": byte " << b << " in \""
+                                  << text.toHex(' ').toStdString() << "\": " << words
+                                  << " words, decoded " << expected;
+                }
+            }
+        }
+    }
+}
 
 class LoadedCsv : public ::testing::Test
 {

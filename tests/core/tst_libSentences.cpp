@@ -137,6 +137,76 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"A", "[0]", tl::ttPlainText}, {"B", "[2]", tl::ttPlainText}}}),
     tltest::TRowName());
 
+// Sentences over several pieces, of every size from a few bytes to more than any block their
+// joined texts are kept in: each unit's text is its parts joined by TAB, and stays so once later
+// sentences are joined after it.
+struct JoinCase
+{
+    const char *name;
+    std::vector<std::vector<int>> sentences; // the length of each part (0: white space alone)
+};
+
+class JoinedSentences : public ::testing::TestWithParam<JoinCase>
+{
+};
+
+TEST_P(JoinedSentences, AreTheirPartsJoinedByTab)
+{
+    QList<QByteArray> pieces;
+    QStringList pieceTypes;
+    QList<QByteArray> expectedTexts;
+    QStringList expectedIds;
+    int letter = 0;
+    for (const std::vector<int> &parts : GetParam().sentences) {
+        QList<QByteArray> texts;
+        QString ids;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (k > 0) {
+                pieces << "<b>";
+                pieceTypes << QStringLiteral("code-inline-3");
+            }
+            // Letters without a mark, so that only the block tag after the last part ends it.
+            QByteArray text(parts[k], char('a' + letter++ % 26));
+            if (parts[k] > 2)
+                text[parts[k] / 2] = ' ';
+            ids += QLatin1Char('[') + QString::number(pieces.size()) + QLatin1Char(']');
+            pieces << (parts[k] == 0 ? QByteArray("  ") : " " + text + "\r\n");
+            pieceTypes << QStringLiteral("text-2");
+            texts << text;
+        }
+        pieces << "<p>";
+        pieceTypes << QStringLiteral("code-3");
+        expectedTexts << texts.join('\t');
+        expectedIds << ids;
+    }
+    const tl::TPieceTable table(pieces, pieceTypes);
+    const auto units = tl::SegmentUnits(table, QStringLiteral("8859_1"));
+    ASSERT_EQ(qsizetype(units.size()), expectedTexts.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        EXPECT_TRUE(units[i].srcText() == expectedTexts[qsizetype(i)])
+            << i << ": " << units[i].srcText().size() << " bytes";
+        EXPECT_EQ(units[i].tgtText(), units[i].srcText()) << i;
+        EXPECT_EQ(units[i].sSegId.toString(), expectedIds[qsizetype(i)]) << i;
+        EXPECT_EQ(units[i].ttType, tl::ttPlainText) << i;
+    }
+}
+
+std::vector<std::vector<int>> manySentences(int count, std::vector<int> parts)
+{
+    return std::vector<std::vector<int>>(size_t(count), parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, JoinedSentences,
+    ::testing::Values(JoinCase{"small", {{3, 4}, {5, 0, 6}, {1}}},
+                      JoinCase{"empty_parts", {{0, 0}, {0, 7}, {7, 0}}},
+                      JoinCase{"many_parts", {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}},
+                      JoinCase{"filling_several_blocks", manySentences(3000, {40, 25, 9})},
+                      JoinCase{"longer_than_a_block", {{5, 6}, {9000, 9000}, {5, 6}}},
+                      JoinCase{"longer_than_the_largest_block",
+                               {{3, 3}, {700000, 700000}, {3, 3}, {2000000, 1}}}),
+    tltest::TRowName());
+
 // Every piece type the scanner builds, with the segment kind and grid label it stands for.
 struct TPieceTypeRow
 {

@@ -157,6 +157,134 @@ TEST(libStrings, AsciiCountOfEveryPairOfAsciiCharacters)
     }
 }
 
+// Texts longer than the eight bytes counted at once: words and separators of every length at
+// every place of a block, against the count of the decoded text.
+struct TLongAsciiCase
+{
+    const char *sCase;
+    const char *sUnit; // repeated with one more byte each time
+};
+
+class AsciiCountOfLongTexts : public ::testing::TestWithParam<TLongAsciiCase>
+{
+};
+
+TEST_P(AsciiCountOfLongTexts, SameAsTheCountOfTheText)
+{
+    const QByteArray unit(GetParam().sUnit);
+    for (int length = 0; length <= 40; ++length) {
+        for (int shift = 0; shift < unit.size(); ++shift) {
+            QByteArray text;
+            while (text.size() < length)
+                text += unit;
+            text = text.mid(shift).left(length);
+            EXPECT_EQ(tl::WordCountAscii(text), tl::WordCount(QString::fromLatin1(text)))
+                << text.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, AsciiCountOfLongTexts,
+    ::testing::Values(TLongAsciiCase{"letters", "abcdefghijklmnopqrstuvwxyz"},
+                      TLongAsciiCase{"separators", " .,~!^*()-+=`|:@?<>/"},
+                      TLongAsciiCase{"alternating", "a "},
+                      TLongAsciiCase{"seven_and_one", "abcdefg "},
+                      TLongAsciiCase{"eight_and_one", "abcdefgh-"},
+                      TLongAsciiCase{"nine_and_two", "123456789\r\n"},
+                      TLongAsciiCase{"prose", "It's 2 o'clock, e.g. tea & coffee! Yes? [1]"},
+                      TLongAsciiCase{"controls", "a\tb\x01\x7F c\x1F"
+                                                 "d"}),
+    caseName);
+
+TEST(libStrings, AsciiCountRefusesABytePastAsciiAnywhere)
+{
+    for (int length = 1; length <= 24; ++length) {
+        for (int at = 0; at < length; ++at) {
+            QByteArray text(length, 'a');
+            text[at] = '\x80';
+            EXPECT_EQ(tl::WordCountAscii(text), -1) << length << " " << at;
+        }
+    }
+}
+
+// UTF-8 counted in its bytes: the count of the decoded text, or -1 where only the decoded text
+// can tell (Thai) or the bytes are not well-formed.
+struct TUtf8CountCase
+{
+    const char *sCase;
+    QByteArray sBytes;
+    bool bCounted; // false: refused
+};
+
+class Utf8Count : public ::testing::TestWithParam<TUtf8CountCase>
+{
+};
+
+TEST_P(Utf8Count, SameAsTheCountOfTheDecodedText)
+{
+    const QByteArray &bytes = GetParam().sBytes;
+    EXPECT_EQ(tl::WordCountUtf8(bytes),
+              GetParam().bCounted ? tl::WordCount(QString::fromUtf8(bytes)) : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Utf8Count,
+    ::testing::Values(
+        TUtf8CountCase{"ascii", "It's 2 o'clock, e.g. tea", true},
+        TUtf8CountCase{"accents", "\xC3\xA9t\xC3\xA9 \xC3\xA9l\xC3\xA8ve", true},
+        TUtf8CountCase{"copyright_separates",
+                       "a\xC2\xA9"
+                       "b",
+                       true},
+        TUtf8CountCase{"cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8 \xD0\xB2\xD0\xB5\xD1\x82", true},
+        TUtf8CountCase{"ideographs", "\xE6\x88\x91\xE7\x88\xB1Qt \xE4\xBD\xA0", true},
+        TUtf8CountCase{"kana_and_length_mark", "\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x92\xE3\x83\xBC",
+                       true},
+        TUtf8CountCase{"cjk_punctuation",
+                       "a\xE3\x80\x82"
+                       "b\xE3\x80\x81 c",
+                       true},
+        TUtf8CountCase{"bopomofo_tone_mark",
+                       "a\xCB\xAA"
+                       "b",
+                       true},
+        TUtf8CountCase{"hangul", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 ok", true},
+        TUtf8CountCase{"emoji", "x\xF0\x9F\x98\x80y \xF0\x9F\x98\x80", true},
+        TUtf8CountCase{"supplementary_ideograph",
+                       "a\xF0\xA0\x80\x80"
+                       "b",
+                       true},
+        TUtf8CountCase{"byte_order_marks", "\xEF\xBB\xBF\xEF\xBB\xBF a \xEF\xBB\xBF", true},
+        TUtf8CountCase{"largest", "a \xF4\x8F\xBF\xBF \xEF\xBF\xBF", true},
+        TUtf8CountCase{"thai", "\xE0\xB8\xA0\xE0\xB8\xB2\xE0\xB8\xA9\xE0\xB8\xB2 Qt", false},
+        TUtf8CountCase{"overlong_two", "a\xC0\x80", false},
+        TUtf8CountCase{"overlong_three", "a\xE0\x80\x80", false},
+        TUtf8CountCase{"surrogate", "a\xED\xA0\x80", false},
+        TUtf8CountCase{"beyond_unicode", "a\xF4\x90\x80\x80", false},
+        TUtf8CountCase{"overlong_four", "a\xF0\x80\x80\x80", false},
+        TUtf8CountCase{"cut_off", "ab\xE6\x88", false},
+        TUtf8CountCase{"lone_continuation", "a\x80 b", false},
+        TUtf8CountCase{"invalid_lead", "ab\xFF\xFE cd", false}),
+    caseName);
+
+TEST(libStrings, Utf8CountOfEveryCharacterOfTheBasicPlane)
+{
+    // Each character beside a letter, a separator and itself.
+    for (char32_t c = 0x80; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString ch = QString(QChar(char16_t(c)));
+        const QString texts[] = {QStringLiteral("x") + ch + QStringLiteral("y"), ch + ch,
+                                 QStringLiteral(" ") + ch + QStringLiteral(" ")};
+        for (const QString &text : texts) {
+            const bool thai = c >= 0x0E00 && c <= 0x0E7F;
+            ASSERT_EQ(tl::WordCountUtf8(text.toUtf8()), thai ? -1 : tl::WordCount(text))
+                << charName(char16_t(c));
+        }
+    }
+}
+
 TEST(libStrings, AsciiCountRefusesOtherBytes)
 {
     for (const char *text : {"caf\xC3\xA9", "\x80", "a b \xFF", "\xE4\xBD\xA0"})
